@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+// The boards the firmware upload can target: display name to FQBN, in file order.
+class BoardManager {
+public:
+    BoardManager();
+
+    void load_boards_from_json(const QString& filename);
+    // A fresh list of the display names; fails when the boards file holds no object.
+    QStringList get_board_options() const;
+    // The FQBN of a display name, or nothing when the catalogue lacks it or its value
+    // is not a text.
+    std::optional<QString> fqbn_of(const QString& display_name) const;
+
+    // Parsed as stored: a repeated name keeps its first place and its last value.
+    nlohmann::ordered_json available_board;
+    QString boards;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "servo_manager/Command.h"
+
+#include <QByteArray>
+#include <stdexcept>
+#include <vector>
+
+// The command file: a JSON array of {"angles": [4 numbers], "speeds": [4 numbers]}.
+namespace command_file {
+
+class FormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The file's text with LF line ends and no line end after the last bracket;
+// writing it in text mode gives CR LF on Windows.
+QByteArray to_text(const std::vector<Command>& commands);
+
+// Accepts any JSON layout; refuses anything but a list of well-formed commands,
+// saying which element is wrong, so a bad file never reaches the command list.
+std::vector<Command> parse(const QByteArray& text);
+
+}  // namespace command_file

@@ -1,0 +1,80 @@
+#include "servo_manager/DocumentViewer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+// A text area that asks for a size in characters and lines of its own font.
+class SizedTextArea : public QPlainTextEdit {
+public:
+    SizedTextArea(int columns, int lines) : columns_(columns), lines_(lines) {}
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        const int frame = 2 * frameWidth() + 8;
+        return {metrics.horizontalAdvance(QLatin1Char('0')) * columns_ + frame +
+                    verticalScrollBar()->sizeHint().width(),
+                metrics.lineSpacing() * lines_ + frame};
+    }
+
+private:
+    int columns_;
+    int lines_;
+};
+
+}  // namespace
+
+DocumentViewer::DocumentViewer(QWidget* parent, const Layout& layout, const QString& text)
+    : QDialog(parent), text_area_(new SizedTextArea(layout.columns, layout.lines))
+{
+    setWindowTitle(layout.title);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(layout.margin, layout.margin, layout.margin, 0);
+    box->setSpacing(5);
+
+    text_area_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text_area_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text_area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text_area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text_area_->setPlainText(text);
+    text_area_->setReadOnly(true);
+    text_area_->moveCursor(QTextCursor::Start);
+    box->addWidget(text_area_, 1);
+
+    auto* close = new QPushButton(QStringLiteral("Закрыть"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    box->addWidget(close, 0, Qt::AlignHCenter);
+    box->addSpacing(5);
+
+    if (layout.window_size.isValid())
+        resize(layout.window_size);
+    setModal(true);
+}
+
+QString DocumentViewer::read_document(const QString& path)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir())
+        throw std::runtime_error(QStringLiteral("'%1' is a folder").arg(path).toStdString());
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        throw std::runtime_error(QStringLiteral("%1: the text is not valid UTF-8").arg(path).toStdString());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}

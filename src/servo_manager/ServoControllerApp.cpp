@@ -1,0 +1,133 @@
+#include "servo_manager/ServoControllerApp.h"
+
+#include "firmware/BoardManager.h"
+#include "firmware/FirmwareUploader.h"
+#include "servo_manager/CommandManager.h"
+#include "servo_manager/DocumentViewer.h"
+#include "servo_manager/ServoHandler.h"
+#include "servo_manager/UIComponents.h"
+#include "utils/Config.h"
+#include "utils/Guard.h"
+#include "utils/WindowState.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QTimer>
+
+ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_ports)
+    : dialogs(dialogs), timer_(new QTimer(this))
+{
+    timer_->setSingleShot(true);
+    timer_->setTimerType(Qt::PreciseTimer);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        auto action = std::move(timer_action_);
+        timer_action_ = nullptr;
+        if (action)
+            guarded(action);
+    });
+
+    board_manager = std::make_unique<BoardManager>();
+    serial_handler = std::make_unique<SerialHandler>(*this, std::move(list_ports));
+    servo_handler = std::make_unique<ServoHandler>(*this);
+    command_manager = std::make_unique<CommandManager>(*this);
+    firmware_uploader = std::make_unique<FirmwareUploader>(*this);
+    about_info = config::get_path(QStringLiteral("about_file"));
+    lic_info = config::get_path(QStringLiteral("LICENSE"));
+    lic_info_gpl = config::get_path(QStringLiteral("LICENSE-GPL"));
+    ui = std::make_unique<UIComponents>(*this);
+    fill_lists();
+    close_bound_ = true;
+}
+
+// Nothing waits on a window that has gone: the timer stops and the port is released.
+ServoControllerApp::~ServoControllerApp()
+{
+    timer_->stop();
+}
+
+void ServoControllerApp::fill_lists()
+{
+    ui->board_combobox->addItems(board_manager->get_board_options());
+    if (ui->board_combobox->count() > 0)
+        ui->board_combobox->setCurrentIndex(0);
+    ui->port_combobox->addItems(serial_handler->get_ports());
+    ui->port_combobox->setCurrentIndex(ui->port_combobox->count() > 0 ? 0 : -1);
+}
+
+void ServoControllerApp::start_timer(int milliseconds, std::function<void()> action)
+{
+    timer_action_ = std::move(action);
+    timer_->start(milliseconds);
+}
+
+void ServoControllerApp::cancel_timer()
+{
+    timer_->stop();
+    timer_action_ = nullptr;
+}
+
+bool ServoControllerApp::timer_pending() const
+{
+    return timer_->isActive();
+}
+
+void ServoControllerApp::show_document(const QString& path, const QString& title, bool large,
+                                       const QString& failure)
+{
+    try {
+        const QString text = DocumentViewer::read_document(path);
+        DocumentViewer::Layout layout{title, QSize(), 80, 20, 0};
+        if (large)
+            layout = {title, QSize(800, 600), 100, 30, 10};
+        DocumentViewer viewer(this, layout, text);
+        viewer.exec();
+    } catch (const std::exception& e) {
+        dialogs.error(this, failure + QString::fromUtf8(e.what()));
+    }
+}
+
+void ServoControllerApp::show_program_info()
+{
+    show_document(about_info, QStringLiteral("О программе"), false,
+                  QStringLiteral("Не удалось загрузить информацию о программе: "));
+}
+
+void ServoControllerApp::show_license_info()
+{
+    show_document(lic_info, QStringLiteral("Пользовательское соглашение"), true,
+                  QStringLiteral("Не удалось загрузить лицензионное соглашение: "));
+}
+
+void ServoControllerApp::show_license_gpl_info()
+{
+    show_document(lic_info_gpl, QStringLiteral("Пользовательское соглашение"), true,
+                  QStringLiteral("Не удалось загрузить лицензионное соглашение: "));
+}
+
+void ServoControllerApp::on_close()
+{
+    WindowState::instance().set_window_instance(nullptr);
+    deleteLater();
+}
+
+void ServoControllerApp::closeEvent(QCloseEvent* event)
+{
+    if (close_bound_)
+        guarded([this] { on_close(); });
+    event->accept();
+}
+
+ServoControllerApp* start_servo_manager(UserDialogs& dialogs)
+{
+    try {
+        // Resolving the images folder first reads the configuration, as loading the
+        // module does; a broken configuration stops here before any window exists.
+        config::get_path(QStringLiteral("images_dir"));
+        auto* window = new ServoControllerApp(dialogs);
+        WindowState::instance().set_window_instance(window);
+        return window;
+    } catch (const std::exception& e) {
+        report_startup_failure(dialogs, e);
+        return nullptr;
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "servo_manager/SerialHandler.h"
+#include "utils/UserDialogs.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class BoardManager;
+class CommandManager;
+class FirmwareUploader;
+class QTimer;
+class ServoHandler;
+class UIComponents;
+
+// The working window: board and port choice, the servo sliders, the command list,
+// the firmware upload and the help texts. It owns every handler for its whole life.
+class ServoControllerApp : public QMainWindow {
+public:
+    explicit ServoControllerApp(UserDialogs& dialogs = UserDialogs::system(),
+                                PortLister list_ports = &SerialHandler::system_ports);
+    ~ServoControllerApp() override;
+
+    void show_program_info();
+    void show_license_info();
+    void show_license_gpl_info();
+    void on_close();
+
+    // The window's one-shot timer: runs the action once after the delay, replacing
+    // any action still waiting. Precise, since playback pacing depends on it.
+    void start_timer(int milliseconds, std::function<void()> action);
+    void cancel_timer();
+    bool timer_pending() const;
+
+    UserDialogs& dialogs;
+    std::unique_ptr<BoardManager> board_manager;
+    std::unique_ptr<SerialHandler> serial_handler;
+    std::unique_ptr<ServoHandler> servo_handler;
+    std::unique_ptr<CommandManager> command_manager;
+    std::unique_ptr<FirmwareUploader> firmware_uploader;
+    QString about_info;
+    QString lic_info;
+    QString lic_info_gpl;
+    std::unique_ptr<UIComponents> ui;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void show_document(const QString& path, const QString& title, bool large, const QString& failure);
+    void fill_lists();
+
+    QTimer* timer_;
+    std::function<void()> timer_action_;
+    bool close_bound_ = false;
+};
+
+// The servo manager started by itself: a configuration failure is reported on standard
+// error and in a box, and gives nullptr.
+ServoControllerApp* start_servo_manager(UserDialogs& dialogs);

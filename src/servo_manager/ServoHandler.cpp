@@ -1,0 +1,69 @@
+#include "servo_manager/ServoHandler.h"
+
+#include "servo_manager/SerialHandler.h"
+#include "servo_manager/ServoControllerApp.h"
+#include "servo_manager/UIComponents.h"
+
+#include <QLabel>
+#include <QScopeGuard>
+
+#include <cmath>
+
+ServoHandler::ServoHandler(ServoControllerApp& parent) : parent(parent) {}
+
+void ServoHandler::update_angle_slider(int num, double value)
+{
+    const int angle = static_cast<int>(std::trunc(value));
+    target_angles.at(num) = angle;
+    parent.ui->angle_labels.at(num)->setText(QStringLiteral("%1°").arg(angle));
+    send_servo_angle(num + 1, angle, target_speeds.at(num));
+}
+
+void ServoHandler::update_speed_slider(int num, double value)
+{
+    const int speed = static_cast<int>(std::trunc(value));
+    target_speeds.at(num) = speed;
+    parent.ui->speed_labels.at(num)->setText(QStringLiteral("%1°/с").arg(speed));
+    send_servo_angle(num + 1, target_angles.at(num), speed);
+}
+
+QString ServoHandler::servo_line(int servo_num, const ServoValue& angle, const ServoValue& speed)
+{
+    return QStringLiteral("%1,%2,%3\n").arg(servo_num).arg(value_text(angle), value_text(speed));
+}
+
+void ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, const ServoValue& speed)
+{
+    const SerialHandler& link = *parent.serial_handler;
+    if (!link.has_connection()) {
+        report_failure(QStringLiteral("Соединение с портом не установлено."));
+        return;
+    }
+    if (!link.is_open()) {
+        report_failure(QStringLiteral("Порт закрыт для передачи сигнала."));
+        return;
+    }
+    command_queue.push_back(servo_line(servo_num, angle, speed));
+    process_command_queue();
+}
+
+void ServoHandler::process_command_queue()
+{
+    SerialHandler& link = *parent.serial_handler;
+    if (!link.is_open() || command_queue.empty())
+        return;
+    const QByteArray bytes = command_queue.front().toUtf8();
+    command_queue.pop_front();
+    QString error;
+    if (!link.write_now(bytes, error))
+        report_failure(QStringLiteral("Произошла ошибка при отправке данных: %1").arg(error));
+}
+
+void ServoHandler::report_failure(const QString& text)
+{
+    if (failure_box_open_)
+        return;
+    failure_box_open_ = true;
+    const auto reopen = qScopeGuard([this] { failure_box_open_ = false; });
+    parent.dialogs.error(&parent, text);
+}

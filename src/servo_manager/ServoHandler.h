@@ -1,0 +1,36 @@
+#pragma once
+
+#include "servo_manager/Command.h"
+
+#include <QString>
+
+#include <array>
+#include <deque>
+
+class ServoControllerApp;
+
+// The servos' current targets, and the servo line that carries one servo's target to
+// the board: "{servo_num},{angle},{speed}" and a line feed, ASCII.
+class ServoHandler {
+public:
+    explicit ServoHandler(ServoControllerApp& parent);
+
+    void update_angle_slider(int num, double value);
+    void update_speed_slider(int num, double value);
+    void send_servo_angle(int servo_num, const ServoValue& angle, const ServoValue& speed);
+    void process_command_queue();
+
+    static QString servo_line(int servo_num, const ServoValue& angle, const ServoValue& speed);
+
+    ServoControllerApp& parent;
+    std::array<int, 4> target_angles{90, 90, 90, 90};
+    std::array<int, 4> target_speeds{50, 50, 50, 50};
+    std::deque<QString> command_queue;
+
+private:
+    void report_failure(const QString& text);
+
+    // A slider held on its groove keeps stepping while a box is open; those steps
+    // must not stack a box on top of the open one.
+    bool failure_box_open_ = false;
+};

@@ -1,0 +1,82 @@
+#include "utils/UserDialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <iostream>
+
+QString UserDialogs::title_of(Box box)
+{
+    switch (box) {
+    case Box::Error:
+        return QStringLiteral("Ошибка");
+    case Box::Warning:
+        return QStringLiteral("Предупреждение");
+    case Box::Success:
+        return QStringLiteral("Успех");
+    }
+    return {};
+}
+
+UserDialogs& UserDialogs::system()
+{
+    static SystemDialogs dialogs;
+    return dialogs;
+}
+
+void SystemDialogs::show_box(QWidget* parent, Box box, const QString& text)
+{
+    const QString title = title_of(box);
+    switch (box) {
+    case Box::Error:
+        QMessageBox::critical(parent, title, text);
+        break;
+    case Box::Warning:
+        QMessageBox::warning(parent, title, text);
+        break;
+    case Box::Success:
+        QMessageBox::information(parent, title, text);
+        break;
+    }
+}
+
+void SystemDialogs::configure_file_dialog(QFileDialog& dialog, const FileRequest& request, bool save)
+{
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(request.name_filters);
+    if (!request.name_filters.isEmpty())
+        dialog.selectNameFilter(request.name_filters.first());
+    dialog.setDefaultSuffix(request.default_suffix);
+    dialog.selectFile(request.initial_name);
+}
+
+namespace {
+
+QString run_file_dialog(QWidget* parent, const UserDialogs::FileRequest& request, bool save)
+{
+    QFileDialog dialog(parent);
+    SystemDialogs::configure_file_dialog(dialog, request, save);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+QString SystemDialogs::save_file_name(QWidget* parent, const FileRequest& request)
+{
+    return run_file_dialog(parent, request, true);
+}
+
+QString SystemDialogs::open_file_name(QWidget* parent, const FileRequest& request)
+{
+    return run_file_dialog(parent, request, false);
+}
+
+void report_startup_failure(UserDialogs& dialogs, const std::exception& failure)
+{
+    const QString text = QString::fromUtf8(failure.what());
+    std::cerr << failure.what() << std::endl;
+    dialogs.error(nullptr, text);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QFileDialog;
+class QWidget;
+
+// Every message box and file dialog of the program goes through here, so that the
+// headless tests can record what a box said and answer a dialog without a person.
+class UserDialogs {
+public:
+    enum class Box { Error, Warning, Success };
+
+    struct FileRequest {
+        QString default_suffix;  // without the dot; empty for none
+        QStringList name_filters;
+        QString initial_name;
+    };
+
+    virtual ~UserDialogs() = default;
+
+    // Modal: returns once the user has closed the box.
+    virtual void show_box(QWidget* parent, Box box, const QString& text) = 0;
+    // The chosen path, or an empty text when the user cancels.
+    virtual QString save_file_name(QWidget* parent, const FileRequest& request) = 0;
+    virtual QString open_file_name(QWidget* parent, const FileRequest& request) = 0;
+
+    void error(QWidget* parent, const QString& text) { show_box(parent, Box::Error, text); }
+    void warning(QWidget* parent, const QString& text) { show_box(parent, Box::Warning, text); }
+    void success(QWidget* parent, const QString& text) { show_box(parent, Box::Success, text); }
+
+    static QString title_of(Box box);
+    // The real boxes and dialogs of the toolkit.
+    static UserDialogs& system();
+};
+
+// The toolkit's dialogs; the file dialog is built separately so its settings can be checked.
+class SystemDialogs : public UserDialogs {
+public:
+    void show_box(QWidget* parent, Box box, const QString& text) override;
+    QString save_file_name(QWidget* parent, const FileRequest& request) override;
+    QString open_file_name(QWidget* parent, const FileRequest& request) override;
+
+    static void configure_file_dialog(QFileDialog& dialog, const FileRequest& request, bool save);
+};
+
+#include <exception>
+
+// A failure that ends start-up: on standard error for a terminal, and in a box for a
+// user who started the program from a menu and sees no terminal.
+void report_startup_failure(UserDialogs& dialogs, const std::exception& failure);

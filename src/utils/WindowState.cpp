@@ -1,0 +1,7 @@
+#include "utils/WindowState.h"
+
+WindowState& WindowState::instance()
+{
+    static WindowState registry;
+    return registry;
+}

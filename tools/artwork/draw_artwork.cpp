@@ -1,0 +1,212 @@
+// Draws the program's pictures: the logo (PNG and a multi-size Windows icon) and the
+// launcher's card picture of the four-servo arm. Usage: draw_artwork OUTPUT_FOLDER
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QtEndian>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QColor kNight("#2e3440");
+const QColor kNightLight("#3b4252");
+const QColor kSnow("#eceff4");
+const QColor kFrost("#88c0d0");
+const QColor kBlue("#5e81ac");
+const QColor kAmber("#ebcb8b");
+
+// The logo: a white two-link arm with an amber joint on a blue rounded tile. Lines get
+// relatively thicker at small sizes so the arm still reads at 16 px.
+QImage draw_logo(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size, size);
+
+    QLinearGradient tile(0, 0, 1, 1);
+    tile.setColorAt(0, kFrost);
+    tile.setColorAt(1, kBlue.darker(115));
+    p.setPen(Qt::NoPen);
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(0.03, 0.03, 0.94, 0.94), 0.2, 0.2);
+
+    const bool tiny = size <= 24;
+    const double stroke = tiny ? 0.14 : 0.1;
+    QPen arm(kSnow, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(arm);
+    p.setBrush(Qt::NoBrush);
+    const QPointF base(0.36, 0.80), shoulder(0.36, 0.58), elbow(0.60, 0.30), wrist(0.80, 0.46);
+    QPainterPath path(base);
+    path.lineTo(shoulder);
+    path.lineTo(elbow);
+    path.lineTo(wrist);
+    p.drawPath(path);
+    p.drawLine(QPointF(0.18, 0.82), QPointF(0.56, 0.82));
+    if (!tiny) {
+        QPen finger(kSnow, 0.06, Qt::SolidLine, Qt::RoundCap);
+        p.setPen(finger);
+        p.drawLine(wrist, QPointF(0.86, 0.60));
+        p.drawLine(wrist, QPointF(0.92, 0.44));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAmber);
+    const double joint = tiny ? 0.1 : 0.075;
+    p.drawEllipse(shoulder, joint, joint);
+    p.drawEllipse(elbow, joint, joint);
+    return image;
+}
+
+void draw_servo(QPainter& p, const QPointF& center, double angle, double scale)
+{
+    p.save();
+    p.translate(center);
+    p.rotate(angle);
+    p.scale(scale, scale);
+    p.setPen(QPen(kBlue.darker(140), 2));
+    QLinearGradient body(0, -18, 0, 18);
+    body.setColorAt(0, kBlue.lighter(125));
+    body.setColorAt(1, kBlue.darker(120));
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(-28, -17, 56, 34), 5, 5);
+    p.setBrush(kNight);
+    p.drawRect(QRectF(-36, -4, 8, 8));
+    p.drawRect(QRectF(28, -4, 8, 8));
+    p.setBrush(kSnow);
+    p.setPen(QPen(kNightLight, 1.5));
+    p.drawEllipse(QPointF(12, 0), 10, 10);
+    p.setBrush(kAmber);
+    p.drawEllipse(QPointF(12, 0), 4, 4);
+    p.restore();
+}
+
+void draw_link(QPainter& p, const QPointF& from, const QPointF& to, double width)
+{
+    p.setPen(QPen(QColor("#4c566a"), width + 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(from, to);
+    p.setPen(QPen(QColor("#d8dee9"), width, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(from, to);
+}
+
+// The card: the arm on its turntable, one servo for the column, two for the shoulders
+// and one for the grip, on a dark stage with a soft light behind it.
+QImage draw_card()
+{
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    QLinearGradient sky(0, 0, 0, 300);
+    sky.setColorAt(0, QColor("#434c5e"));
+    sky.setColorAt(1, kNight);
+    p.fillRect(image.rect(), sky);
+    QRadialGradient glow(QPointF(210, 120), 170);
+    glow.setColorAt(0, QColor(136, 192, 208, 90));
+    glow.setColorAt(1, QColor(136, 192, 208, 0));
+    p.fillRect(image.rect(), glow);
+
+    p.setPen(QPen(QColor(216, 222, 233, 40), 1));
+    for (int x = -200; x <= 600; x += 40)
+        p.drawLine(QPointF(200 + (x - 200) * 0.35, 232), QPointF(x, 300));
+    for (int y = 240; y <= 300; y += 14)
+        p.drawLine(QPointF(0, y), QPointF(400, y));
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 90));
+    p.drawEllipse(QPointF(150, 252), 95, 16);
+    QLinearGradient plate(0, 225, 0, 255);
+    plate.setColorAt(0, QColor("#4c566a"));
+    plate.setColorAt(1, kNightLight);
+    p.setBrush(plate);
+    p.drawRoundedRect(QRectF(70, 226, 160, 24), 8, 8);
+    p.setBrush(QColor("#d8dee9"));
+    p.drawEllipse(QPointF(150, 226), 48, 9);
+
+    const QPointF shoulder(150, 170), elbow(235, 92), wrist(318, 132);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor("#4c566a"));
+    p.drawRoundedRect(QRectF(132, 176, 36, 50), 6, 6);
+    draw_servo(p, QPointF(150, 210), 0, 0.9);             // column
+    draw_link(p, shoulder, elbow, 14);
+    draw_link(p, elbow, wrist, 11);
+    draw_servo(p, shoulder + QPointF(-22, 4), -35, 0.85);  // left shoulder
+    draw_servo(p, shoulder + QPointF(24, -2), -35, 0.85);  // right shoulder
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAmber);
+    p.drawEllipse(elbow, 9, 9);
+
+    draw_servo(p, wrist, 25, 0.75);  // grip
+    QPen jaw(QColor("#d8dee9"), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(jaw);
+    const QPointF tip = wrist + QPointF(26, 14);
+    QPainterPath upper(tip);
+    upper.lineTo(tip + QPointF(26, -12));
+    upper.lineTo(tip + QPointF(44, -4));
+    QPainterPath lower(tip);
+    lower.lineTo(tip + QPointF(18, 22));
+    lower.lineTo(tip + QPointF(36, 24));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(upper);
+    p.drawPath(lower);
+    return image;
+}
+
+QByteArray png_bytes(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A Windows icon holding one PNG-compressed image per size.
+bool write_ico(const QString& path, const std::vector<int>& sizes)
+{
+    QByteArray header(6, '\0'), directory, images;
+    qToLittleEndian<quint16>(1, header.data() + 2);
+    qToLittleEndian<quint16>(static_cast<quint16>(sizes.size()), header.data() + 4);
+    quint32 offset = 6 + 16 * static_cast<quint32>(sizes.size());
+    for (const int size : sizes) {
+        const QByteArray png = png_bytes(draw_logo(size));
+        QByteArray entry(16, '\0');
+        entry[0] = static_cast<char>(size >= 256 ? 0 : size);
+        entry[1] = static_cast<char>(size >= 256 ? 0 : size);
+        qToLittleEndian<quint16>(1, entry.data() + 4);
+        qToLittleEndian<quint16>(32, entry.data() + 6);
+        qToLittleEndian<quint32>(static_cast<quint32>(png.size()), entry.data() + 8);
+        qToLittleEndian<quint32>(offset, entry.data() + 12);
+        offset += static_cast<quint32>(png.size());
+        directory += entry;
+        images += png;
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(header + directory + images) > 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: draw_artwork OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[argc - 1]));
+    if (!QDir().mkpath(out.path()))
+        return 1;
+    const bool ok = draw_logo(256).save(out.filePath("logo.png")) &&
+                    write_ico(out.filePath("logo.ico"), {16, 24, 32, 48, 64, 128, 256}) &&
+                    draw_card().save(out.filePath("servo.png"));
+    return ok ? 0 : 1;
+}
