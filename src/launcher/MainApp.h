@@ -12,6 +12,8 @@ class QWidget;
 
 // The launcher: a small fixed window offering the servo manager as a card.
 class MainApp : public QMainWindow {
+    Q_OBJECT
+
 public:
     explicit MainApp(UserDialogs& dialogs = UserDialogs::system());
 

@@ -7,6 +7,8 @@ class QPlainTextEdit;
 
 // A modal window that shows one text file whole, read-only, with a close button.
 class DocumentViewer : public QDialog {
+    Q_OBJECT
+
 public:
     struct Layout {
         QString title;

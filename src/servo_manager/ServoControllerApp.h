@@ -18,6 +18,8 @@ class UIComponents;
 // The working window: board and port choice, the servo sliders, the command list,
 // the firmware upload and the help texts. It owns every handler for its whole life.
 class ServoControllerApp : public QMainWindow {
+    Q_OBJECT
+
 public:
     explicit ServoControllerApp(UserDialogs& dialogs = UserDialogs::system(),
                                 PortLister list_ports = &SerialHandler::system_ports);

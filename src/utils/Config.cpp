@@ -150,7 +150,8 @@ void set_base_directory(const QString& path)
 {
     auto& state = caches();
     state = Caches{};
-    state.base_dir = QFileInfo(path).absoluteFilePath();
+    if (!path.isEmpty())
+        state.base_dir = QFileInfo(path).absoluteFilePath();
 }
 
 }  // namespace config

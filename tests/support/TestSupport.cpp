@@ -1,0 +1,223 @@
+#include "TestSupport.h"
+
+#include "servo_manager/ServoControllerApp.h"
+#include "utils/Config.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace test_support {
+namespace {
+
+void copy_tree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(entry.fileName());
+        if (entry.isDir())
+            copy_tree(entry.filePath(), target);
+        else
+            QFile::copy(entry.filePath(), target);
+    }
+}
+
+}  // namespace
+
+AppFolder::AppFolder()
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot make a temporary folder");
+    const QString staged = QStringLiteral(KINETRA_STAGE_DIR);
+    for (const QString& part : {QStringLiteral("config"), QStringLiteral("resources")})
+        copy_tree(QDir(staged).filePath(part), QDir(path()).filePath(part));
+    for (const QString& file : {QStringLiteral("LICENSE"), QStringLiteral("LICENSE-GPL-3.0")})
+        QFile::copy(QDir(staged).filePath(file), QDir(path()).filePath(file));
+    activate();
+}
+
+AppFolder::~AppFolder() = default;
+
+QString AppFolder::file(const QString& relative) const
+{
+    return QDir(path()).filePath(relative);
+}
+
+void AppFolder::write(const QString& relative, const QByteArray& bytes) const
+{
+    QDir().mkpath(QFileInfo(file(relative)).absolutePath());
+    QFile out(file(relative));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + relative.toStdString());
+}
+
+void AppFolder::remove(const QString& relative) const
+{
+    QFile::remove(file(relative));
+}
+
+void AppFolder::write_config(const QByteArray& json) const
+{
+    write(QStringLiteral("config/config.json"), json);
+    activate();
+}
+
+void AppFolder::write_config_without(const QString& key) const
+{
+    QFile shipped(QDir(QStringLiteral(KINETRA_STAGE_DIR)).filePath(QStringLiteral("config/config.json")));
+    shipped.open(QIODevice::ReadOnly);
+    auto config = nlohmann::ordered_json::parse(shipped.readAll().toStdString());
+    config["paths"].erase(key.toStdString());
+    write_config(QByteArray::fromStdString(config.dump(4)));
+}
+
+void AppFolder::activate() const
+{
+    config::set_base_directory(path());
+}
+
+void RecordingDialogs::show_box(QWidget*, Box box, const QString& text)
+{
+    boxes.append({title_of(box), text});
+    if (while_open)
+        while_open(boxes.last());
+}
+
+QString RecordingDialogs::save_file_name(QWidget*, const FileRequest& request)
+{
+    save_requests.append(request);
+    return save_answers.isEmpty() ? QString() : save_answers.takeFirst();
+}
+
+QString RecordingDialogs::open_file_name(QWidget*, const FileRequest& request)
+{
+    open_requests.append(request);
+    return open_answers.isEmpty() ? QString() : open_answers.takeFirst();
+}
+
+QStringList RecordingDialogs::texts() const
+{
+    QStringList result;
+    for (const Shown& shown : boxes)
+        result << shown.text;
+    return result;
+}
+
+PtyPair::PtyPair()
+{
+    int slave = -1;
+    char name[256] = {};
+    if (openpty(&master_, &slave, name, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    // Raw mode, so the bytes the program writes arrive on the master unchanged.
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    slave_name_ = QString::fromLocal8Bit(name);
+    ::close(slave);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtyPair::~PtyPair()
+{
+    close_master();
+}
+
+QByteArray PtyPair::read_available(int timeout_ms)
+{
+    QByteArray data;
+    if (master_ < 0)
+        return data;
+    pollfd fd{master_, POLLIN, 0};
+    if (::poll(&fd, 1, timeout_ms) <= 0 || !(fd.revents & POLLIN))
+        return data;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        data.append(buffer, n);
+    }
+    return data;
+}
+
+QByteArray PtyPair::read_bytes(int count, int timeout_ms)
+{
+    QByteArray data;
+    QElapsedTimer clock;
+    clock.start();
+    while (data.size() < count && clock.elapsed() < timeout_ms)
+        data += read_available(static_cast<int>(timeout_ms - clock.elapsed()));
+    return data;
+}
+
+bool PtyPair::slave_released(int timeout_ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        pollfd fd{master_, POLLIN, 0};
+        // The master sees a hang-up once the last file descriptor of the slave is closed.
+        if (::poll(&fd, 1, 20) > 0 && (fd.revents & POLLHUP))
+            return true;
+    } while (clock.elapsed() < timeout_ms);
+    return false;
+}
+
+void PtyPair::close_master()
+{
+    if (master_ >= 0)
+        ::close(master_);
+    master_ = -1;
+}
+
+StreamCapture::StreamCapture(std::ostream& stream) : stream_(stream), previous_(stream.rdbuf(captured_.rdbuf()))
+{
+}
+
+StreamCapture::~StreamCapture()
+{
+    stream_.rdbuf(previous_);
+}
+
+QString StreamCapture::text() const
+{
+    return QString::fromStdString(captured_.str());
+}
+
+void when_modal_opens(std::function<void(QWidget*)> inspect)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, inspect] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            inspect(modal);
+        }
+    });
+    poll->start();
+}
+
+std::unique_ptr<ServoControllerApp> make_window(RecordingDialogs& dialogs, const QStringList& ports)
+{
+    return std::make_unique<ServoControllerApp>(dialogs, [ports] { return ports; });
+}
+
+}  // namespace test_support
