@@ -1,0 +1,323 @@
+#include "TestSupport.h"
+
+#include "servo_manager/SerialHandler.h"
+#include "servo_manager/ServoControllerApp.h"
+#include "servo_manager/ServoHandler.h"
+#include "servo_manager/StatusLine.h"
+#include "servo_manager/UIComponents.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSerialPort>
+#include <QSlider>
+#include <QTest>
+
+using namespace test_support;
+
+namespace {
+
+const QString kSendFailure = QStringLiteral("Произошла ошибка при отправке данных: ");
+
+// A window whose port list is whatever `ports` holds when it is asked.
+struct Bench {
+    AppFolder app;
+    RecordingDialogs dialogs;
+    PtyPair pty;
+    std::shared_ptr<QStringList> ports = std::make_shared<QStringList>(QStringList{pty.slave_name()});
+    std::unique_ptr<ServoControllerApp> window =
+        std::make_unique<ServoControllerApp>(dialogs, [list = ports] { return *list; });
+
+    UIComponents& ui() { return *window->ui; }
+    SerialHandler& link() { return *window->serial_handler; }
+    void connect()
+    {
+        link().connect_port();
+        QVERIFY2(link().is_open(), qPrintable(ui().connection_label->text()));
+    }
+};
+
+}  // namespace
+
+class SerialLinkTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void slider_changes_send_their_servo_lines_byte_for_byte_data()
+    {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("servo 2 to 135") << "angle" << 1 << 135 << QByteArray("\x32\x2C\x31\x33\x35\x2C\x35\x30\x0A")
+                                        << "135°";
+        QTest::newRow("angle at its right end") << "angle" << 3 << 180 << QByteArray("4,180,50\n") << "180°";
+        QTest::newRow("angle at its left end") << "angle" << 0 << 0 << QByteArray("1,0,50\n") << "0°";
+        QTest::newRow("speed carries the angle") << "speed" << 2 << 20 << QByteArray("3,90,20\n") << "20°/с";
+        QTest::newRow("speed at its right end") << "speed" << 3 << 100 << QByteArray("4,90,100\n") << "100°/с";
+        QTest::newRow("speed at its left end") << "speed" << 0 << 1 << QByteArray("1,90,1\n") << "1°/с";
+    }
+
+    void slider_changes_send_their_servo_lines_byte_for_byte()
+    {
+        QFETCH(QString, slider);
+        QFETCH(int, index);
+        QFETCH(int, value);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, label);
+        Bench bench;
+        bench.connect();
+        const bool angle = slider == QStringLiteral("angle");
+        (angle ? bench.ui().angle_sliders : bench.ui().speed_sliders)[index]->setValue(value);
+        // Already on the wire when the change returns: no event loop has run since.
+        QCOMPARE(bench.pty.read_available(), line);
+        QCOMPARE((angle ? bench.ui().angle_labels : bench.ui().speed_labels)[index]->text(), label);
+        QCOMPARE((angle ? bench.window->servo_handler->target_angles : bench.window->servo_handler->target_speeds)[index],
+                 value);
+        QVERIFY(bench.dialogs.boxes.isEmpty());
+    }
+
+    void the_extreme_lines_are_ten_and_six_bytes()
+    {
+        Bench bench;
+        bench.connect();
+        bench.ui().speed_sliders[3]->setValue(100);
+        bench.ui().angle_sliders[3]->setValue(180);
+        bench.ui().speed_sliders[0]->setValue(1);
+        bench.ui().angle_sliders[0]->setValue(0);
+        QCOMPARE(bench.pty.read_bytes(34), QByteArray("4,90,100\n4,180,100\n1,90,1\n1,0,1\n"));
+    }
+
+    void a_position_with_a_fraction_is_cut_toward_zero()
+    {
+        Bench bench;
+        bench.connect();
+        bench.window->servo_handler->update_angle_slider(0, 45.7);
+        QCOMPARE(bench.pty.read_available(), QByteArray("1,45,50\n"));
+        QCOMPARE(bench.ui().angle_labels[0]->text(), QStringLiteral("45°"));
+        QCOMPARE(bench.window->servo_handler->target_angles[0], 45);
+    }
+
+    void loaded_numbers_are_written_as_they_are_held()
+    {
+        Bench bench;
+        bench.connect();
+        bench.window->servo_handler->send_servo_angle(2, ServoValue(90.0), ServoValue(45.5));
+        bench.window->servo_handler->send_servo_angle(3, ServoValue(-5), ServoValue(1000));
+        QCOMPARE(bench.pty.read_bytes(22), QByteArray("2,90.0,45.5\n3,-5,1000\n"));
+    }
+
+    void every_user_change_arrives_as_one_line_in_order()
+    {
+        Bench bench;
+        bench.connect();
+        QSlider* slider = bench.ui().angle_sliders[1];
+        for (int value = 91; value <= 180; ++value) {
+            slider->setValue(value);
+            QCOMPARE(bench.pty.read_available(), QStringLiteral("2,%1,50\n").arg(value).toLatin1());
+        }
+        slider->setValue(100);
+        QCOMPARE(bench.pty.read_available(), QByteArray("2,100,50\n"));
+        QTest::keyClick(slider, Qt::Key_Left);
+        QCOMPARE(bench.pty.read_available(), QByteArray("2,99,50\n"));
+        QTest::keyClick(slider, Qt::Key_End);
+        QCOMPARE(bench.pty.read_available(), QByteArray("2,180,50\n"));
+        QCOMPARE(bench.window->servo_handler->command_queue.size(), std::size_t{0});
+    }
+
+    void sends_are_refused_without_an_open_connection_data()
+    {
+        QTest::addColumn<bool>("connect_first");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("no connection") << false << "Соединение с портом не установлено.";
+        QTest::newRow("closed connection") << true << "Порт закрыт для передачи сигнала.";
+    }
+
+    void sends_are_refused_without_an_open_connection()
+    {
+        QFETCH(bool, connect_first);
+        QFETCH(QString, box);
+        Bench bench;
+        if (connect_first) {
+            bench.connect();
+            bench.link().disconnect_port();
+        }
+        bench.ui().angle_sliders[0]->setValue(30);
+        bench.ui().speed_sliders[0]->setValue(70);
+        QCOMPARE(bench.dialogs.texts(), (QStringList{box, box}));
+        QCOMPARE(bench.dialogs.boxes[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(bench.ui().angle_labels[0]->text(), QStringLiteral("30°"));
+        QCOMPARE(bench.window->servo_handler->target_speeds[0], 70);
+        QCOMPARE(bench.pty.read_available(20), QByteArray());
+    }
+
+    void connecting_reports_in_the_connection_line()
+    {
+        Bench bench;
+        bench.connect();
+        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(bench.pty.slave_name()));
+        QCOMPARE(bench.ui().connection_label->color(), QColor("green"));
+        QCOMPARE(bench.link().ser->baudRate(), 9600);
+        QCOMPARE(bench.link().ser->dataBits(), QSerialPort::Data8);
+        QCOMPARE(bench.link().ser->parity(), QSerialPort::NoParity);
+        QCOMPARE(bench.link().ser->stopBits(), QSerialPort::OneStop);
+    }
+
+    void a_failed_open_leaves_the_held_connection_as_it_was()
+    {
+        Bench bench;
+        bench.connect();
+        QSerialPort* held = bench.link().ser.get();
+        bench.ui().port_combobox->addItem(QStringLiteral("/dev/kinetra-no-such-port"));
+        bench.ui().port_combobox->setCurrentIndex(1);
+        bench.link().connect_port();
+        QVERIFY(bench.ui().connection_label->text().startsWith(QStringLiteral("Ошибка подключения: ")));
+        QVERIFY(bench.ui().connection_label->text().size() > 21);
+        QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::red));
+        QCOMPARE(bench.link().ser.get(), held);
+        bench.ui().angle_sliders[2]->setValue(10);
+        QCOMPARE(bench.pty.read_available(), QByteArray("3,10,50\n"));
+    }
+
+    void connecting_again_to_the_open_port_keeps_it_usable()
+    {
+        Bench bench;
+        bench.connect();
+        bench.link().connect_port();
+        QVERIFY(bench.link().is_open());
+        bench.ui().angle_sliders[0]->setValue(11);
+        QCOMPARE(bench.pty.read_available(), QByteArray("1,11,50\n"));
+    }
+
+    void connecting_to_a_second_port_releases_the_first()
+    {
+        Bench bench;
+        PtyPair second;
+        bench.connect();
+        QVERIFY(!bench.pty.slave_released(50));
+        bench.ui().port_combobox->addItem(second.slave_name());
+        bench.ui().port_combobox->setCurrentIndex(1);
+        bench.link().connect_port();
+        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(second.slave_name()));
+        QVERIFY(bench.pty.slave_released());
+        bench.ui().angle_sliders[0]->setValue(12);
+        QCOMPARE(second.read_available(), QByteArray("1,12,50\n"));
+    }
+
+    void disconnect_closes_only_an_open_connection()
+    {
+        Bench bench;
+        bench.link().disconnect_port();
+        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Нет соединения"));
+        QVERIFY(!bench.link().has_connection());
+
+        bench.connect();
+        bench.link().disconnect_port();
+        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Порт отключен"));
+        QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::black));
+        QVERIFY(bench.link().has_connection());
+        QVERIFY(!bench.link().is_open());
+        QVERIFY(bench.pty.slave_released());
+
+        bench.ui().connection_label->show_text(QStringLiteral("marker"), Qt::blue);
+        bench.link().disconnect_port();
+        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("marker"));
+    }
+
+    void reconnect_opens_the_given_port_or_keeps_the_held_state()
+    {
+        Bench bench;
+        QVERIFY(!bench.link().reconnect_port(QStringLiteral("/dev/kinetra-no-such-port")));
+        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Не удалось переподключиться"));
+        QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::red));
+        QVERIFY(!bench.link().has_connection());
+
+        QVERIFY(bench.link().reconnect_port(bench.pty.slave_name()));
+        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(bench.pty.slave_name()));
+        bench.link().disconnect_port();
+        QVERIFY(!bench.link().reconnect_port(QStringLiteral("/dev/kinetra-no-such-port")));
+        QVERIFY(bench.link().has_connection());
+        bench.ui().angle_sliders[0]->setValue(5);
+        QCOMPARE(bench.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
+    }
+
+    void refresh_fills_the_port_list_and_leaves_the_connection_alone()
+    {
+        Bench bench;
+        bench.connect();
+        *bench.ports = QStringList{QStringLiteral("/dev/ttyUSB7"), bench.pty.slave_name()};
+        bench.link().refresh_ports();
+        QCOMPARE(bench.ui().port_combobox->count(), 2);
+        QCOMPARE(bench.ui().port_combobox->currentText(), QStringLiteral("/dev/ttyUSB7"));
+        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Список портов обновлен"));
+        QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::black));
+        bench.ui().angle_sliders[3]->setValue(1);
+        QCOMPARE(bench.pty.read_available(), QByteArray("4,1,50\n"));
+
+        bench.ports->clear();
+        bench.link().refresh_ports();
+        QCOMPARE(bench.ui().port_combobox->count(), 0);
+        QCOMPARE(bench.ui().port_combobox->currentIndex(), -1);
+        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Нет доступных портов"));
+        QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::red));
+        bench.link().connect_port();
+        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Порт не выбран"));
+        QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::red));
+    }
+
+    void an_unplugged_board_gives_one_box_per_change_and_loses_the_line()
+    {
+        Bench bench;
+        bench.connect();
+        bench.pty.close_master();
+        bench.ui().angle_sliders[0]->setValue(40);
+        bench.ui().angle_sliders[0]->setValue(41);
+        QCOMPARE(bench.dialogs.boxes.size(), 2);
+        for (const auto& box : bench.dialogs.boxes) {
+            QVERIFY2(box.text.startsWith(kSendFailure), qPrintable(box.text));
+            QVERIFY(box.text.size() > kSendFailure.size());
+        }
+        QVERIFY(bench.link().is_open());
+        QCOMPARE(bench.ui().angle_labels[0]->text(), QStringLiteral("41°"));
+
+        // The lost lines never follow a later one onto a working port.
+        PtyPair replacement;
+        QVERIFY(bench.link().reconnect_port(replacement.slave_name()));
+        bench.ui().angle_sliders[0]->setValue(42);
+        QCOMPARE(replacement.read_bytes(9, 300), QByteArray("1,42,50\n"));
+    }
+
+    void changes_while_a_failure_box_is_open_do_not_stack_boxes()
+    {
+        Bench bench;
+        bench.connect();
+        bench.pty.close_master();
+        QSlider* slider = bench.ui().angle_sliders[1];
+        // A slider held on its groove keeps stepping inside the box's own event loop.
+        bench.dialogs.while_open = [slider](const RecordingDialogs::Shown&) {
+            for (int step = 0; step < 5; ++step)
+                slider->setValue(slider->value() + 1);
+        };
+        slider->setValue(100);
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QCOMPARE(bench.ui().angle_labels[1]->text(), QStringLiteral("105°"));
+        bench.dialogs.while_open = nullptr;
+        slider->setValue(110);
+        QCOMPARE(bench.dialogs.boxes.size(), 2);
+    }
+
+    void closing_the_window_frees_the_port()
+    {
+        Bench bench;
+        bench.connect();
+        QVERIFY(!bench.pty.slave_released(50));
+        bench.window->show();
+        bench.window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bench.window.release();  // deleted by its own close
+        QVERIFY(bench.pty.slave_released());
+    }
+};
+
+QTEST_MAIN(SerialLinkTest)
+#include "tst_serial_link.moc"
