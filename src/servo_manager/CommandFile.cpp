@@ -1,5 +1,9 @@
 #include "servo_manager/CommandFile.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
 #include <string>
 
 namespace command_file {
@@ -68,6 +72,60 @@ std::vector<Command> parse(const QByteArray& text)
         commands.push_back({values_of(element, "angles", index), values_of(element, "speeds", index)});
     }
     return commands;
+}
+
+namespace {
+
+void fail_with(const QFileDevice& file)
+{
+    throw std::runtime_error(file.errorString().toStdString());
+}
+
+// Unbuffered, because a buffered QFileDevice reports a short write at flush time as
+// success (seen with a full disk); the count that write() returns here is the truth.
+void write_whole(QFileDevice& file, const QByteArray& bytes)
+{
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text | QIODevice::Unbuffered))
+        fail_with(file);
+    if (file.write(bytes) != bytes.size()) {
+        if (file.error() == QFileDevice::NoError)
+            throw std::runtime_error("the disk took only part of the file (is it full?)");
+        fail_with(file);
+    }
+}
+
+}  // namespace
+
+void save(const QString& path, const std::vector<Command>& commands)
+{
+    const QByteArray text = to_text(commands);
+    const QFileInfo target(path);
+    if (target.isDir())
+        throw std::runtime_error(path.toStdString() + " is a folder");
+    if (target.exists() && !target.isFile()) {
+        QFile device(path);
+        write_whole(device, text);
+        if (!device.flush())
+            fail_with(device);
+        return;
+    }
+    QSaveFile file(path);
+    write_whole(file, text);
+    if (!file.commit())
+        fail_with(file);
+}
+
+std::vector<Command> load(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        throw std::runtime_error(path.toStdString() + " is a folder");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        fail_with(file);
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail_with(file);
+    return parse(text);
 }
 
 }  // namespace command_file

@@ -22,4 +22,11 @@ QByteArray to_text(const std::vector<Command>& commands);
 // saying which element is wrong, so a bad file never reaches the command list.
 std::vector<Command> parse(const QByteArray& text);
 
+// Writes the file so that a failure leaves the previous one as it was: a temporary file
+// beside it is renamed over it only once everything was written. Devices (/dev/null)
+// are written directly, never replaced. Fails with a std::runtime_error.
+void save(const QString& path, const std::vector<Command>& commands);
+// Reads and checks a file; fails with a std::runtime_error and changes nothing.
+std::vector<Command> load(const QString& path);
+
 }  // namespace command_file

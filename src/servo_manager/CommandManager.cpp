@@ -7,13 +7,11 @@
 #include "servo_manager/StatusLine.h"
 #include "servo_manager/UIComponents.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <climits>
 
@@ -166,13 +164,10 @@ void CommandManager::save_commands()
         &parent, {QStringLiteral("json"), kFileFilters, kInitialFileName});
     if (path.isEmpty())
         return;
-    // Written beside the target and renamed over it at the end, so a failed save
-    // leaves the previous file as it was.
-    QSaveFile file(path);
-    const QByteArray text = command_file::to_text(command_list);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text) != text.size() ||
-        !file.commit()) {
-        parent.dialogs.error(&parent, QStringLiteral("Не удалось сохранить файл: %1").arg(file.errorString()));
+    try {
+        command_file::save(path, command_list);
+    } catch (const std::exception& e) {
+        parent.dialogs.error(&parent, QStringLiteral("Не удалось сохранить файл: %1").arg(QString::fromUtf8(e.what())));
         return;
     }
     show_status(QStringLiteral("Команды сохранены в %1").arg(QFileInfo(path).fileName()));
@@ -186,15 +181,7 @@ void CommandManager::load_commands()
         return;
     std::vector<Command> loaded;
     try {
-        QFile file(path);
-        if (QFileInfo(path).isDir())
-            throw command_file::FormatError("it is a folder");
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw command_file::FormatError(file.errorString().toStdString());
-        const QByteArray text = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw command_file::FormatError(file.errorString().toStdString());
-        loaded = command_file::parse(text);
+        loaded = command_file::load(path);
     } catch (const std::exception& e) {
         parent.dialogs.error(&parent, QStringLiteral("Не удалось загрузить файл: %1").arg(QString::fromUtf8(e.what())));
         return;

@@ -1,0 +1,327 @@
+#include "TestSupport.h"
+
+#include "servo_manager/CommandFile.h"
+#include "servo_manager/CommandManager.h"
+#include "servo_manager/ServoControllerApp.h"
+#include "servo_manager/ServoHandler.h"
+#include "servo_manager/StatusLine.h"
+#include "servo_manager/UIComponents.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <csignal>
+#include <unistd.h>
+
+using namespace test_support;
+
+namespace {
+
+const QByteArray kExample =
+    "[\n"
+    "    {\n"
+    "        \"angles\": [\n"
+    "            90,\n"
+    "            45,\n"
+    "            135,\n"
+    "            0\n"
+    "        ],\n"
+    "        \"speeds\": [\n"
+    "            50,\n"
+    "            50,\n"
+    "            20,\n"
+    "            100\n"
+    "        ]\n"
+    "    }\n"
+    "]";
+
+QByteArray read_file(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+struct Bench {
+    AppFolder app;
+    RecordingDialogs dialogs;
+    std::unique_ptr<ServoControllerApp> window = make_window(dialogs);
+
+    CommandManager& commands() { return *window->command_manager; }
+    QString status() const { return window->ui->message_label->text(); }
+    QStringList entries() const
+    {
+        QStringList shown;
+        const QAbstractItemModel* model = window->ui->command_listbox->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->index(row, 0).data().toString();
+        return shown;
+    }
+    void record(std::array<int, 4> angles, std::array<int, 4> speeds)
+    {
+        window->servo_handler->target_angles = angles;
+        window->servo_handler->target_speeds = speeds;
+        commands().add_command();
+    }
+    void save_to(const QString& path)
+    {
+        dialogs.save_answers << path;
+        commands().save_commands();
+    }
+    void load_from(const QString& path)
+    {
+        dialogs.open_answers << path;
+        commands().load_commands();
+    }
+};
+
+// Makes writes past `bytes` fail inside this scope, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        const rlimit limit{bytes, previous_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+
+private:
+    rlimit previous_{};
+};
+
+}  // namespace
+
+class CommandFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void one_command_is_saved_as_the_sixteen_line_example()
+    {
+        Bench bench;
+        bench.record({90, 45, 135, 0}, {50, 50, 20, 100});
+        bench.save_to(bench.app.file(QStringLiteral("poses.json")));
+        const QByteArray saved = read_file(bench.app.file(QStringLiteral("poses.json")));
+        QCOMPARE(saved, kExample);
+        QCOMPARE(saved.size(), 203);
+        QCOMPARE(bench.status(), QStringLiteral("Команды сохранены в poses.json"));
+        QVERIFY(bench.dialogs.boxes.isEmpty());
+
+        const UserDialogs::FileRequest& request = bench.dialogs.save_requests.value(0);
+        QCOMPARE(request.default_suffix, QStringLiteral("json"));
+        QCOMPARE(request.name_filters, (QStringList{"JSON файлы (*.json)", "Все файлы (*.*)"}));
+        QCOMPARE(request.initial_name, QStringLiteral("commands.json"));
+    }
+
+    void the_file_dialogs_offer_json_first_and_add_the_extension()
+    {
+        QFileDialog dialog;
+        SystemDialogs::configure_file_dialog(
+            dialog, {QStringLiteral("json"), {"JSON файлы (*.json)", "Все файлы (*.*)"}, "commands.json"}, true);
+        QCOMPARE(dialog.defaultSuffix(), QStringLiteral("json"));
+        QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("JSON файлы (*.json)"));
+        QCOMPARE(dialog.nameFilters().size(), 2);
+    }
+
+    void each_further_command_adds_fourteen_lines()
+    {
+        std::vector<Command> commands(3);
+        for (Command& command : commands)
+            command = {{90, 90, 90, 90}, {50, 50, 50, 50}};
+        const QByteArray text = command_file::to_text(commands);
+        QCOMPARE(text.count('\n') + 1, 14 * 3 + 2);
+        QCOMPARE(text.count("    },\n"), 2);
+        QVERIFY(!text.endsWith('\n'));
+    }
+
+    void an_empty_list_is_not_saved()
+    {
+        Bench bench;
+        bench.commands().save_commands();
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QCOMPARE(bench.dialogs.boxes[0].title, QStringLiteral("Предупреждение"));
+        QCOMPARE(bench.dialogs.boxes[0].text, QStringLiteral("Нет команд для сохранения"));
+        QVERIFY(bench.dialogs.save_requests.isEmpty());
+    }
+
+    void cancelled_dialogs_change_nothing()
+    {
+        Bench bench;
+        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        bench.commands().save_commands();
+        bench.commands().load_commands();
+        QCOMPARE(bench.status(), QStringLiteral("Добавлена команда 1"));
+        QCOMPARE(bench.commands().command_list.size(), std::size_t{1});
+        QVERIFY(bench.dialogs.boxes.isEmpty());
+        QCOMPARE(bench.dialogs.open_requests.value(0).initial_name, QStringLiteral("commands.json"));
+        QCOMPARE(bench.dialogs.open_requests.value(0).default_suffix, QString());
+    }
+
+    void a_saved_list_loads_back_the_same()
+    {
+        Bench bench;
+        bench.record({90, 45, 135, 0}, {50, 50, 20, 100});
+        bench.record({0, 180, 1, 2}, {1, 100, 3, 4});
+        const auto before = bench.commands().command_list;
+        const QStringList shown = bench.entries();
+        bench.save_to(bench.app.file(QStringLiteral("two.json")));
+        bench.commands().command_list.clear();
+        bench.load_from(bench.app.file(QStringLiteral("two.json")));
+        QVERIFY(bench.commands().command_list == before);
+        QCOMPARE(bench.entries(), shown);
+        QCOMPARE(bench.status(), QStringLiteral("Загружено 2 команд из two.json"));
+    }
+
+    void any_json_layout_loads_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("program's layout") << kExample;
+        QTest::newRow("one line") << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100]}])");
+        QTest::newRow("CR LF") << QByteArray(kExample).replace("\n", "\r\n");
+        QTest::newRow("byte-order mark, as some editors save") << "\xEF\xBB\xBF" + kExample;
+        QTest::newRow("members swapped") << QByteArray(R"([{"speeds":[50,50,20,100],"angles":[90,45,135,0]}])");
+    }
+
+    void any_json_layout_loads()
+    {
+        QFETCH(QByteArray, text);
+        Bench bench;
+        bench.app.write(QStringLiteral("in.json"), text);
+        bench.load_from(bench.app.file(QStringLiteral("in.json")));
+        QCOMPARE(bench.entries(), QStringList{"Команда 1: Углы [90, 45, 135, 0], Скорости [50, 50, 20, 100]"});
+        QCOMPARE(bench.status(), QStringLiteral("Загружено 1 команд из in.json"));
+    }
+
+    void an_empty_array_empties_the_list()
+    {
+        Bench bench;
+        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        bench.app.write(QStringLiteral("empty.json"), "[]");
+        bench.load_from(bench.app.file(QStringLiteral("empty.json")));
+        QVERIFY(bench.commands().command_list.empty());
+        QVERIFY(bench.entries().isEmpty());
+        QCOMPARE(bench.status(), QStringLiteral("Загружено 0 команд из empty.json"));
+    }
+
+    void loaded_numbers_are_kept_and_written_back_as_loaded()
+    {
+        Bench bench;
+        const QByteArray text = R"([{"angles":[90.0,45.5,-5,1000],"speeds":[1e2,0,50,12345678901234]}])";
+        bench.app.write(QStringLiteral("odd.json"), text);
+        bench.load_from(bench.app.file(QStringLiteral("odd.json")));
+        QCOMPARE(bench.entries(),
+                 QStringList{"Команда 1: Углы [90.0, 45.5, -5, 1000], Скорости [100.0, 0, 50, 12345678901234]"});
+        bench.save_to(bench.app.file(QStringLiteral("odd-again.json")));
+        const QByteArray saved = read_file(bench.app.file(QStringLiteral("odd-again.json")));
+        QVERIFY(saved.contains("            90.0,\n            45.5,\n            -5,\n            1000\n"));
+        QVERIFY(saved.contains("            100.0,\n            0,\n            50,\n            12345678901234\n"));
+    }
+
+    void a_refused_file_leaves_the_list_as_it_was_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("syntax error") << QByteArray("[{\"angles\": [1,2,3,4],") << "parse error";
+        QTest::newRow("truncated") << kExample.left(100) << "parse error";
+        QTest::newRow("empty file") << QByteArray() << "parse error";
+        QTest::newRow("object") << QByteArray(R"({"angles": [1,2,3,4]})") << "array";
+        QTest::newRow("number") << QByteArray("5") << "array";
+        QTest::newRow("element not an object") << QByteArray("[[1,2,3,4]]") << "command 1";
+        QTest::newRow("speeds missing") << QByteArray(R"([{"angles": [1,2,3,4]}])") << "command 1: the member \"speeds\"";
+        QTest::newRow("three angles") << QByteArray(R"([{"angles": [1,2,3], "speeds": [1,2,3,4]}])") << "\"angles\"";
+        QTest::newRow("text in speeds")
+            << QByteArray(R"([{"angles":[1,2,3,4],"speeds":[1,2,3,4]},{"angles":[1,2,3,4],"speeds":[1,"x",3,4]}])")
+            << "command 2: \"speeds\" element 2";
+        QTest::newRow("deep nesting") << QByteArray(100000, '[') << "";
+    }
+
+    void a_refused_file_leaves_the_list_as_it_was()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
+        Bench bench;
+        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        const QStringList shown = bench.entries();
+        bench.app.write(QStringLiteral("bad.json"), text);
+        bench.load_from(bench.app.file(QStringLiteral("bad.json")));
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        const QString box = bench.dialogs.boxes[0].text;
+        QVERIFY2(box.startsWith(QStringLiteral("Не удалось загрузить файл: ")), qPrintable(box));
+        QVERIFY2(box.contains(reason), qPrintable(box));
+        QCOMPARE(bench.commands().command_list.size(), std::size_t{1});
+        QCOMPARE(bench.entries(), shown);
+        QCOMPARE(bench.status(), QStringLiteral("Добавлена команда 1"));
+    }
+
+    void an_unreadable_path_gives_the_load_box()
+    {
+        Bench bench;
+        bench.load_from(bench.app.file(QStringLiteral("no-such.json")));
+        QVERIFY(bench.dialogs.texts().value(0).startsWith(QStringLiteral("Не удалось загрузить файл: ")));
+        bench.load_from(bench.app.path());
+        QCOMPARE(bench.dialogs.boxes.size(), 2);
+    }
+
+    void a_failed_save_leaves_the_previous_file_byte_for_byte()
+    {
+        Bench bench;
+        bench.app.write(QStringLiteral("keep.json"), kExample);
+        for (int i = 0; i < 20; ++i)
+            bench.record({i, i, i, i}, {1, 2, 3, 4});
+        {
+            const FileSizeLimit disk_full(100);
+            bench.save_to(bench.app.file(QStringLiteral("keep.json")));
+        }
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QVERIFY2(bench.dialogs.boxes[0].text.startsWith(QStringLiteral("Не удалось сохранить файл: ")),
+                 qPrintable(bench.dialogs.boxes[0].text));
+        QCOMPARE(read_file(bench.app.file(QStringLiteral("keep.json"))), kExample);
+        QCOMPARE(bench.status(), QStringLiteral("Добавлена команда 20"));
+        QCOMPARE(QDir(bench.app.path()).entryList({"keep.json*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"keep.json"});
+    }
+
+    void saving_onto_a_device_writes_it_and_never_replaces_it()
+    {
+        Bench bench;
+        // Private copies of /dev/full and /dev/null, so a fault here can't harm the real ones.
+        const QString full = bench.app.file(QStringLiteral("full"));
+        const QString null = bench.app.file(QStringLiteral("null"));
+        if (mknod(qPrintable(full), S_IFCHR | 0666, makedev(1, 7)) != 0 ||
+            mknod(qPrintable(null), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("making device nodes needs root");
+        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        bench.save_to(full);
+        QVERIFY(bench.dialogs.texts().value(0).startsWith(QStringLiteral("Не удалось сохранить файл: ")));
+        bench.save_to(null);
+        QCOMPARE(bench.status(), QStringLiteral("Команды сохранены в null"));
+        QVERIFY(!QFileInfo(full).isFile());
+        QVERIFY(!QFileInfo(null).isFile());
+    }
+
+    void a_save_into_a_read_only_folder_is_refused()
+    {
+        if (geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        Bench bench;
+        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        QDir().mkdir(bench.app.file(QStringLiteral("locked")));
+        bench.app.write(QStringLiteral("locked/keep.json"), kExample);
+        QFile::setPermissions(bench.app.file(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        bench.save_to(bench.app.file(QStringLiteral("locked/keep.json")));
+        QFile::setPermissions(bench.app.file(QStringLiteral("locked")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(bench.dialogs.texts().value(0).startsWith(QStringLiteral("Не удалось сохранить файл: ")));
+        QCOMPARE(read_file(bench.app.file(QStringLiteral("locked/keep.json"))), kExample);
+    }
+};
+
+QTEST_MAIN(CommandFileTest)
+#include "tst_command_file.moc"
