@@ -101,17 +101,18 @@ QString FirmwareUploader::create_ino_file(const QString& file_name, const QStrin
 {
     if (!file_name.endsWith(QStringLiteral(".ino")))
         throw std::runtime_error("Имя файла должно заканчиваться на '.ino'");
-    QFile file(file_name);
+    const QString path = QFileInfo(file_name).absoluteFilePath();
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(file_name, file.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
     const QByteArray bytes = content.toLocal8Bit();
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString error = file.errorString();
         file.remove();  // a half-written sketch is of no use to anyone
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(file_name, error).toStdString());
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, error).toStdString());
     }
     file.close();
-    return QFileInfo(file_name).absoluteFilePath();
+    return path;
 }
 
 bool FirmwareUploader::is_arduino_port(const QString& port)

@@ -1,0 +1,365 @@
+#include "TestSupport.h"
+
+#include "firmware/FirmwareUploader.h"
+#include "servo_manager/SerialHandler.h"
+#include "servo_manager/ServoControllerApp.h"
+#include "servo_manager/StatusLine.h"
+#include "servo_manager/UIComponents.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace test_support;
+
+namespace {
+
+const QString kSuccess = QStringLiteral("Прошивка успешно загружена!");
+
+QByteArray read_file(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// The stand-in arduino-cli first on PATH, a working folder for the sketch, a window
+// connected to nothing yet, with a pty named in the port list.
+struct Bench {
+    AppFolder app;
+    RecordingDialogs dialogs;
+    PtyPair pty;
+    QTemporaryDir tool_dir;   // the stand-in's instructions and records
+    QTemporaryDir bin_dir;    // holds arduino-cli, first on PATH
+    QTemporaryDir work_root;  // the working folder "arm" lies in here
+    QString work_dir = QDir(work_root.path()).filePath(QStringLiteral("arm"));
+    QString previous_cwd = QDir::currentPath();
+    QByteArray previous_path = qgetenv("PATH");
+    std::unique_ptr<ServoControllerApp> window;
+
+    explicit Bench(bool with_tool = true)
+    {
+        if (with_tool)
+            QFile::link(QStringLiteral(KINETRA_TEST_DIR "/firmware/standin/arduino-cli"),
+                        QDir(bin_dir.path()).filePath(QStringLiteral("arduino-cli")));
+        qputenv("PATH", bin_dir.path().toLocal8Bit() + ":/usr/bin:/bin");
+        qputenv("KINETRA_STANDIN_DIR", tool_dir.path().toLocal8Bit());
+        tell(QStringLiteral("board.out"), "Port Protocol Type Board Name FQBN Core\n" + pty.slave_name().toLocal8Bit() +
+                                              " serial Serial Port (USB) Arduino Uno arduino:avr:uno arduino:avr\n");
+        QDir().mkpath(work_dir);
+        QDir::setCurrent(work_dir);
+        window = make_window(dialogs, {pty.slave_name()});
+        uploader().set_upload_time_limit(1000);
+    }
+    ~Bench()
+    {
+        QDir::setCurrent(previous_cwd);
+        qputenv("PATH", previous_path);
+    }
+
+    FirmwareUploader& uploader() { return *window->firmware_uploader; }
+    SerialHandler& link() { return *window->serial_handler; }
+    void tell(const QString& name, const QByteArray& content) const
+    {
+        QFile file(QDir(tool_dir.path()).filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+    }
+    QStringList calls() const
+    {
+        return QString::fromUtf8(read_file(QDir(tool_dir.path()).filePath(QStringLiteral("calls"))))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QString sketch_path() const { return QDir(work_dir).filePath(QStringLiteral("arm.ino")); }
+};
+
+}  // namespace
+
+class FirmwareUploadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void the_sketch_is_the_repository_file_byte_for_byte()
+    {
+        const QByteArray file = read_file(QStringLiteral(KINETRA_SOURCE_DIR "/src/firmware/controller/controller.ino"));
+        QVERIFY(!file.isEmpty());
+        QCOMPARE(controller_sketch().toLatin1(), file);
+        AppFolder app;
+        RecordingDialogs dialogs;
+        auto window = make_window(dialogs);
+        QCOMPARE(window->firmware_uploader->arduino_code, controller_sketch());
+    }
+
+    void the_sketch_follows_the_board_rules()
+    {
+        const QString sketch = controller_sketch();
+        QVERIFY(sketch.endsWith(QStringLiteral("}\n")));
+        QVERIFY(!sketch.contains(QLatin1Char('\r')));
+        QVERIFY(!sketch.contains(QLatin1Char('\t')));
+        for (const QChar c : sketch)
+            QVERIFY(c.unicode() < 128);
+        QCOMPARE(sketch.count(QStringLiteral("#include")), 1);
+        QVERIFY(sketch.startsWith(QStringLiteral("#include <Servo.h>\n")));
+        const QStringList order{"Servo column;", "Servo left_shoulder;", "Servo right_shoulder;", "Servo grip;",
+                                "Serial.begin(9600);", "column.attach(4);", "left_shoulder.attach(5);",
+                                "right_shoulder.attach(6);", "grip.attach(7);"};
+        qsizetype at = 0;
+        for (const QString& piece : order) {
+            const qsizetype found = sketch.indexOf(piece, at);
+            QVERIFY2(found >= 0, qPrintable(piece));
+            at = found;
+        }
+        QCOMPARE(sketch.count(QStringLiteral("Servo ")), 4);
+        for (const QString& line : sketch.split(QLatin1Char('\n'))) {
+            const qsizetype indent = line.size() - QString(line).remove(QRegularExpression("^ +")).size();
+            QVERIFY2(indent % 2 == 0, qPrintable(line));
+        }
+    }
+
+    void create_ino_file_refuses_other_names_and_writes_the_whole_text()
+    {
+        QTemporaryDir dir;
+        const QString other = QDir(dir.path()).filePath(QStringLiteral("arm.txt"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, FirmwareUploader::create_ino_file(other, QStringLiteral("x")));
+        try {
+            FirmwareUploader::create_ino_file(QDir(dir.path()).filePath(QStringLiteral("a.INO")), QStringLiteral("x"));
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Имя файла должно заканчиваться на '.ino'"));
+        }
+        QVERIFY(QDir(dir.path()).isEmpty());
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        const QString path = FirmwareUploader::create_ino_file(QStringLiteral("arm.ino"), QStringLiteral("void loop() {}\n"));
+        QDir::setCurrent(previous);
+        QCOMPARE(path, QDir(dir.path()).filePath(QStringLiteral("arm.ino")));
+        QCOMPARE(read_file(path), QByteArray("void loop() {}\n"));
+    }
+
+    void the_choice_tests_refuse_before_any_tool_run_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("boards");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("placeholder, no board") << "" << false << "Выберите COM порт.";
+        QTest::newRow("placeholder") << "" << true << "Выберите COM порт.";
+        QTest::newRow("no board") << "pty" << false << "Выберите тип платы.";
+    }
+
+    void the_choice_tests_refuse_before_any_tool_run()
+    {
+        QFETCH(QString, port);
+        QFETCH(bool, boards);
+        QFETCH(QString, box);
+        Bench bench;
+        if (port.isEmpty())
+            bench.window->ui->port_combobox->setCurrentIndex(-1);
+        if (!boards)
+            bench.window->ui->board_combobox->clear();
+        bench.link().connect_port();
+        bench.uploader().upload_firmware();
+        QCOMPARE(bench.dialogs.texts(), QStringList{box});
+        QCOMPARE(bench.dialogs.boxes[0].title, QStringLiteral("Ошибка"));
+        QVERIFY(bench.calls().isEmpty());
+        QCOMPARE(bench.link().is_open(), !port.isEmpty());
+        QVERIFY(!QFile::exists(bench.sketch_path()));
+    }
+
+    void without_the_tool_the_port_is_refused_and_the_link_stays_open()
+    {
+        Bench bench(false);
+        bench.link().connect_port();
+        bench.uploader().upload_firmware();
+        QCOMPARE(bench.dialogs.texts(), QStringList{"Выбранный порт не поддерживает Arduino плату."});
+        QVERIFY(bench.link().is_open());
+    }
+
+    void the_board_list_test_is_a_substring_test_data()
+    {
+        QTest::addColumn<QByteArray>("listing");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("COM1 inside COM10") << QByteArray("COM10 serial Arduino Uno\n") << true;
+        QTest::newRow("not listed") << QByteArray("COM2 serial Arduino Uno\n") << false;
+        QTest::newRow("only on standard error") << QByteArray() << false;
+    }
+
+    void the_board_list_test_is_a_substring_test()
+    {
+        QFETCH(QByteArray, listing);
+        QFETCH(bool, accepted);
+        Bench bench;
+        bench.tell(QStringLiteral("board.out"), listing);
+        bench.tell(QStringLiteral("board.err"), "COM1\n");
+        bench.tell(QStringLiteral("board.status"), "3");
+        QCOMPARE(FirmwareUploader::is_arduino_port(QStringLiteral("COM1")), accepted);
+        QCOMPARE(bench.calls(), QStringList{"board|list"});
+    }
+
+    void a_successful_upload_runs_every_step_in_order()
+    {
+        Bench bench;
+        bench.link().connect_port();
+        bool closed_while_box_open = false;
+        bench.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
+            closed_while_box_open = !bench.link().is_open();
+        };
+        bench.uploader().upload_firmware();
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QCOMPARE(bench.dialogs.boxes[0].title, QStringLiteral("Успех"));
+        QCOMPARE(bench.dialogs.boxes[0].text, kSuccess);
+        QVERIFY(closed_while_box_open);
+        const QString sketch = bench.sketch_path();
+        const QString port = bench.pty.slave_name();
+        QCOMPARE(bench.calls(), (QStringList{"board|list", "core|install|arduino:avr", "lib|install|Servo",
+                                             "compile|--fqbn|arduino:avr:uno|" + sketch,
+                                             "upload|-p|" + port + "|--fqbn|arduino:avr:uno|" + sketch}));
+        QCOMPARE(QString::fromUtf8(read_file(QDir(bench.tool_dir.path()).filePath(QStringLiteral("compiled.ino")))),
+                 controller_sketch());
+        QVERIFY(bench.link().is_open());
+        QCOMPARE(bench.window->ui->connection_label->text(), QStringLiteral("Подключено к %1").arg(port));
+        QVERIFY(!QFile::exists(sketch));
+        QCOMPARE(bench.window->ui->message_label->text(), QString());
+    }
+
+    void a_failing_step_skips_the_rest_and_says_why_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("core install") << "core" << QByteArray("progress") << QByteArray("no network") << 2
+                                      << "Не удалось загрузить прошивку:\nno network";
+        QTest::newRow("library install") << "lib" << QByteArray() << QByteArray("library not found") << 3
+                                         << "Не удалось загрузить прошивку:\nlibrary not found";
+        QTest::newRow("compile, error output") << "compile" << QByteArray("Sketch uses") << QByteArray("arm.ino:3: error")
+                                               << 4 << "Не удалось загрузить прошивку:\narm.ino:3: error";
+        QTest::newRow("compile, normal output only") << "compile" << QByteArray("Error during build") << QByteArray()
+                                                     << 4 << "Не удалось загрузить прошивку:\nError during build";
+        QTest::newRow("upload") << "upload" << QByteArray() << QByteArray("programmer is not responding") << 5
+                                << "Не удалось загрузить прошивку:\nprogrammer is not responding";
+    }
+
+    void a_failing_step_skips_the_rest_and_says_why()
+    {
+        QFETCH(QString, verb);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QFETCH(int, runs);
+        QFETCH(QString, box);
+        Bench bench;
+        bench.tell(verb + ".out", out);
+        bench.tell(verb + ".err", err);
+        bench.tell(verb + ".status", "1");
+        bench.uploader().upload_firmware();
+        QCOMPARE(bench.dialogs.texts(), QStringList{box});
+        QCOMPARE(bench.calls().size(), runs);
+        QVERIFY(bench.link().is_open());
+        QVERIFY(!QFile::exists(bench.sketch_path()));
+    }
+
+    void an_upload_past_its_limit_is_stopped()
+    {
+        Bench bench;
+        bench.tell(QStringLiteral("upload.sleep"), "30");
+        bench.uploader().set_upload_time_limit(300);
+        bench.uploader().upload_firmware();
+        QCOMPARE(bench.dialogs.texts(),
+                 QStringList{"Таймаут операции. Убедитесь, что плата подключена правильно."});
+        QVERIFY(bench.link().is_open());
+        QVERIFY(!QFile::exists(bench.sketch_path()));
+    }
+
+    void a_tool_killed_by_a_signal_is_an_unexpected_error()
+    {
+        Bench bench;
+        bench.tell(QStringLiteral("compile.signal"), "SEGV");
+        bench.uploader().upload_firmware();
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QVERIFY2(bench.dialogs.boxes[0].text.startsWith(QStringLiteral("Неожиданная ошибка: ")),
+                 qPrintable(bench.dialogs.boxes[0].text));
+        QCOMPARE(bench.calls().size(), 4);
+        QVERIFY(bench.link().is_open());
+    }
+
+    void the_link_ends_open_on_the_chosen_port_whatever_it_was_before()
+    {
+        Bench bench;
+        PtyPair other;
+        bench.link().reconnect_port(other.slave_name());
+        bench.uploader().upload_firmware();
+        QCOMPARE(bench.dialogs.texts(), QStringList{kSuccess});
+        QVERIFY(other.slave_released());
+        bench.window->ui->angle_sliders[0]->setValue(7);
+        QCOMPARE(bench.pty.read_available(), QByteArray("1,7,50\n"));
+    }
+
+    void an_unwritable_working_folder_is_an_unexpected_error()
+    {
+        Bench bench;
+        QDir::setCurrent(QStringLiteral("/proc"));
+        bench.uploader().upload_firmware();
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QVERIFY2(bench.dialogs.boxes[0].text.startsWith(QStringLiteral("Неожиданная ошибка: /proc/proc.ino: ")),
+                 qPrintable(bench.dialogs.boxes[0].text));
+        QCOMPARE(bench.calls(), QStringList{"board|list"});
+        QVERIFY(bench.link().is_open());
+    }
+
+    void the_root_folder_gives_the_sketch_name_dot_ino()
+    {
+        Bench bench;
+        QDir::setCurrent(QStringLiteral("/"));
+        if (QFileInfo::exists(QStringLiteral("/.ino")))
+            QSKIP("/.ino already exists");
+        bench.uploader().upload_firmware();
+        const QString compile = bench.calls().value(3);
+        if (access("/", W_OK) == 0) {
+            QCOMPARE(compile, QStringLiteral("compile|--fqbn|arduino:avr:uno|/.ino"));
+            QVERIFY(!QFileInfo::exists(QStringLiteral("/.ino")));
+        } else {
+            QVERIFY(bench.dialogs.texts().value(0).contains(QStringLiteral("/.ino")));
+        }
+    }
+
+    void a_file_already_at_the_sketch_path_is_left_alone_data()
+    {
+        QTest::addColumn<bool>("dangling_link");
+        QTest::newRow("a file of the user's") << false;
+        QTest::newRow("a dangling symbolic link") << true;
+    }
+
+    void a_file_already_at_the_sketch_path_is_left_alone()
+    {
+        QFETCH(bool, dangling_link);
+        Bench bench;
+        bench.link().connect_port();
+        const QString target = QDir(bench.work_root.path()).filePath(QStringLiteral("elsewhere.txt"));
+        if (dangling_link) {
+            QVERIFY(QFile::link(target, bench.sketch_path()));
+        } else {
+            QFile mine(bench.sketch_path());
+            mine.open(QIODevice::WriteOnly);
+            mine.write("// my own sketch\n");
+        }
+        bench.uploader().upload_firmware();
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QVERIFY(bench.dialogs.boxes[0].text.contains(QStringLiteral("arm.ino")));
+        QCOMPARE(bench.calls(), QStringList{"board|list"});
+        QVERIFY(bench.link().is_open());
+        if (dangling_link) {
+            QVERIFY(QFileInfo(bench.sketch_path()).isSymLink());
+            QVERIFY(!QFile::exists(target));
+        } else {
+            QCOMPARE(read_file(bench.sketch_path()), QByteArray("// my own sketch\n"));
+        }
+    }
+};
+
+QTEST_MAIN(FirmwareUploadTest)
+#include "tst_firmware_upload.moc"
