@@ -129,7 +129,11 @@ QFrame* MainApp::create_card(QWidget* parent, const QString& title, const QStrin
     set_style(description_label, "Desc.TLabel");
     description_label->setWordWrap(true);
     description_label->setAlignment(Qt::AlignCenter);
-    description_label->setMaximumWidth(200);
+    // Lines wrap at 200 px; a fixed width lets the label work out the height it needs.
+    if (description_label->sizeHint().width() > 200 || description.contains(QLatin1Char('\n'))) {
+        description_label->setFixedWidth(200);
+        description_label->setFixedHeight(description_label->heightForWidth(200));
+    }
     layout->addSpacing(5);
     layout->addWidget(description_label, 0, Qt::AlignHCenter);
     layout->addSpacing(5);
