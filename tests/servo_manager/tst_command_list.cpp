@@ -200,18 +200,18 @@ private slots:
         Bench bench;
         bench.connect();
         bench.record_three();
-        bench.ui().delay_entry->setText(QStringLiteral("30"));
+        bench.ui().delay_entry->setText(QStringLiteral("400"));
         bench.commands().auto_play();
         // The first command goes out at once, before any event.
         QCOMPARE(bench.pty.read_available(), Bench::lines_of(1));
         QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 1/3"));
         QCOMPARE(bench.commands().play_index, 1);
-        QTRY_COMPARE(bench.commands().play_index, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(bench.commands().play_index, 2, 3000);
         QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 2/3"));
-        QTRY_COMPARE(bench.commands().play_index, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(bench.commands().play_index, 3, 3000);
         QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
         QVERIFY(bench.commands().auto_play_running);  // for one more delay
-        QTRY_VERIFY(!bench.commands().auto_play_running);
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.commands().auto_play_running, 3000);
         QCOMPARE(bench.pty.read_available(), Bench::lines_of(2) + Bench::lines_of(3));
         QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
         QVERIFY(!bench.window->timer_pending());
