@@ -163,7 +163,7 @@ void MainApp::launch_controller_manager()
     registry.set_window_instance(window);
     window->show();
     // Reported as the process ends, once for every window this launcher built.
-    connect(qApp, &QCoreApplication::aboutToQuit, qApp,
+    connect(qApp, &QCoreApplication::aboutToQuit, this,
             [] { std::cout << "Servo Controller launched." << std::endl; });
 }
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace test_support;
 
@@ -154,6 +155,21 @@ private slots:
         QVERIFY(first.isNull());
         launcher.launch_controller_manager();
         QVERIFY(WindowState::instance().get_window_instance() != nullptr);
+    }
+
+    void each_built_window_is_reported_once_as_the_process_ends()
+    {
+        AppFolder app;
+        RecordingDialogs dialogs;
+        MainApp launcher(dialogs);
+        launcher.launch_controller_manager();
+        launcher.launch_controller_manager();  // raises the same window
+        close_registered_window();
+        launcher.launch_controller_manager();
+        StreamCapture out(std::cout);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QCOMPARE(out.text(), QStringLiteral("Servo Controller launched.\nServo Controller launched.\n"));
     }
 
     void a_failed_launch_reports_on_standard_error_and_registers_nothing()
