@@ -1,5 +1,6 @@
 // Draws the program's pictures: the logo (PNG and a multi-size Windows icon) and the
-// launcher's card picture of the four-servo arm. Usage: draw_artwork OUTPUT_FOLDER
+// launcher's card picture of the four-servo arm, and the menu icons of the hicolor theme.
+// Usage: draw_artwork IMAGES_FOLDER ICON_THEME_FOLDER
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -198,15 +199,19 @@ bool write_ico(const QString& path, const std::vector<int>& sizes)
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: draw_artwork OUTPUT_FOLDER\n");
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: draw_artwork IMAGES_FOLDER ICON_THEME_FOLDER\n");
         return 2;
     }
-    const QDir out(QString::fromLocal8Bit(argv[argc - 1]));
-    if (!QDir().mkpath(out.path()))
-        return 1;
-    const bool ok = draw_logo(256).save(out.filePath("logo.png")) &&
-                    write_ico(out.filePath("logo.ico"), {16, 24, 32, 48, 64, 128, 256}) &&
-                    draw_card().save(out.filePath("servo.png"));
+    const QDir out(args[1]);
+    const QDir theme(args[2]);
+    const std::vector<int> sizes{16, 24, 32, 48, 64, 128, 256};
+    bool ok = QDir().mkpath(out.path()) && draw_logo(256).save(out.filePath("logo.png")) &&
+              write_ico(out.filePath("logo.ico"), sizes) && draw_card().save(out.filePath("servo.png"));
+    for (const int size : sizes) {
+        const QString folder = QStringLiteral("%1x%1/apps").arg(size);
+        ok = ok && theme.mkpath(folder) && draw_logo(size).save(theme.filePath(folder + "/kinetra.png"));
+    }
     return ok ? 0 : 1;
 }

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the .deb, checks its menu entries and AppStream data, installs it, starts the
+# installed launcher headless under Xvfb and waits for its window, then removes it again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(dpkg-dev desktop-file-utils appstream xvfb xauth xdotool)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake --preset deb >/dev/null
+cmake --build --preset deb
+desktop-file-validate build-deb/kinetra.desktop build-deb/kinetra-servo-manager.desktop
+appstreamcli validate --no-net --explain packaging/linux/io.github.kinetra.Kinetra.metainfo.xml
+(cd build-deb && cpack -G DEB)
+deb=$(ls build-deb/kinetra_*.deb | head -n 1)
+dpkg-deb --field "$deb" Depends
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "./$deb"
+trap 'DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get remove -y -qq kinetra >/dev/null' EXIT
+
+# The window is mapped only once the launcher runs its event loop.
+export DISPLAY=:96
+Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+(cd / && QT_QPA_PLATFORM=xcb kinetra >/dev/null 2>&1) &
+launcher=$!
+shown=""
+for _ in $(seq 100); do
+    shown=$(xdotool search --onlyvisible --name '^Kinetra$' 2>/dev/null || true)
+    [ -n "$shown" ] && break
+    sleep 0.1
+done
+kill "$launcher" "$xvfb" 2>/dev/null || true
+if [ -z "$shown" ]; then
+    echo "the installed launcher showed no window" >&2
+    exit 1
+fi
+echo "installed launcher reached its event loop"
