@@ -98,7 +98,7 @@ void CommandManager::play_command(int index)
 
 std::optional<int> CommandManager::parse_delay(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\s*([+-]?)(\\d(?:_?\\d)*)\\s*$"));
+    static const QRegularExpression pattern(QStringLiteral("^\\s*([+-]?)([0-9](?:_?[0-9])*)\\s*$"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch() || match.captured(1) == QLatin1String("-"))
         return std::nullopt;

@@ -82,6 +82,11 @@ Json read_json_file(const QString& path)
     if (file.error() != QFileDevice::NoError)
         throw ConfigError(
             QStringLiteral("Cannot read '%1': %2").arg(path, file.errorString()).toStdString());
+    return parse_json_bytes(bytes, path);
+}
+
+Json parse_json_bytes(const QByteArray& bytes, const QString& path)
+{
     // nlohmann/json would skip a byte-order mark silently; these files must not carry one.
     if (bytes.startsWith("\xEF\xBB\xBF"))
         throw ConfigError(

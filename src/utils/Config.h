@@ -29,6 +29,8 @@ QString boards_text(const QString& key);
 
 // Reads a UTF-8 JSON file without a byte-order mark; shared by the boards catalogue.
 Json read_json_file(const QString& path);
+// The same rules for bytes already read; `origin` names them in a failure.
+Json parse_json_bytes(const QByteArray& bytes, const QString& origin);
 
 // Points the module at another application folder and empties every cache.
 // The program never calls it; tests use it to run against a temporary folder.

@@ -187,8 +187,9 @@ void PtyPair::close_master()
     master_ = -1;
 }
 
-StreamCapture::StreamCapture(std::ostream& stream) : stream_(stream), previous_(stream.rdbuf(captured_.rdbuf()))
+StreamCapture::StreamCapture(std::ostream& stream) : stream_(stream), previous_(stream.rdbuf())
 {
+    stream_.rdbuf(captured_.rdbuf());
 }
 
 StreamCapture::~StreamCapture()
