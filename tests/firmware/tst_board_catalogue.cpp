@@ -4,6 +4,7 @@
 #include "servo_manager/ServoControllerApp.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace test_support;
@@ -23,6 +24,18 @@ private slots:
         QCOMPARE(boards.get_board_options(), (QStringList{"Arduino Uno", "Arduino Nano", "Arduino Mega"}));
         QCOMPARE(boards.fqbn_of(QStringLiteral("Arduino Mega")).value_or(QString()), QStringLiteral("arduino:avr:mega"));
         QVERIFY(!boards.fqbn_of(QStringLiteral("Arduino Due")));
+    }
+
+    void a_broken_link_counts_as_no_file()
+    {
+        AppFolder app;
+        const QString boards_file = app.file(QStringLiteral("resources/json/boards.json"));
+        app.remove(QStringLiteral("resources/json/boards.json"));
+        QVERIFY(QFile::link(app.file(QStringLiteral("gone.json")), boards_file));
+        StreamCapture out(std::cout);
+        BoardManager boards;
+        QCOMPARE(out.text(), QStringLiteral("Файл %1 не найден!\n").arg(boards_file));
+        QCOMPARE(boards.get_board_options().size(), 3);
     }
 
     void the_file_is_taken_as_it_stands_data()

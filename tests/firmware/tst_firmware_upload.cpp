@@ -179,6 +179,19 @@ private slots:
         QVERIFY(bench.link().is_open());
     }
 
+    void a_tool_that_is_not_executable_counts_as_missing()
+    {
+        Bench bench(false);
+        const QString tool = QDir(bench.bin_dir.path()).filePath(QStringLiteral("arduino-cli"));
+        QFile::copy(QStringLiteral(KINETRA_TEST_DIR "/firmware/standin/arduino-cli"), tool);
+        QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        bench.link().connect_port();
+        bench.uploader().upload_firmware();
+        QCOMPARE(bench.dialogs.texts(), QStringList{"Выбранный порт не поддерживает Arduino плату."});
+        QVERIFY(bench.link().is_open());
+        QVERIFY(bench.calls().isEmpty());
+    }
+
     void the_board_list_test_is_a_substring_test_data()
     {
         QTest::addColumn<QByteArray>("listing");
@@ -241,6 +254,8 @@ private slots:
                                                << 4 << "Не удалось загрузить прошивку:\narm.ino:3: error";
         QTest::newRow("compile, normal output only") << "compile" << QByteArray("Error during build") << QByteArray()
                                                      << 4 << "Не удалось загрузить прошивку:\nError during build";
+        QTest::newRow("compile, bytes that are no text") << "compile" << QByteArray() << QByteArray("bad \xFF\xFE\xC3(")
+                                                         << 4 << "Не удалось загрузить прошивку:\nbad " + QString::fromLocal8Bit("\xFF\xFE\xC3(");
         QTest::newRow("upload") << "upload" << QByteArray() << QByteArray("programmer is not responding") << 5
                                 << "Не удалось загрузить прошивку:\nprogrammer is not responding";
     }

@@ -11,6 +11,9 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -239,7 +242,8 @@ private slots:
         QTest::newRow("text in speeds")
             << QByteArray(R"([{"angles":[1,2,3,4],"speeds":[1,2,3,4]},{"angles":[1,2,3,4],"speeds":[1,"x",3,4]}])")
             << "command 2: \"speeds\" element 2";
-        QTest::newRow("deep nesting") << QByteArray(100000, '[') << "";
+        QTest::newRow("deep nesting, unclosed") << QByteArray(100000, '[') << "parse error";
+        QTest::newRow("deep nesting, closed") << QByteArray(100000, '[') + QByteArray(100000, ']') << "command 1";
     }
 
     void a_refused_file_leaves_the_list_as_it_was()
@@ -258,6 +262,52 @@ private slots:
         QCOMPARE(bench.commands().command_list.size(), std::size_t{1});
         QCOMPARE(bench.entries(), shown);
         QCOMPARE(bench.status(), QStringLiteral("Добавлена команда 1"));
+    }
+
+    void a_huge_file_loads_whole()
+    {
+        Bench bench;
+        // About 100 MB: 2,100,000 commands on one line.
+        const QByteArray one = R"({"angles":[90,45,135,0],"speeds":[50,50,20,100]})";
+        QByteArray text;
+        text.reserve(one.size() * 2100000 + 2100000 + 2);
+        text += '[';
+        for (int i = 0; i < 2100000; ++i) {
+            if (i > 0)
+                text += ',';
+            text += one;
+        }
+        text += ']';
+        QVERIFY(text.size() > 100'000'000);
+        bench.app.write(QStringLiteral("huge.json"), text);
+        text.clear();
+        bench.load_from(bench.app.file(QStringLiteral("huge.json")));
+        QVERIFY(bench.dialogs.boxes.isEmpty());
+        QCOMPARE(bench.commands().command_list.size(), std::size_t{2100000});
+        QCOMPARE(bench.status(), QStringLiteral("Загружено 2100000 команд из huge.json"));
+    }
+
+    void a_file_changed_while_it_is_read_is_loaded_whole_or_refused()
+    {
+        Bench bench;
+        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        const QString path = bench.app.file(QStringLiteral("moving.json"));
+        QVERIFY(mkfifo(qPrintable(path), 0600) == 0);
+        // The writer rewrites the file under the reader: the start of one list, then the
+        // end of another.
+        std::thread writer([path] {
+            QFile fifo(path);
+            fifo.open(QIODevice::WriteOnly);
+            fifo.write(kExample.left(120));
+            fifo.flush();
+            QThread::msleep(50);
+            fifo.write(R"("speeds": [1]}])");
+        });
+        bench.load_from(path);
+        writer.join();
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QVERIFY(bench.dialogs.boxes[0].text.startsWith(QStringLiteral("Не удалось загрузить файл: ")));
+        QCOMPARE(bench.commands().command_list.size(), std::size_t{1});
     }
 
     void an_unreadable_path_gives_the_load_box()

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "servo_manager/CommandManager.h"
 #include "servo_manager/SerialHandler.h"
 #include "servo_manager/ServoControllerApp.h"
 #include "servo_manager/ServoHandler.h"
@@ -8,6 +9,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
 #include <QSerialPort>
 #include <QSlider>
 #include <QTest>
@@ -285,6 +288,39 @@ private slots:
         QVERIFY(bench.link().reconnect_port(replacement.slave_name()));
         bench.ui().angle_sliders[0]->setValue(42);
         QCOMPARE(replacement.read_bytes(9, 300), QByteArray("1,42,50\n"));
+    }
+
+    void an_unplugged_board_during_automatic_playback_ends_the_run_cleanly()
+    {
+        Bench bench;
+        bench.connect();
+        for (int i = 0; i < 3; ++i)
+            bench.window->command_manager->add_command();
+        bench.ui().delay_entry->setText(QStringLiteral("20"));
+        bench.window->command_manager->auto_play();
+        QCOMPARE(bench.pty.read_available(), QByteArray("1,90,50\n2,90,50\n3,90,50\n4,90,50\n"));
+        bench.pty.close_master();
+        QTRY_VERIFY(!bench.window->command_manager->auto_play_running);
+        QCOMPARE(bench.dialogs.boxes.size(), 8);  // the four sends of commands 2 and 3
+        for (const auto& box : bench.dialogs.boxes)
+            QVERIFY(box.text.startsWith(kSendFailure));
+        QCOMPARE(bench.ui().message_label->text(), QStringLiteral("Автовоспроизведение: команда 3/3"));
+    }
+
+    void a_port_held_by_another_program_is_reported_and_nothing_changes()
+    {
+        Bench bench;
+        QProcess holder;
+        holder.start(QStringLiteral(KINETRA_PORT_HOLDER), {bench.pty.slave_name()});
+        QVERIFY(holder.waitForReadyRead(5000));
+        QCOMPARE(holder.readLine(), QByteArray("open\n"));
+        bench.link().connect_port();
+        holder.closeWriteChannel();
+        holder.waitForFinished(5000);
+        QVERIFY2(bench.ui().connection_label->text().startsWith(QStringLiteral("Ошибка подключения: ")),
+                 qPrintable(bench.ui().connection_label->text()));
+        QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::red));
+        QVERIFY(!bench.link().has_connection());
     }
 
     void changes_while_a_failure_box_is_open_do_not_stack_boxes()

@@ -3,7 +3,10 @@
 #include "utils/Config.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
+
+#include <unistd.h>
 
 using test_support::AppFolder;
 
@@ -124,6 +127,29 @@ private slots:
         app.remove(QStringLiteral("resources/json/text.json"));
         QDir().mkpath(app.file(QStringLiteral("resources/json/text.json")));
         QVERIFY(failure_of([] { config::get_text(QStringLiteral("textManagerServo")); }).contains("folder"));
+    }
+
+    void a_config_that_is_a_broken_link_or_unreadable_fails_data()
+    {
+        QTest::addColumn<bool>("broken_link");
+        QTest::newRow("broken symbolic link") << true;
+        QTest::newRow("no read permission") << false;
+    }
+
+    void a_config_that_is_a_broken_link_or_unreadable_fails()
+    {
+        QFETCH(bool, broken_link);
+        if (!broken_link && geteuid() == 0)
+            QSKIP("root reads files without read permission");
+        AppFolder app;
+        const QString config = app.file(QStringLiteral("config/config.json"));
+        if (broken_link) {
+            app.remove(QStringLiteral("config/config.json"));
+            QVERIFY(QFile::link(app.file(QStringLiteral("nowhere.json")), config));
+        } else {
+            QFile::setPermissions(config, QFileDevice::WriteOwner);
+        }
+        QVERIFY(failure_of([] { config::get_path(QStringLiteral("images_dir")); }).startsWith("Cannot open"));
     }
 
     void texts_are_returned_as_stored()
