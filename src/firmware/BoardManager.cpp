@@ -11,15 +11,13 @@ namespace {
 
 nlohmann::ordered_json built_in_boards()
 {
-    return {{"Arduino Uno", "arduino:avr:uno"},
-            {"Arduino Nano", "arduino:avr:nano"},
-            {"Arduino Mega", "arduino:avr:mega"}};
+    return {
+        {"Arduino Uno", "arduino:avr:uno"}, {"Arduino Nano", "arduino:avr:nano"}, {"Arduino Mega", "arduino:avr:mega"}};
 }
 
-}  // namespace
+} // namespace
 
-BoardManager::BoardManager()
-    : available_board(nlohmann::ordered_json::object())
+BoardManager::BoardManager() : available_board(nlohmann::ordered_json::object())
 {
     boards = config::get_path(QStringLiteral("boards_file"));
     load_boards_from_json(boards);

@@ -67,8 +67,7 @@ RunResult run_tool(const QStringList& arguments, Console console, int time_limit
     RunResult result{process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
                      QString::fromLocal8Bit(process.readAllStandardError())};
     if (result.exit_code != 0)
-        throw FirmwareUploader::ExitStatusError(result.err.isEmpty() ? result.out : result.err,
-                                                result.exit_code);
+        throw FirmwareUploader::ExitStatusError(result.err.isEmpty() ? result.out : result.err, result.exit_code);
     return result;
 }
 
@@ -77,7 +76,7 @@ QString sketch_file_name()
     return QDir::current().dirName() + QStringLiteral(".ino");
 }
 
-}  // namespace
+} // namespace
 
 QString controller_sketch()
 {
@@ -87,15 +86,11 @@ QString controller_sketch()
 }
 
 FirmwareUploader::ExitStatusError::ExitStatusError(const QString& program_output, int exit_code)
-    : std::runtime_error("arduino-cli exited with status " + std::to_string(exit_code)),
-      output(program_output)
+    : std::runtime_error("arduino-cli exited with status " + std::to_string(exit_code)), output(program_output)
 {
 }
 
-FirmwareUploader::FirmwareUploader(ServoControllerApp& parent)
-    : parent(parent), arduino_code(controller_sketch())
-{
-}
+FirmwareUploader::FirmwareUploader(ServoControllerApp& parent) : parent(parent), arduino_code(controller_sketch()) {}
 
 QString FirmwareUploader::create_ino_file(const QString& file_name, const QString& content)
 {
@@ -108,7 +103,7 @@ QString FirmwareUploader::create_ino_file(const QString& file_name, const QStrin
     const QByteArray bytes = content.toLocal8Bit();
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString error = file.errorString();
-        file.remove();  // a half-written sketch is of no use to anyone
+        file.remove(); // a half-written sketch is of no use to anyone
         throw std::runtime_error(QStringLiteral("%1: %2").arg(path, error).toStdString());
     }
     file.close();

@@ -16,7 +16,7 @@ public:
     class ExitStatusError : public std::runtime_error {
     public:
         ExitStatusError(const QString& program_output, int exit_code);
-        QString output;  // the error output, or the normal output when that is empty
+        QString output; // the error output, or the normal output when that is empty
     };
     // The upload run outlived its time limit and was stopped.
     class TimeoutError : public std::runtime_error {

@@ -23,10 +23,9 @@ void set_style(QWidget* widget, const char* name)
     widget->setProperty("kinetraStyle", QString::fromLatin1(name));
 }
 
-}  // namespace
+} // namespace
 
-MainApp::MainApp(UserDialogs& dialogs)
-    : media_dir(config::get_path(QStringLiteral("images_dir"))), dialogs_(dialogs)
+MainApp::MainApp(UserDialogs& dialogs) : media_dir(config::get_path(QStringLiteral("images_dir"))), dialogs_(dialogs)
 {
     setWindowTitle(QStringLiteral("Kinetra"));
     setFixedSize(850, 450);
@@ -85,10 +84,9 @@ void MainApp::init_ui()
     row->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(cards_frame, 0, Qt::AlignCenter);
 
-    QFrame* card = create_card(cards_frame, QStringLiteral("Менеджер Сервоприводов"),
-                               config::get_text(QStringLiteral("textManagerServo")),
-                               QDir(media_dir).filePath(QStringLiteral("servo.png")),
-                               [this] { launch_controller_manager(); });
+    QFrame* card = create_card(
+        cards_frame, QStringLiteral("Менеджер Сервоприводов"), config::get_text(QStringLiteral("textManagerServo")),
+        QDir(media_dir).filePath(QStringLiteral("servo.png")), [this] { launch_controller_manager(); });
     row->addSpacing(20);
     row->addWidget(card);
     row->addSpacing(20);
@@ -101,7 +99,7 @@ QFrame* MainApp::create_card(QWidget* parent, const QString& title, const QStrin
     auto* card = new QFrame(parent);
     set_style(card, "Card.TFrame");
     auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(20, 20, 20, 20);  // 15 of padding, 5 more around the card
+    layout->setContentsMargins(20, 20, 20, 20); // 15 of padding, 5 more around the card
     layout->setSpacing(0);
 
     QImageReader reader(image_path);
@@ -112,8 +110,7 @@ QFrame* MainApp::create_card(QWidget* parent, const QString& title, const QStrin
         std::cout << "Ошибка загрузки изображения: " << reader.errorString().toStdString() << std::endl;
         picture->setText(QStringLiteral("[Изображение]"));
     } else {
-        picture->setPixmap(QPixmap::fromImage(
-            image.scaled(200, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        picture->setPixmap(QPixmap::fromImage(image.scaled(200, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     }
     picture->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(picture, 0, Qt::AlignHCenter);
@@ -163,8 +160,7 @@ void MainApp::launch_controller_manager()
     registry.set_window_instance(window);
     window->show();
     // Reported as the process ends, once for every window this launcher built.
-    connect(qApp, &QCoreApplication::aboutToQuit, this,
-            [] { std::cout << "Servo Controller launched." << std::endl; });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { std::cout << "Servo Controller launched." << std::endl; });
 }
 
 std::unique_ptr<MainApp> start_launcher(UserDialogs& dialogs)

@@ -18,7 +18,7 @@ QString list_text(const std::array<ServoValue, 4>& values)
     return text + QLatin1Char(']');
 }
 
-}  // namespace
+} // namespace
 
 QString command_entry_text(int number, const Command& command)
 {

@@ -35,21 +35,20 @@ std::array<ServoValue, 4> values_of(const Json& element, const char* key, std::s
     for (std::size_t i = 0; i < 4; ++i) {
         const Json& value = (*member)[i];
         if (!value.is_number())
-            throw FormatError(element_name(index) + ": \"" + key + "\" element " +
-                              std::to_string(i + 1) + " is not a number");
+            throw FormatError(element_name(index) + ": \"" + key + "\" element " + std::to_string(i + 1) +
+                              " is not a number");
         values[i] = value;
     }
     return values;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray to_text(const std::vector<Command>& commands)
 {
     Json document = Json::array();
     for (const Command& command : commands)
-        document.push_back({{"angles", values_json(command.angles)},
-                            {"speeds", values_json(command.speeds)}});
+        document.push_back({{"angles", values_json(command.angles)}, {"speeds", values_json(command.speeds)}});
     return QByteArray::fromStdString(document.dump(4));
 }
 
@@ -94,7 +93,7 @@ void write_whole(QFileDevice& file, const QByteArray& bytes)
     }
 }
 
-}  // namespace
+} // namespace
 
 void save(const QString& path, const std::vector<Command>& commands)
 {
@@ -128,4 +127,4 @@ std::vector<Command> load(const QString& path)
     return parse(text);
 }
 
-}  // namespace command_file
+} // namespace command_file

@@ -29,4 +29,4 @@ void save(const QString& path, const std::vector<Command>& commands);
 // Reads and checks a file; fails with a std::runtime_error and changes nothing.
 std::vector<Command> load(const QString& path);
 
-}  // namespace command_file
+} // namespace command_file

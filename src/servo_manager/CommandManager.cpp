@@ -17,11 +17,10 @@
 
 namespace {
 
-const QStringList kFileFilters{QStringLiteral("JSON файлы (*.json)"),
-                               QStringLiteral("Все файлы (*.*)")};
+const QStringList kFileFilters{QStringLiteral("JSON файлы (*.json)"), QStringLiteral("Все файлы (*.*)")};
 const QString kInitialFileName = QStringLiteral("commands.json");
 
-}  // namespace
+} // namespace
 
 CommandManager::CommandManager(ServoControllerApp& parent) : parent(parent) {}
 
@@ -125,8 +124,7 @@ void CommandManager::auto_play()
     }
     const auto delay = parse_delay(parent.ui->delay_entry->text());
     if (!delay) {
-        parent.dialogs.error(&parent,
-                             QStringLiteral("Введите корректное значение задержки (положительное число)"));
+        parent.dialogs.error(&parent, QStringLiteral("Введите корректное значение задержки (положительное число)"));
         return;
     }
     auto_play_running = true;
@@ -160,8 +158,8 @@ void CommandManager::save_commands()
         parent.dialogs.warning(&parent, QStringLiteral("Нет команд для сохранения"));
         return;
     }
-    const QString path = parent.dialogs.save_file_name(
-        &parent, {QStringLiteral("json"), kFileFilters, kInitialFileName});
+    const QString path =
+        parent.dialogs.save_file_name(&parent, {QStringLiteral("json"), kFileFilters, kInitialFileName});
     if (path.isEmpty())
         return;
     try {
@@ -175,8 +173,7 @@ void CommandManager::save_commands()
 
 void CommandManager::load_commands()
 {
-    const QString path =
-        parent.dialogs.open_file_name(&parent, {QString(), kFileFilters, kInitialFileName});
+    const QString path = parent.dialogs.open_file_name(&parent, {QString(), kFileFilters, kInitialFileName});
     if (path.isEmpty())
         return;
     std::vector<Command> loaded;

@@ -40,5 +40,5 @@ private:
     void show_status(const QString& text);
     void show_status(const QString& text, const QColor& color);
 
-    unsigned run_generation_ = 0;  // changes at every start and stop of a run
+    unsigned run_generation_ = 0; // changes at every start and stop of a run
 };

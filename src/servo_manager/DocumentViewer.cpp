@@ -31,7 +31,7 @@ private:
     int lines_;
 };
 
-}  // namespace
+} // namespace
 
 DocumentViewer::DocumentViewer(QWidget* parent, const Layout& layout, const QString& text)
     : QDialog(parent), text_area_(new SizedTextArea(layout.columns, layout.lines))

@@ -12,7 +12,7 @@ class DocumentViewer : public QDialog {
 public:
     struct Layout {
         QString title;
-        QSize window_size;  // invalid: the window fits its content
+        QSize window_size; // invalid: the window fits its content
         int columns = 80;
         int lines = 20;
         int margin = 0;

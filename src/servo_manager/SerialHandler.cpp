@@ -14,7 +14,7 @@ constexpr int kBaudRate = 9600;
 // A line is at most ten bytes; a port that takes none of them for this long is stuck.
 constexpr int kWriteTimeoutMs = 2000;
 
-}  // namespace
+} // namespace
 
 SerialHandler::SerialHandler(ServoControllerApp& parent, PortLister list_ports)
     : parent(parent), list_ports_(std::move(list_ports))
@@ -56,7 +56,7 @@ void SerialHandler::refresh_ports()
         ports->setCurrentIndex(0);
         show_connection(QStringLiteral("Список портов обновлен"), Qt::black);
     } else {
-        ports->setCurrentIndex(-1);  // shows the placeholder, which is no entry
+        ports->setCurrentIndex(-1); // shows the placeholder, which is no entry
         show_connection(kPortPlaceholder, Qt::red);
     }
 }

@@ -71,8 +71,7 @@ bool ServoControllerApp::timer_pending() const
     return timer_->isActive();
 }
 
-void ServoControllerApp::show_document(const QString& path, const QString& title, bool large,
-                                       const QString& failure)
+void ServoControllerApp::show_document(const QString& path, const QString& title, bool large, const QString& failure)
 {
     try {
         const QString text = DocumentViewer::read_document(path);

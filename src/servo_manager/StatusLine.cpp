@@ -1,7 +1,6 @@
 #include "servo_manager/StatusLine.h"
 
-StatusLine::StatusLine(const QString& text, const QColor& color, QWidget* parent)
-    : QLabel(parent)
+StatusLine::StatusLine(const QString& text, const QColor& color, QWidget* parent) : QLabel(parent)
 {
     show_text(text, color);
 }

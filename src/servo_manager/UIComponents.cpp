@@ -1,12 +1,12 @@
 #include "servo_manager/UIComponents.h"
 
+#include "firmware/FirmwareUploader.h"
 #include "servo_manager/CommandListModel.h"
 #include "servo_manager/CommandManager.h"
+#include "servo_manager/SerialHandler.h"
 #include "servo_manager/ServoControllerApp.h"
 #include "servo_manager/ServoHandler.h"
-#include "servo_manager/SerialHandler.h"
 #include "servo_manager/StatusLine.h"
-#include "firmware/FirmwareUploader.h"
 #include "utils/Config.h"
 #include "utils/Guard.h"
 
@@ -54,7 +54,7 @@ QPushButton* button(const QString& text, QWidget* parent, Handler handler)
     return push;
 }
 
-}  // namespace
+} // namespace
 
 UIComponents::UIComponents(ServoControllerApp& parent)
     : parent(parent), media_dir(config::get_path(QStringLiteral("images_dir")))
@@ -88,8 +88,8 @@ void UIComponents::create_menu()
     ServoControllerApp* window = &parent;
     QObject::connect(help->addAction(QStringLiteral("О программе")), &QAction::triggered, window,
                      guard([window] { window->show_program_info(); }));
-    QObject::connect(help->addAction(QStringLiteral("Пользовательское соглашение")), &QAction::triggered,
-                     window, guard([window] { window->show_license_info(); }));
+    QObject::connect(help->addAction(QStringLiteral("Пользовательское соглашение")), &QAction::triggered, window,
+                     guard([window] { window->show_license_info(); }));
     QObject::connect(help->addAction(QStringLiteral("LICENSE-GPL")), &QAction::triggered, window,
                      guard([window] { window->show_license_gpl_info(); }));
 }
@@ -117,19 +117,18 @@ void UIComponents::create_connection_panel(QVBoxLayout* main_frame)
     grid->addWidget(new QLabel(QStringLiteral("Выберите плату:")), 0, 0, Qt::AlignLeft);
     board_combobox = new QComboBox;
     grid->addWidget(board_combobox, 0, 1);
-    grid->addWidget(button(QStringLiteral("Загрузить прошивку"), panel,
-                           [window] { window->firmware_uploader->upload_firmware(); }),
-                    0, 2, Qt::AlignCenter);
+    grid->addWidget(
+        button(QStringLiteral("Загрузить прошивку"), panel, [window] { window->firmware_uploader->upload_firmware(); }),
+        0, 2, Qt::AlignCenter);
 
     grid->addWidget(new QLabel(QStringLiteral("Выберите COM порт:")), 1, 0, Qt::AlignLeft);
     port_combobox = new QComboBox;
     port_combobox->setPlaceholderText(kPortPlaceholder);
     grid->addWidget(port_combobox, 1, 1);
-    grid->addWidget(button(QStringLiteral("Обновить порты"), panel,
-                           [window] { window->serial_handler->refresh_ports(); }),
-                    1, 2, Qt::AlignCenter);
-    grid->addWidget(button(QStringLiteral("Подключиться"), panel,
-                           [window] { window->serial_handler->connect_port(); }),
+    grid->addWidget(
+        button(QStringLiteral("Обновить порты"), panel, [window] { window->serial_handler->refresh_ports(); }), 1, 2,
+        Qt::AlignCenter);
+    grid->addWidget(button(QStringLiteral("Подключиться"), panel, [window] { window->serial_handler->connect_port(); }),
                     1, 3, Qt::AlignCenter);
 
     connection_label = new StatusLine(QStringLiteral("Нет соединения"), Qt::red);
@@ -182,7 +181,7 @@ QLabel* value_label(const QString& text)
     return label;
 }
 
-}  // namespace
+} // namespace
 
 void UIComponents::add_servo_row(QGridLayout* grid, int index, const QString& name)
 {
@@ -219,7 +218,8 @@ void UIComponents::create_commands_panel(QVBoxLayout* main_frame)
     buttons->setSpacing(4);
     buttons->addWidget(button(QStringLiteral("Добавить команду"), panel, [commands] { commands->add_command(); }));
     buttons->addWidget(button(QStringLiteral("Удалить команду"), panel, [commands] { commands->delete_command(); }));
-    buttons->addWidget(button(QStringLiteral("Пошаговое воспроизведение"), panel, [commands] { commands->step_play(); }));
+    buttons->addWidget(
+        button(QStringLiteral("Пошаговое воспроизведение"), panel, [commands] { commands->step_play(); }));
     buttons->addWidget(
         button(QStringLiteral("Автоматическое воспроизведение"), panel, [commands] { commands->auto_play(); }));
     buttons->addStretch(1);

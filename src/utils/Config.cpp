@@ -55,7 +55,7 @@ Json& load_into(std::optional<Json>& cache, const QString& path)
     return *cache;
 }
 
-}  // namespace
+} // namespace
 
 QString base_directory()
 {
@@ -76,12 +76,10 @@ Json read_json_file(const QString& path)
     if (QFileInfo(path).isDir())
         throw ConfigError(QStringLiteral("Cannot read '%1': it is a folder").arg(path).toStdString());
     if (!file.open(QIODevice::ReadOnly))
-        throw ConfigError(
-            QStringLiteral("Cannot open '%1': %2").arg(path, file.errorString()).toStdString());
+        throw ConfigError(QStringLiteral("Cannot open '%1': %2").arg(path, file.errorString()).toStdString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw ConfigError(
-            QStringLiteral("Cannot read '%1': %2").arg(path, file.errorString()).toStdString());
+        throw ConfigError(QStringLiteral("Cannot read '%1': %2").arg(path, file.errorString()).toStdString());
     return parse_json_bytes(bytes, path);
 }
 
@@ -90,15 +88,11 @@ Json parse_json_bytes(const QByteArray& bytes, const QString& path)
     // nlohmann/json would skip a byte-order mark silently; these files must not carry one.
     if (bytes.startsWith("\xEF\xBB\xBF"))
         throw ConfigError(
-            QStringLiteral("Cannot parse '%1': the file begins with a UTF-8 byte-order mark")
-                .arg(path)
-                .toStdString());
+            QStringLiteral("Cannot parse '%1': the file begins with a UTF-8 byte-order mark").arg(path).toStdString());
     try {
         return Json::parse(bytes.cbegin(), bytes.cend());
     } catch (const Json::exception& e) {
-        throw ConfigError(QStringLiteral("Cannot parse '%1': %2")
-                              .arg(path, QString::fromUtf8(e.what()))
-                              .toStdString());
+        throw ConfigError(QStringLiteral("Cannot parse '%1': %2").arg(path, QString::fromUtf8(e.what())).toStdString());
     }
 }
 
@@ -120,8 +114,7 @@ QString get_path(const QString& key)
     if (it == paths.end() || it->is_null() || (it->is_string() && it->get<std::string>().empty()))
         throw ConfigError(not_found);
     if (!it->is_string())
-        throw ConfigError(
-            QStringLiteral("Path '%1' in config is not a text.").arg(key).toStdString());
+        throw ConfigError(QStringLiteral("Path '%1' in config is not a text.").arg(key).toStdString());
     return QDir(base_directory()).filePath(QString::fromStdString(it->get<std::string>()));
 }
 
@@ -159,4 +152,4 @@ void set_base_directory(const QString& path)
         state.base_dir = QFileInfo(path).absoluteFilePath();
 }
 
-}  // namespace config
+} // namespace config

@@ -36,4 +36,4 @@ Json parse_json_bytes(const QByteArray& bytes, const QString& origin);
 // The program never calls it; tests use it to run against a temporary folder.
 void set_base_directory(const QString& path);
 
-}  // namespace config
+} // namespace config

@@ -62,7 +62,7 @@ QString run_file_dialog(QWidget* parent, const UserDialogs::FileRequest& request
     return dialog.selectedFiles().first();
 }
 
-}  // namespace
+} // namespace
 
 QString SystemDialogs::save_file_name(QWidget* parent, const FileRequest& request)
 {

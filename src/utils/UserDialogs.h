@@ -13,7 +13,7 @@ public:
     enum class Box { Error, Warning, Success };
 
     struct FileRequest {
-        QString default_suffix;  // without the dot; empty for none
+        QString default_suffix; // without the dot; empty for none
         QStringList name_filters;
         QString initial_name;
     };

@@ -22,7 +22,8 @@ private slots:
         QCOMPARE(out.text(),
                  QStringLiteral("Файл %1 не найден!\n").arg(app.file(QStringLiteral("resources/json/boards.json"))));
         QCOMPARE(boards.get_board_options(), (QStringList{"Arduino Uno", "Arduino Nano", "Arduino Mega"}));
-        QCOMPARE(boards.fqbn_of(QStringLiteral("Arduino Mega")).value_or(QString()), QStringLiteral("arduino:avr:mega"));
+        QCOMPARE(boards.fqbn_of(QStringLiteral("Arduino Mega")).value_or(QString()),
+                 QStringLiteral("arduino:avr:mega"));
         QVERIFY(!boards.fqbn_of(QStringLiteral("Arduino Due")));
     }
 
@@ -44,12 +45,16 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("probe");
         QTest::addColumn<QString>("fqbn");
-        QTest::newRow("empty object") << QByteArray("{}") << QStringList{} << "Arduino Uno" << "";
+        QTest::newRow("empty object") << QByteArray("{}") << QStringList{} << "Arduino Uno"
+                                      << "";
         QTest::newRow("file order") << QByteArray(R"({"Zeta": "z:z:z", "Alpha": "a:a:a", "Mid": "m:m:m"})")
-                                    << QStringList{"Zeta", "Alpha", "Mid"} << "Alpha" << "a:a:a";
+                                    << QStringList{"Zeta", "Alpha", "Mid"} << "Alpha"
+                                    << "a:a:a";
         QTest::newRow("repeated name") << QByteArray(R"({"Uno": "first", "Nano": "n", "Uno": "last"})")
-                                       << QStringList{"Uno", "Nano"} << "Uno" << "last";
-        QTest::newRow("value not a text") << QByteArray(R"({"Odd": 5})") << QStringList{"Odd"} << "Odd" << "";
+                                       << QStringList{"Uno", "Nano"} << "Uno"
+                                       << "last";
+        QTest::newRow("value not a text") << QByteArray(R"({"Odd": 5})") << QStringList{"Odd"} << "Odd"
+                                          << "";
     }
 
     void the_file_is_taken_as_it_stands()

@@ -35,9 +35,9 @@ struct Bench {
     AppFolder app;
     RecordingDialogs dialogs;
     PtyPair pty;
-    QTemporaryDir tool_dir;   // the stand-in's instructions and records
-    QTemporaryDir bin_dir;    // holds arduino-cli, first on PATH
-    QTemporaryDir work_root;  // the working folder "arm" lies in here
+    QTemporaryDir tool_dir;  // the stand-in's instructions and records
+    QTemporaryDir bin_dir;   // holds arduino-cli, first on PATH
+    QTemporaryDir work_root; // the working folder "arm" lies in here
     QString work_dir = QDir(work_root.path()).filePath(QStringLiteral("arm"));
     QString previous_cwd = QDir::currentPath();
     QByteArray previous_path = qgetenv("PATH");
@@ -79,7 +79,7 @@ struct Bench {
     QString sketch_path() const { return QDir(work_dir).filePath(QStringLiteral("arm.ino")); }
 };
 
-}  // namespace
+} // namespace
 
 class FirmwareUploadTest : public QObject {
     Q_OBJECT
@@ -106,9 +106,10 @@ private slots:
             QVERIFY(c.unicode() < 128);
         QCOMPARE(sketch.count(QStringLiteral("#include")), 1);
         QVERIFY(sketch.startsWith(QStringLiteral("#include <Servo.h>\n")));
-        const QStringList order{"Servo column;", "Servo left_shoulder;", "Servo right_shoulder;", "Servo grip;",
-                                "Serial.begin(9600);", "column.attach(4);", "left_shoulder.attach(5);",
-                                "right_shoulder.attach(6);", "grip.attach(7);"};
+        const QStringList order{
+            "Servo column;",       "Servo left_shoulder;", "Servo right_shoulder;",    "Servo grip;",
+            "Serial.begin(9600);", "column.attach(4);",    "left_shoulder.attach(5);", "right_shoulder.attach(6);",
+            "grip.attach(7);"};
         qsizetype at = 0;
         for (const QString& piece : order) {
             const qsizetype found = sketch.indexOf(piece, at);
@@ -135,7 +136,8 @@ private slots:
         QVERIFY(QDir(dir.path()).isEmpty());
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        const QString path = FirmwareUploader::create_ino_file(QStringLiteral("arm.ino"), QStringLiteral("void loop() {}\n"));
+        const QString path =
+            FirmwareUploader::create_ino_file(QStringLiteral("arm.ino"), QStringLiteral("void loop() {}\n"));
         QDir::setCurrent(previous);
         QCOMPARE(path, QDir(dir.path()).filePath(QStringLiteral("arm.ino")));
         QCOMPARE(read_file(path), QByteArray("void loop() {}\n"));
@@ -250,12 +252,14 @@ private slots:
                                       << "Не удалось загрузить прошивку:\nno network";
         QTest::newRow("library install") << "lib" << QByteArray() << QByteArray("library not found") << 3
                                          << "Не удалось загрузить прошивку:\nlibrary not found";
-        QTest::newRow("compile, error output") << "compile" << QByteArray("Sketch uses") << QByteArray("arm.ino:3: error")
-                                               << 4 << "Не удалось загрузить прошивку:\narm.ino:3: error";
+        QTest::newRow("compile, error output")
+            << "compile" << QByteArray("Sketch uses") << QByteArray("arm.ino:3: error") << 4
+            << "Не удалось загрузить прошивку:\narm.ino:3: error";
         QTest::newRow("compile, normal output only") << "compile" << QByteArray("Error during build") << QByteArray()
                                                      << 4 << "Не удалось загрузить прошивку:\nError during build";
-        QTest::newRow("compile, bytes that are no text") << "compile" << QByteArray() << QByteArray("bad \xFF\xFE\xC3(")
-                                                         << 4 << "Не удалось загрузить прошивку:\nbad " + QString::fromLocal8Bit("\xFF\xFE\xC3(");
+        QTest::newRow("compile, bytes that are no text")
+            << "compile" << QByteArray() << QByteArray("bad \xFF\xFE\xC3(") << 4
+            << "Не удалось загрузить прошивку:\nbad " + QString::fromLocal8Bit("\xFF\xFE\xC3(");
         QTest::newRow("upload") << "upload" << QByteArray() << QByteArray("programmer is not responding") << 5
                                 << "Не удалось загрузить прошивку:\nprogrammer is not responding";
     }
@@ -284,8 +288,7 @@ private slots:
         bench.tell(QStringLiteral("upload.sleep"), "30");
         bench.uploader().set_upload_time_limit(300);
         bench.uploader().upload_firmware();
-        QCOMPARE(bench.dialogs.texts(),
-                 QStringList{"Таймаут операции. Убедитесь, что плата подключена правильно."});
+        QCOMPARE(bench.dialogs.texts(), QStringList{"Таймаут операции. Убедитесь, что плата подключена правильно."});
         QVERIFY(bench.link().is_open());
         QVERIFY(!QFile::exists(bench.sketch_path()));
     }

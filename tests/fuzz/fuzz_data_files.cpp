@@ -16,7 +16,7 @@ void write(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -32,7 +32,7 @@ void close_registered_window()
     }
 }
 
-}  // namespace
+} // namespace
 
 class LauncherTest : public QObject {
     Q_OBJECT
@@ -74,8 +74,10 @@ private slots:
     {
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("line");
-        QTest::newRow("card picture") << "servo.png" << "Ошибка загрузки изображения: ";
-        QTest::newRow("icon") << "logo.png" << "Ошибка загрузки иконки: ";
+        QTest::newRow("card picture") << "servo.png"
+                                      << "Ошибка загрузки изображения: ";
+        QTest::newRow("icon") << "logo.png"
+                              << "Ошибка загрузки иконки: ";
     }
 
     void broken_pictures_are_reported_on_standard_output_and_replaced()
@@ -163,7 +165,7 @@ private slots:
         RecordingDialogs dialogs;
         MainApp launcher(dialogs);
         launcher.launch_controller_manager();
-        launcher.launch_controller_manager();  // raises the same window
+        launcher.launch_controller_manager(); // raises the same window
         close_registered_window();
         launcher.launch_controller_manager();
         StreamCapture out(std::cout);

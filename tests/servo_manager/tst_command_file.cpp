@@ -15,33 +15,32 @@
 
 #include <thread>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <csignal>
 #include <unistd.h>
 
 using namespace test_support;
 
 namespace {
 
-const QByteArray kExample =
-    "[\n"
-    "    {\n"
-    "        \"angles\": [\n"
-    "            90,\n"
-    "            45,\n"
-    "            135,\n"
-    "            0\n"
-    "        ],\n"
-    "        \"speeds\": [\n"
-    "            50,\n"
-    "            50,\n"
-    "            20,\n"
-    "            100\n"
-    "        ]\n"
-    "    }\n"
-    "]";
+const QByteArray kExample = "[\n"
+                            "    {\n"
+                            "        \"angles\": [\n"
+                            "            90,\n"
+                            "            45,\n"
+                            "            135,\n"
+                            "            0\n"
+                            "        ],\n"
+                            "        \"speeds\": [\n"
+                            "            50,\n"
+                            "            50,\n"
+                            "            20,\n"
+                            "            100\n"
+                            "        ]\n"
+                            "    }\n"
+                            "]";
 
 QByteArray read_file(const QString& path)
 {
@@ -99,7 +98,7 @@ private:
     rlimit previous_{};
 };
 
-}  // namespace
+} // namespace
 
 class CommandFileTest : public QObject {
     Q_OBJECT
@@ -237,7 +236,8 @@ private slots:
         QTest::newRow("object") << QByteArray(R"({"angles": [1,2,3,4]})") << "array";
         QTest::newRow("number") << QByteArray("5") << "array";
         QTest::newRow("element not an object") << QByteArray("[[1,2,3,4]]") << "command 1";
-        QTest::newRow("speeds missing") << QByteArray(R"([{"angles": [1,2,3,4]}])") << "command 1: the member \"speeds\"";
+        QTest::newRow("speeds missing") << QByteArray(R"([{"angles": [1,2,3,4]}])")
+                                        << "command 1: the member \"speeds\"";
         QTest::newRow("three angles") << QByteArray(R"([{"angles": [1,2,3], "speeds": [1,2,3,4]}])") << "\"angles\"";
         QTest::newRow("text in speeds")
             << QByteArray(R"([{"angles":[1,2,3,4],"speeds":[1,2,3,4]},{"angles":[1,2,3,4],"speeds":[1,"x",3,4]}])")

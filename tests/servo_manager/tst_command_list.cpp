@@ -61,7 +61,7 @@ struct Bench {
     }
 };
 
-}  // namespace
+} // namespace
 
 class CommandListTest : public QObject {
     Q_OBJECT
@@ -70,7 +70,7 @@ private slots:
     void adding_records_a_copy_of_the_targets_and_sends_nothing()
     {
         Bench bench;
-        bench.window->servo_handler->update_angle_slider(1, 135);  // refused: not connected
+        bench.window->servo_handler->update_angle_slider(1, 135); // refused: not connected
         bench.dialogs.boxes.clear();
         bench.commands().add_command();
         QCOMPARE(bench.entries(), QStringList{"Команда 1: Углы [90, 135, 90, 90], Скорости [50, 50, 50, 50]"});
@@ -142,7 +142,7 @@ private slots:
     void delay_texts_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("delay");  // 0: refused
+        QTest::addColumn<int>("delay"); // 0: refused
         QTest::newRow("plain") << "500" << 500;
         QTest::newRow("spaces around") << " 250 " << 250;
         QTest::newRow("tab and newline") << "\t250\n" << 250;
@@ -179,8 +179,7 @@ private slots:
         bench.commands().add_command();
         bench.ui().delay_entry->setText(QStringLiteral("2.5"));
         bench.commands().auto_play();
-        QCOMPARE(bench.dialogs.texts(),
-                 QStringList{"Введите корректное значение задержки (положительное число)"});
+        QCOMPARE(bench.dialogs.texts(), QStringList{"Введите корректное значение задержки (положительное число)"});
         QVERIFY(!bench.commands().auto_play_running);
         QCOMPARE(bench.pty.read_available(20), QByteArray());
     }
@@ -210,7 +209,7 @@ private slots:
         QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 2/3"));
         QTRY_COMPARE_WITH_TIMEOUT(bench.commands().play_index, 3, 3000);
         QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
-        QVERIFY(bench.commands().auto_play_running);  // for one more delay
+        QVERIFY(bench.commands().auto_play_running); // for one more delay
         QTRY_VERIFY_WITH_TIMEOUT(!bench.commands().auto_play_running, 3000);
         QCOMPARE(bench.pty.read_available(), Bench::lines_of(2) + Bench::lines_of(3));
         QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
@@ -270,11 +269,11 @@ private slots:
     void a_stop_and_start_during_a_send_box_leaves_the_new_run_alone()
     {
         Bench bench;
-        bench.record_three();  // not connected: every send opens a box
+        bench.record_three(); // not connected: every send opens a box
         bench.ui().delay_entry->setText(QStringLiteral("20"));
         int boxes = 0;
         bench.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
-            if (++boxes == 1) {  // the user stops and restarts while the first box is open
+            if (++boxes == 1) { // the user stops and restarts while the first box is open
                 bench.commands().auto_play();
                 bench.commands().auto_play();
             }
@@ -298,7 +297,7 @@ private slots:
         bench.window->show();
         bench.window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        bench.window.release();  // deleted by its own close
+        bench.window.release(); // deleted by its own close
         QTest::qWait(50);
         QCOMPARE(bench.pty.read_available(), Bench::lines_of(1));
     }

@@ -46,7 +46,7 @@ Seen open_viewer(ServoControllerApp& window, void (ServoControllerApp::*show)())
     return seen;
 }
 
-}  // namespace
+} // namespace
 
 class HelpViewersTest : public QObject {
     Q_OBJECT
@@ -58,9 +58,12 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("about") << 0 << "resources/json/about.txt" << "О программе" << QSize();
-        QTest::newRow("agreement") << 1 << "LICENSE" << "Пользовательское соглашение" << QSize(800, 600);
-        QTest::newRow("GPL") << 2 << "LICENSE-GPL-3.0" << "Пользовательское соглашение" << QSize(800, 600);
+        QTest::newRow("about") << 0 << "resources/json/about.txt"
+                               << "О программе" << QSize();
+        QTest::newRow("agreement") << 1 << "LICENSE"
+                                   << "Пользовательское соглашение" << QSize(800, 600);
+        QTest::newRow("GPL") << 2 << "LICENSE-GPL-3.0"
+                             << "Пользовательское соглашение" << QSize(800, 600);
     }
 
     void each_entry_shows_its_file_whole()
@@ -95,8 +98,8 @@ private slots:
         QTest::addColumn<QString>("prefix");
         QTest::newRow("about missing") << 0 << "resources/json/about.txt" << true
                                        << "Не удалось загрузить информацию о программе: ";
-        QTest::newRow("agreement not UTF-8") << 1 << "LICENSE" << false
-                                             << "Не удалось загрузить лицензионное соглашение: ";
+        QTest::newRow("agreement not UTF-8")
+            << 1 << "LICENSE" << false << "Не удалось загрузить лицензионное соглашение: ";
         QTest::newRow("GPL missing") << 2 << "LICENSE-GPL-3.0" << true
                                      << "Не удалось загрузить лицензионное соглашение: ";
     }

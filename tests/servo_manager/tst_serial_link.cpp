@@ -39,7 +39,7 @@ struct Bench {
     }
 };
 
-}  // namespace
+} // namespace
 
 class SerialLinkTest : public QObject {
     Q_OBJECT
@@ -75,8 +75,9 @@ private slots:
         // Already on the wire when the change returns: no event loop has run since.
         QCOMPARE(bench.pty.read_available(), line);
         QCOMPARE((angle ? bench.ui().angle_labels : bench.ui().speed_labels)[index]->text(), label);
-        QCOMPARE((angle ? bench.window->servo_handler->target_angles : bench.window->servo_handler->target_speeds)[index],
-                 value);
+        QCOMPARE(
+            (angle ? bench.window->servo_handler->target_angles : bench.window->servo_handler->target_speeds)[index],
+            value);
         QVERIFY(bench.dialogs.boxes.isEmpty());
     }
 
@@ -301,7 +302,7 @@ private slots:
         QCOMPARE(bench.pty.read_available(), QByteArray("1,90,50\n2,90,50\n3,90,50\n4,90,50\n"));
         bench.pty.close_master();
         QTRY_VERIFY(!bench.window->command_manager->auto_play_running);
-        QCOMPARE(bench.dialogs.boxes.size(), 8);  // the four sends of commands 2 and 3
+        QCOMPARE(bench.dialogs.boxes.size(), 8); // the four sends of commands 2 and 3
         for (const auto& box : bench.dialogs.boxes)
             QVERIFY(box.text.startsWith(kSendFailure));
         QCOMPARE(bench.ui().message_label->text(), QStringLiteral("Автовоспроизведение: команда 3/3"));
@@ -350,7 +351,7 @@ private slots:
         bench.window->show();
         bench.window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        bench.window.release();  // deleted by its own close
+        bench.window.release(); // deleted by its own close
         QVERIFY(bench.pty.slave_released());
     }
 };

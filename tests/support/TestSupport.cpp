@@ -5,10 +5,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -37,7 +37,7 @@ void copy_tree(const QString& from, const QString& to)
     }
 }
 
-}  // namespace
+} // namespace
 
 AppFolder::AppFolder()
 {
@@ -221,4 +221,4 @@ std::unique_ptr<ServoControllerApp> make_window(RecordingDialogs& dialogs, const
     return std::make_unique<ServoControllerApp>(dialogs, [ports] { return ports; });
 }
 
-}  // namespace test_support
+} // namespace test_support

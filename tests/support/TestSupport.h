@@ -114,4 +114,4 @@ T* find_by_text(QWidget* root, const QString& text)
 // A servo manager window on the given ports (none by default), recording its boxes.
 std::unique_ptr<ServoControllerApp> make_window(RecordingDialogs& dialogs, const QStringList& ports = {});
 
-}  // namespace test_support
+} // namespace test_support

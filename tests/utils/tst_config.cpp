@@ -22,7 +22,7 @@ QString failure_of(const std::function<void()>& call)
     return QStringLiteral("<no failure>");
 }
 
-}  // namespace
+} // namespace
 
 class ConfigTest : public QObject {
     Q_OBJECT

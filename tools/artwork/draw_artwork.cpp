@@ -136,16 +136,16 @@ QImage draw_card()
     p.setPen(Qt::NoPen);
     p.setBrush(QColor("#4c566a"));
     p.drawRoundedRect(QRectF(132, 176, 36, 50), 6, 6);
-    draw_servo(p, QPointF(150, 210), 0, 0.9);             // column
+    draw_servo(p, QPointF(150, 210), 0, 0.9); // column
     draw_link(p, shoulder, elbow, 14);
     draw_link(p, elbow, wrist, 11);
-    draw_servo(p, shoulder + QPointF(-22, 4), -35, 0.85);  // left shoulder
-    draw_servo(p, shoulder + QPointF(24, -2), -35, 0.85);  // right shoulder
+    draw_servo(p, shoulder + QPointF(-22, 4), -35, 0.85); // left shoulder
+    draw_servo(p, shoulder + QPointF(24, -2), -35, 0.85); // right shoulder
     p.setPen(Qt::NoPen);
     p.setBrush(kAmber);
     p.drawEllipse(elbow, 9, 9);
 
-    draw_servo(p, wrist, 25, 0.75);  // grip
+    draw_servo(p, wrist, 25, 0.75); // grip
     QPen jaw(QColor("#d8dee9"), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(jaw);
     const QPointF tip = wrist + QPointF(26, 14);
@@ -194,7 +194,7 @@ bool write_ico(const QString& path, const std::vector<int>& sizes)
     return file.open(QIODevice::WriteOnly) && file.write(header + directory + images) > 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
