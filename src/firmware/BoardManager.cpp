@@ -17,9 +17,9 @@ nlohmann::ordered_json built_in_boards()
 
 } // namespace
 
-BoardManager::BoardManager() : available_board(nlohmann::ordered_json::object())
+BoardManager::BoardManager()
+    : available_board(nlohmann::ordered_json::object()), boards(config::get_path(QStringLiteral("boards_file")))
 {
-    boards = config::get_path(QStringLiteral("boards_file"));
     load_boards_from_json(boards);
 }
 

@@ -96,7 +96,7 @@ QString FirmwareUploader::create_ino_file(const QString& file_name, const QStrin
 {
     if (!file_name.endsWith(QStringLiteral(".ino")))
         throw std::runtime_error("Имя файла должно заканчиваться на '.ino'");
-    const QString path = QFileInfo(file_name).absoluteFilePath();
+    QString path = QFileInfo(file_name).absoluteFilePath();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());

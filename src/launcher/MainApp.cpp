@@ -94,7 +94,7 @@ void MainApp::init_ui()
 }
 
 QFrame* MainApp::create_card(QWidget* parent, const QString& title, const QString& description,
-                             const QString& image_path, std::function<void()> command)
+                             const QString& image_path, const std::function<void()>& command)
 {
     auto* card = new QFrame(parent);
     set_style(card, "Card.TFrame");

@@ -20,7 +20,7 @@ public:
     void configure_styles();
     void init_ui();
     QFrame* create_card(QWidget* parent, const QString& title, const QString& description, const QString& image_path,
-                        std::function<void()> command);
+                        const std::function<void()>& command);
     void launch_controller_manager();
 
     // The launcher's named styles as a style sheet, applied to this window alone.

@@ -10,6 +10,7 @@
 using ServoValue = nlohmann::ordered_json;
 
 // One recorded pose: angles and speeds of servos 1 to 4, in servo order.
+// NOLINTNEXTLINE(bugprone-exception-escape): json values move without throwing
 struct Command {
     std::array<ServoValue, 4> angles;
     std::array<ServoValue, 4> speeds;

@@ -83,16 +83,18 @@ Json read_json_file(const QString& path)
     return parse_json_bytes(bytes, path);
 }
 
-Json parse_json_bytes(const QByteArray& bytes, const QString& path)
+Json parse_json_bytes(const QByteArray& bytes, const QString& origin)
 {
     // nlohmann/json would skip a byte-order mark silently; these files must not carry one.
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        throw ConfigError(
-            QStringLiteral("Cannot parse '%1': the file begins with a UTF-8 byte-order mark").arg(path).toStdString());
+        throw ConfigError(QStringLiteral("Cannot parse '%1': the file begins with a UTF-8 byte-order mark")
+                              .arg(origin)
+                              .toStdString());
     try {
         return Json::parse(bytes.cbegin(), bytes.cend());
     } catch (const Json::exception& e) {
-        throw ConfigError(QStringLiteral("Cannot parse '%1': %2").arg(path, QString::fromUtf8(e.what())).toStdString());
+        throw ConfigError(
+            QStringLiteral("Cannot parse '%1': %2").arg(origin, QString::fromUtf8(e.what())).toStdString());
     }
 }
 

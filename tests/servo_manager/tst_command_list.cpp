@@ -297,7 +297,7 @@ private slots:
         bench.window->show();
         bench.window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        bench.window.release(); // deleted by its own close
+        [[maybe_unused]] ServoControllerApp* closed = bench.window.release(); // deleted by its own close
         QTest::qWait(50);
         QCOMPARE(bench.pty.read_available(), Bench::lines_of(1));
     }

@@ -351,7 +351,7 @@ private slots:
         bench.window->show();
         bench.window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        bench.window.release(); // deleted by its own close
+        [[maybe_unused]] ServoControllerApp* closed = bench.window.release(); // deleted by its own close
         QVERIFY(bench.pty.slave_released());
     }
 };

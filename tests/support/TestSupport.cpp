@@ -206,7 +206,7 @@ void when_modal_opens(std::function<void(QWidget*)> inspect)
 {
     auto* poll = new QTimer;
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, inspect] {
+    QObject::connect(poll, &QTimer::timeout, [poll, inspect = std::move(inspect)] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             poll->stop();
             poll->deleteLater();

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# clang-format, clang-tidy and cppcheck over the project's own code; any finding fails.
+# Needs a configured build/ (for compile_commands.json): cmake --preset release.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(clang-format clang-tidy cppcheck)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+echo "== clang-format"
+clang-format --dry-run -Werror "${sources[@]}"
+echo "== clang-tidy"
+tidy=$(command -v run-clang-tidy || command -v run-clang-tidy-14)
+"$tidy" -p build -quiet "$(pwd)/(src|tools|tests)/.*\.cpp$" >build/clang-tidy.log 2>&1 || {
+    grep -E 'warning:|error:' build/clang-tidy.log >&2 || tail -n 40 build/clang-tidy.log >&2
+    exit 1
+}
+echo "== cppcheck"
+cppcheck --enable=warning,performance,portability --std=c++20 --inline-suppr --error-exitcode=1 --quiet \
+    -I src --suppress=missingIncludeSystem src tools tests
+echo "static analysis: clean"
