@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev libgl-dev
     nlohmann-json3-dev
     xvfb xauth fonts-dejavu-core
+    gcc-avr avr-libc arduino-core-avr libsimavr-dev libelf-dev
 )
 
 missing=()
