@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace command_file {
@@ -11,12 +14,26 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json values_json(const std::array<ServoValue, 4>& values)
+void append_number(std::string& out, const ServoValue& value)
 {
-    Json array = Json::array();
-    for (const ServoValue& value : values)
-        array.push_back(value);
-    return array;
+    if (!value.is_number_integer()) {
+        out += value.dump(); // the shortest form that reads back the same, with a fraction
+        return;
+    }
+    char digits[24];
+    const std::to_chars_result end =
+        value.is_number_unsigned() ? std::to_chars(std::begin(digits), std::end(digits), value.get<std::uint64_t>())
+                                   : std::to_chars(std::begin(digits), std::end(digits), value.get<std::int64_t>());
+    out.append(digits, end.ptr);
+}
+
+void append_values(std::string& out, const std::array<ServoValue, 4>& values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        out += "            ";
+        append_number(out, values[i]);
+        out += i + 1 < values.size() ? ",\n" : "\n";
+    }
 }
 
 std::string element_name(std::size_t index)
@@ -44,12 +61,24 @@ std::array<ServoValue, 4> values_of(const Json& element, const char* key, std::s
 
 } // namespace
 
+// Written out directly rather than through a JSON document: a list of 100,000 commands
+// saves several times faster. The layout is the one nlohmann/json's dump(4) gives.
 QByteArray to_text(const std::vector<Command>& commands)
 {
-    Json document = Json::array();
-    for (const Command& command : commands)
-        document.push_back({{"angles", values_json(command.angles)}, {"speeds", values_json(command.speeds)}});
-    return QByteArray::fromStdString(document.dump(4));
+    if (commands.empty())
+        return "[]";
+    std::string out;
+    out.reserve(commands.size() * 220);
+    out += "[\n";
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        out += "    {\n        \"angles\": [\n";
+        append_values(out, commands[i].angles);
+        out += "        ],\n        \"speeds\": [\n";
+        append_values(out, commands[i].speeds);
+        out += i + 1 < commands.size() ? "        ]\n    },\n" : "        ]\n    }\n";
+    }
+    out += "]";
+    return QByteArray::fromStdString(out);
 }
 
 std::vector<Command> parse(const QByteArray& text)

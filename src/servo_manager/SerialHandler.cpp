@@ -123,23 +123,25 @@ bool SerialHandler::is_open() const
 
 bool SerialHandler::write_now(const QByteArray& bytes, QString& error)
 {
-    ser->clearError();
-    if (ser->write(bytes) != bytes.size()) {
-        error = ser->errorString();
+    const auto fail = [&](const QString& description) {
+        error = description;
+        // The failed line is lost, not sent later behind the next one.
         ser->clear(QSerialPort::Output);
+        ser->clearError();
         return false;
-    }
+    };
+    ser->clearError();
+    if (ser->write(bytes) != bytes.size())
+        return fail(ser->errorString());
     // QSerialPort::write only queues; push the bytes out now instead of on the next event.
+    // flush() hands them to the OS at once; waiting is needed only when it took not all.
+    if (!ser->flush() && ser->error() != QSerialPort::NoError)
+        return fail(ser->errorString());
     while (ser->bytesToWrite() > 0) {
-        if (!ser->waitForBytesWritten(kWriteTimeoutMs)) {
-            error = ser->error() == QSerialPort::TimeoutError
-                        ? QStringLiteral("the port took no data for %1 ms").arg(kWriteTimeoutMs)
-                        : ser->errorString();
-            // The failed line is lost, not sent later behind the next one.
-            ser->clear(QSerialPort::Output);
-            ser->clearError();
-            return false;
-        }
+        if (!ser->waitForBytesWritten(kWriteTimeoutMs))
+            return fail(ser->error() == QSerialPort::TimeoutError
+                            ? QStringLiteral("the port took no data for %1 ms").arg(kWriteTimeoutMs)
+                            : ser->errorString());
     }
     return true;
 }

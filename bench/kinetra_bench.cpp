@@ -1,0 +1,379 @@
+// Measures what users feel, each figure beside its floor from the same run:
+// slider to wire, playback pacing, window open, process start, memory and big lists.
+// Prints a table; never fails on a time. Process start needs an X display (Xvfb) and
+// xdotool; without them that row is left out.
+#include "TestSupport.h"
+
+#include "launcher/MainApp.h"
+#include "servo_manager/CommandFile.h"
+#include "servo_manager/CommandManager.h"
+#include "servo_manager/SerialHandler.h"
+#include "servo_manager/ServoControllerApp.h"
+#include "servo_manager/ServoHandler.h"
+#include "servo_manager/UIComponents.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace test_support;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double ms_since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(p / 100.0 * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+struct Row {
+    QString name;
+    double value;
+    double floor;
+    QString unit;
+};
+std::vector<Row> rows;
+
+void report(const QString& name, double value, double floor, const QString& unit)
+{
+    rows.push_back({name, value, floor, unit});
+    std::fprintf(stderr, "  measured %s\n", qPrintable(name));
+}
+
+// Reads one servo line from a non-blocking master, polling as a reader would.
+void read_line(int master)
+{
+    char buffer[64];
+    for (;;) {
+        pollfd fd{master, POLLIN, 0};
+        ::poll(&fd, 1, 1000);
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0 && buffer[n - 1] == '\n')
+            return;
+    }
+}
+
+// The floor: the same bytes written by write(2) on the same pty, read the same way.
+void plain_writes(PtyPair& pty, int count, std::vector<double>& times)
+{
+    const int slave = ::open(qPrintable(pty.slave_name()), O_WRONLY | O_NOCTTY);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray line = ServoHandler::servo_line(1, i % 181, 50).toLatin1();
+        const auto start = Clock::now();
+        if (::write(slave, line.constData(), static_cast<size_t>(line.size())) != line.size())
+            break;
+        while (!pty.read_available(1000).endsWith('\n')) {
+        }
+        times.push_back(ms_since(start));
+    }
+    ::close(slave);
+}
+
+void slider_to_wire()
+{
+    AppFolder app;
+    RecordingDialogs dialogs;
+    PtyPair pty;
+    constexpr int kChanges = 10000;
+    std::vector<double> floor_times, times, warm_up;
+    plain_writes(pty, 1000, warm_up);
+    // Half of the floor before the window holds the port, half after it let go.
+    plain_writes(pty, kChanges / 2, floor_times);
+    auto window = make_window(dialogs, {pty.slave_name()});
+    window->serial_handler->connect_port();
+    ServoHandler& servos = *window->servo_handler;
+    for (int i = 0; i < kChanges; ++i) {
+        const auto start = Clock::now();
+        servos.update_angle_slider(0, i % 181);
+        while (!pty.read_available(1000).endsWith('\n')) {
+        }
+        times.push_back(ms_since(start));
+    }
+    window->serial_handler->disconnect_port();
+    plain_writes(pty, kChanges / 2, floor_times);
+    report("slider to wire, median", percentile(times, 50), percentile(floor_times, 50), "ms");
+    report("slider to wire, 99th percentile", percentile(times, 99), percentile(floor_times, 99), "ms");
+}
+
+// Arrival times of the lines on the master, taken by a reader thread as they come.
+class WireClock {
+public:
+    explicit WireClock(PtyPair& pty) : pty_(pty), reader_([this] { run(); }) {}
+    ~WireClock()
+    {
+        stop_ = true;
+        reader_.join();
+    }
+    std::vector<std::pair<double, QByteArray>> lines()
+    {
+        const std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+private:
+    void run()
+    {
+        const auto start = Clock::now();
+        QByteArray partial;
+        while (!stop_) {
+            partial += pty_.read_available(5);
+            qsizetype end;
+            while ((end = partial.indexOf('\n')) >= 0) {
+                const std::lock_guard lock(mutex_);
+                lines_.emplace_back(ms_since(start), partial.left(end));
+                partial.remove(0, end + 1);
+            }
+        }
+    }
+    PtyPair& pty_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<std::pair<double, QByteArray>> lines_;
+    std::thread reader_;
+};
+
+// Step k's lines are 4k to 4k+3: the error of each interval beyond the delay and the
+// time the previous step's four lines took to go out.
+std::vector<double> pacing_errors(const std::vector<std::pair<double, QByteArray>>& lines, int delay)
+{
+    std::vector<double> errors;
+    for (std::size_t k = 1; k < lines.size() / 4; ++k) {
+        const double interval = lines[4 * k].first - lines[4 * (k - 1)].first;
+        const double sends = lines[4 * (k - 1) + 3].first - lines[4 * (k - 1)].first;
+        errors.push_back(std::abs(interval - delay - sends));
+    }
+    return errors;
+}
+
+void playback_pacing(int delay, int steps)
+{
+    AppFolder app;
+    RecordingDialogs dialogs;
+    PtyPair pty;
+
+    // Floor: a bare precise single-shot timer writing the same four lines with write(2)
+    // at each firing, seen on the same master by the same reader.
+    std::vector<double> floor_errors;
+    {
+        const int slave = ::open(qPrintable(pty.slave_name()), O_WRONLY | O_NOCTTY);
+        const QByteArray step = "1,90,50\n2,90,50\n3,90,50\n4,90,50\n";
+        WireClock wire(pty);
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        int fired = 0;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            for (int line = 0; line < 4; ++line)
+                if (::write(slave, step.constData() + 8 * line, 8) != 8)
+                    return;
+            if (++fired < steps)
+                timer.start(delay);
+        });
+        timer.start(0);
+        while (fired < steps)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QThread::msleep(20);
+        floor_errors = pacing_errors(wire.lines(), delay);
+        ::close(slave);
+    }
+
+    auto window = make_window(dialogs, {pty.slave_name()});
+    window->serial_handler->connect_port();
+    for (int i = 0; i < steps; ++i)
+        window->command_manager->add_command();
+    window->ui->delay_entry->setText(QString::number(delay));
+    std::vector<double> errors;
+    {
+        WireClock wire(pty);
+        window->command_manager->auto_play();
+        while (window->command_manager->auto_play_running)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QThread::msleep(20);
+        errors = pacing_errors(wire.lines(), delay);
+    }
+    report(QStringLiteral("playback pacing at %1 ms, 99th percentile error").arg(delay), percentile(errors, 99),
+           percentile(floor_errors, 99), "ms");
+}
+
+template <typename Make>
+double median_open_ms(Make make)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 15; ++i) {
+        const auto start = Clock::now();
+        auto window = make();
+        window->show();
+        window->grab();
+        times.push_back(ms_since(start));
+    }
+    return percentile(times, 50);
+}
+
+void window_open()
+{
+    AppFolder app;
+    RecordingDialogs dialogs;
+    const double empty_launcher = median_open_ms([] {
+        auto window = std::make_unique<QMainWindow>();
+        window->setFixedSize(850, 450);
+        return window;
+    });
+    const double launcher = median_open_ms([&] { return std::make_unique<MainApp>(dialogs); });
+    const double empty_servo = median_open_ms([] {
+        auto window = std::make_unique<QMainWindow>();
+        window->setFixedSize(910, 700);
+        return window;
+    });
+    const double servo = median_open_ms([&] { return make_window(dialogs); });
+    report("launcher built and painted", launcher, empty_launcher, "ms");
+    report("servo manager built and painted", servo, empty_servo, "ms");
+}
+
+// Starts a window process and polls the X server from outside until its window shows.
+double start_to_shown_ms(const QString& kind, const QString& title)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 7; ++i) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        process.setProcessEnvironment(env);
+        const auto start = Clock::now();
+        process.start(QStringLiteral(KINETRA_BENCH_WINDOW_PROCESS), {kind, "stay", QStringLiteral(KINETRA_STAGE_DIR)});
+        for (;;) {
+            QProcess search;
+            search.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+            search.waitForFinished();
+            if (!search.readAllStandardOutput().trimmed().isEmpty())
+                break;
+            if (ms_since(start) > 10000)
+                return -1;
+        }
+        times.push_back(ms_since(start));
+        process.kill();
+        process.waitForFinished();
+    }
+    return percentile(times, 50);
+}
+
+double peak_memory_kib(const QString& kind)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(KINETRA_BENCH_WINDOW_PROCESS), {kind, "--exit", QStringLiteral(KINETRA_STAGE_DIR)});
+    process.waitForFinished();
+    return process.readAllStandardOutput().split(' ').value(0).toDouble();
+}
+
+void processes()
+{
+    if (qEnvironmentVariableIsSet("DISPLAY") && !QStandardPaths::findExecutable("xdotool").isEmpty()) {
+        report("process start to shown window", start_to_shown_ms("servo", QStringLiteral("Менеджер Сервоприводов")),
+               start_to_shown_ms("empty", "Empty"), "ms");
+    }
+    report("peak resident memory", peak_memory_kib("servo") / 1024, peak_memory_kib("empty") / 1024, "MiB");
+}
+
+void big_lists()
+{
+    AppFolder app;
+    RecordingDialogs dialogs;
+    auto window = make_window(dialogs);
+    CommandManager& commands = *window->command_manager;
+    window->ui->command_listbox->resize(860, 240);
+    for (int i = 0; i < 100000; ++i) {
+        window->servo_handler->target_angles[0] = i % 181;
+        commands.command_list.push_back({{i % 181, 45, 135, 0}, {50, 50, 20, 100}});
+    }
+    const QString path = app.file(QStringLiteral("big.json"));
+    dialogs.save_answers << path;
+    auto start = Clock::now();
+    commands.save_commands();
+    const double save = ms_since(start);
+
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray text = file.readAll();
+    start = Clock::now();
+    const nlohmann::json parsed = nlohmann::json::parse(text.cbegin(), text.cend());
+    const double bare_parse = ms_since(start);
+    start = Clock::now();
+    const std::string dumped = parsed.dump(4);
+    const double bare_dump = ms_since(start);
+
+    commands.command_list.clear();
+    dialogs.open_answers << path;
+    start = Clock::now();
+    commands.load_commands();
+    window->ui->command_listbox->grab();
+    const double load = ms_since(start);
+    report("load, check and show 100,000 commands", load, bare_parse, "ms");
+    report("save 100,000 commands", save, bare_dump, "ms");
+
+    for (const std::size_t size : {std::size_t{10000}, std::size_t{100000}}) {
+        commands.command_list.resize(size - 1, commands.command_list.front());
+        std::vector<double> times;
+        for (int i = 0; i < 20; ++i) {
+            commands.command_list.resize(size - 1, commands.command_list.front());
+            start = Clock::now();
+            commands.add_command();
+            window->ui->command_listbox->grab();
+            times.push_back(ms_since(start));
+        }
+        report(QStringLiteral("add_command at %1 commands, with repaint").arg(size), percentile(times, 50), 0, "ms");
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    std::fprintf(stderr, "measuring...\n");
+    slider_to_wire();
+    playback_pacing(20, 250);
+    playback_pacing(500, 20);
+    window_open();
+    processes();
+    big_lists();
+
+    std::printf("| figure | value | floor | ratio |\n|---|---:|---:|---:|\n");
+    for (const Row& row : rows)
+        if (row.floor > 0)
+            std::printf("| %s | %.3f %s | %.3f %s | %.2f |\n", qPrintable(row.name), row.value, qPrintable(row.unit),
+                        row.floor, qPrintable(row.unit), row.value / row.floor);
+        else
+            std::printf("| %s | %.3f %s | (absolute) | |\n", qPrintable(row.name), row.value, qPrintable(row.unit));
+    return 0;
+}
