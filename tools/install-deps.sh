@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what building and testing Kinetra needs on Debian 12, and nothing that is
 # already there. Runs apt-get directly as root, through sudo otherwise.
+# With package names as arguments it installs those instead (the extra checks' tools).
 set -euo pipefail
 
-packages=(
+packages=("$@")
+[ ${#packages[@]} -gt 0 ] || packages=(
     cmake g++ make pkgconf
     qt6-base-dev qt6-serialport-dev libgl-dev
     nlohmann-json3-dev

@@ -22,13 +22,6 @@ namespace {
 
 const QString kSuccess = QStringLiteral("Прошивка успешно загружена!");
 
-QByteArray read_file(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 // The stand-in arduino-cli first on PATH, a working folder for the sketch, a window
 // connected to nothing yet, with a pty named in the port list.
 struct Bench {

@@ -42,13 +42,6 @@ const QByteArray kExample = "[\n"
                             "    }\n"
                             "]";
 
-QByteArray read_file(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 struct Bench {
     AppFolder app;
     RecordingDialogs dialogs;
@@ -56,14 +49,7 @@ struct Bench {
 
     CommandManager& commands() { return *window->command_manager; }
     QString status() const { return window->ui->message_label->text(); }
-    QStringList entries() const
-    {
-        QStringList shown;
-        const QAbstractItemModel* model = window->ui->command_listbox->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            shown << model->index(row, 0).data().toString();
-        return shown;
-    }
+    QStringList entries() const { return list_entries(*window); }
     void record(std::array<int, 4> angles, std::array<int, 4> speeds)
     {
         window->servo_handler->target_angles = angles;

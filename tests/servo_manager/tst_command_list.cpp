@@ -27,14 +27,7 @@ struct Bench {
     UIComponents& ui() { return *window->ui; }
     CommandManager& commands() { return *window->command_manager; }
     QString status() const { return window->ui->message_label->text(); }
-    QStringList entries() const
-    {
-        QStringList shown;
-        const QAbstractItemModel* model = window->ui->command_listbox->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            shown << model->index(row, 0).data().toString();
-        return shown;
-    }
+    QStringList entries() const { return list_entries(*window); }
     void select(int row)
     {
         QListView* list = window->ui->command_listbox;

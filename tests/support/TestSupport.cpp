@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "servo_manager/ServoControllerApp.h"
+#include "servo_manager/UIComponents.h"
 #include "utils/Config.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QListView>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -214,6 +216,22 @@ void when_modal_opens(std::function<void(QWidget*)> inspect)
         }
     });
     poll->start();
+}
+
+QByteArray read_file(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+QStringList list_entries(const ServoControllerApp& window)
+{
+    QStringList shown;
+    const QAbstractItemModel* model = window.ui->command_listbox->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << model->index(row, 0).data().toString();
+    return shown;
 }
 
 std::unique_ptr<ServoControllerApp> make_window(RecordingDialogs& dialogs, const QStringList& ports)

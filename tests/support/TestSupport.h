@@ -111,6 +111,12 @@ T* find_by_text(QWidget* root, const QString& text)
     return nullptr;
 }
 
+// A file's whole content; empty when it can't be read.
+QByteArray read_file(const QString& path);
+
+// The entries the command list box shows, top to bottom.
+QStringList list_entries(const ServoControllerApp& window);
+
 // A servo manager window on the given ports (none by default), recording its boxes.
 std::unique_ptr<ServoControllerApp> make_window(RecordingDialogs& dialogs, const QStringList& ports = {});
 
