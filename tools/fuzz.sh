@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for SECONDS (default 60) from its
-# seed corpus. Any crash, leak or sanitizer report fails the run; the input that caused
+# starting corpus. Any crash, leak or sanitizer report fails the run; the input that caused
 # it is left in build-fuzz/artifacts/ to be turned into a regular test.
 set -euo pipefail
 cd "$(dirname "$0")/.."

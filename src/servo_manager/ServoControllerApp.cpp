@@ -39,10 +39,12 @@ ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_por
     close_bound_ = true;
 }
 
-// Nothing waits on a window that has gone: the timer stops and the port is released.
+// Nothing waits on a window that has gone: the timer stops, the widgets go while the
+// handlers they show are still there, and the port is released with its handler.
 ServoControllerApp::~ServoControllerApp()
 {
     timer_->stop();
+    delete takeCentralWidget();
 }
 
 void ServoControllerApp::fill_lists()
