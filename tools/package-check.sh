@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Builds the .deb, checks its menu entries and AppStream data, installs it, starts the
+# Builds the .tar.gz and the .deb, checks the menu entries and AppStream data, installs it, starts the
 # installed launcher headless under Xvfb and waits for its window, then removes it again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh dpkg-dev desktop-file-utils appstream xvfb xauth xdotool
+
+# The .tar.gz: the relocatable application folder of the release build.
+cmake --preset release >/dev/null
+cmake --build --preset release
+(cd build && cpack -G TGZ >/dev/null)
+tar tzf build/kinetra-*-Linux.tar.gz | grep -q -e '/bin/Kinetra$'
+tar tzf build/kinetra-*-Linux.tar.gz | grep -q -e '/config/config.json$'
+echo "tarball holds the application folder"
 
 cmake --preset deb >/dev/null
 cmake --build --preset deb
