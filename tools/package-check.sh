@@ -10,8 +10,9 @@ tools/install-deps.sh dpkg-dev desktop-file-utils appstream xvfb xauth xdotool
 cmake --preset release >/dev/null
 cmake --build --preset release
 (cd build && cpack -G TGZ >/dev/null)
-tar tzf build/kinetra-*-Linux.tar.gz | grep -q -e '/bin/Kinetra$'
-tar tzf build/kinetra-*-Linux.tar.gz | grep -q -e '/config/config.json$'
+listing=$(tar tzf build/kinetra-*-Linux.tar.gz)
+grep -q -e '/bin/Kinetra$' <<<"$listing"
+grep -q -e '/config/config.json$' <<<"$listing"
 echo "tarball holds the application folder"
 
 cmake --preset deb >/dev/null
@@ -19,7 +20,7 @@ cmake --build --preset deb
 desktop-file-validate build-deb/kinetra.desktop build-deb/kinetra-servo-manager.desktop
 appstreamcli validate --no-net --explain packaging/linux/io.github.kinetra.Kinetra.metainfo.xml
 (cd build-deb && cpack -G DEB)
-deb=$(ls build-deb/kinetra_*.deb | head -n 1)
+deb=$(ls build-deb/kinetra_*.deb)
 dpkg-deb --field "$deb" Depends
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
