@@ -121,11 +121,19 @@ private slots:
         QVERIFY(failure.contains(app.file(file)));
     }
 
+    void a_folder_in_place_of_a_data_file_fails_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("config") << "config/config.json";
+        QTest::newRow("texts") << "resources/json/text.json";
+    }
+
     void a_folder_in_place_of_a_data_file_fails()
     {
+        QFETCH(QString, file);
         AppFolder app;
-        app.remove(QStringLiteral("resources/json/text.json"));
-        QDir().mkpath(app.file(QStringLiteral("resources/json/text.json")));
+        app.remove(file);
+        QDir().mkpath(app.file(file));
         QVERIFY(failure_of([] { config::get_text(QStringLiteral("textManagerServo")); }).contains("folder"));
     }
 
