@@ -27,22 +27,20 @@ as_root=()
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "./$deb"
 trap 'DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get remove -y -qq kinetra >/dev/null' EXIT
 
-# The window is mapped only once the launcher runs its event loop.
-export DISPLAY=:96
-Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
-(cd / && QT_QPA_PLATFORM=xcb kinetra >/dev/null 2>&1) &
-launcher=$!
-shown=""
-for _ in $(seq 100); do
-    shown=$(xdotool search --onlyvisible --name '^Kinetra$' 2>/dev/null || true)
-    [ -n "$shown" ] && break
-    sleep 0.1
-done
-kill "$launcher" "$xvfb" 2>/dev/null || true
-if [ -z "$shown" ]; then
-    echo "the installed launcher showed no window" >&2
+# The window is mapped only once the launcher runs its event loop. xvfb-run picks a free
+# display and ends the server with the script.
+xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+    cd /
+    QT_QPA_PLATFORM=xcb kinetra >/dev/null 2>&1 &
+    launcher=$!
+    for _ in $(seq 100); do
+        if [ -n "$(xdotool search --onlyvisible --name "^Kinetra\$" 2>/dev/null || true)" ]; then
+            kill "$launcher"
+            exit 0
+        fi
+        sleep 0.1
+    done
+    kill "$launcher"
     exit 1
-fi
+' || { echo "the installed launcher showed no window" >&2; exit 1; }
 echo "installed launcher reached its event loop"
