@@ -3,6 +3,7 @@
 #include "servo_manager/ServoControllerApp.h"
 #include "utils/Config.h"
 #include "utils/Guard.h"
+#include "utils/WindowIcon.h"
 #include "utils/WindowState.h"
 
 #include <QCoreApplication>
@@ -29,20 +30,9 @@ MainApp::MainApp(UserDialogs& dialogs) : media_dir(config::get_path(QStringLiter
 {
     setWindowTitle(QStringLiteral("Kinetra"));
     setFixedSize(850, 450);
-    set_window_icon();
+    set_window_icon(*this, media_dir);
     configure_styles();
     init_ui();
-}
-
-void MainApp::set_window_icon()
-{
-    QImageReader reader(QDir(media_dir).filePath(QStringLiteral("logo.png")));
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        std::cout << "Ошибка загрузки иконки: " << reader.errorString().toStdString() << std::endl;
-        return;
-    }
-    setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 void MainApp::configure_styles()

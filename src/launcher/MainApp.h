@@ -28,8 +28,6 @@ public:
     QString media_dir;
 
 private:
-    void set_window_icon();
-
     UserDialogs& dialogs_;
 };
 

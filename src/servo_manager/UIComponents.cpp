@@ -9,13 +9,13 @@
 #include "servo_manager/StatusLine.h"
 #include "utils/Config.h"
 #include "utils/Guard.h"
+#include "utils/WindowIcon.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -23,8 +23,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
-
-#include <iostream>
 
 namespace {
 
@@ -66,20 +64,9 @@ void UIComponents::init_ui()
 {
     parent.setWindowTitle(QStringLiteral("Менеджер Сервоприводов"));
     parent.setFixedSize(910, 700);
-    set_window_icon();
+    set_window_icon(parent, media_dir);
     create_menu();
     create_main_interface();
-}
-
-void UIComponents::set_window_icon()
-{
-    QImageReader reader(QDir(media_dir).filePath(QStringLiteral("logo.png")));
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        std::cout << "Ошибка загрузки иконки: " << reader.errorString().toStdString() << std::endl;
-        return;
-    }
-    parent.setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 void UIComponents::create_menu()

@@ -42,6 +42,5 @@ public:
     StatusLine* message_label = nullptr;
 
 private:
-    void set_window_icon();
     void add_servo_row(QGridLayout* grid, int index, const QString& name);
 };
