@@ -1,5 +1,7 @@
 #include "servo_manager/CommandFile.h"
 
+#include "utils/WholeFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -145,15 +147,7 @@ void save(const QString& path, const std::vector<Command>& commands)
 
 std::vector<Command> load(const QString& path)
 {
-    if (QFileInfo(path).isDir())
-        throw std::runtime_error(path.toStdString() + " is a folder");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        fail_with(file);
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail_with(file);
-    return parse(text);
+    return parse(read_whole_file(path));
 }
 
 } // namespace command_file

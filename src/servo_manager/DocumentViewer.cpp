@@ -1,7 +1,7 @@
 #include "servo_manager/DocumentViewer.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "utils/WholeFile.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -62,14 +62,7 @@ DocumentViewer::DocumentViewer(QWidget* parent, const Layout& layout, const QStr
 
 QString DocumentViewer::read_document(const QString& path)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir())
-        throw std::runtime_error(QStringLiteral("'%1' is a folder").arg(path).toStdString());
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    const QByteArray bytes = read_whole_file(path);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())

@@ -1,8 +1,9 @@
 #include "utils/Config.h"
 
+#include "utils/WholeFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -72,14 +73,12 @@ QString config_path()
 
 Json read_json_file(const QString& path)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir())
-        throw ConfigError(QStringLiteral("Cannot read '%1': it is a folder").arg(path).toStdString());
-    if (!file.open(QIODevice::ReadOnly))
-        throw ConfigError(QStringLiteral("Cannot open '%1': %2").arg(path, file.errorString()).toStdString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw ConfigError(QStringLiteral("Cannot read '%1': %2").arg(path, file.errorString()).toStdString());
+    QByteArray bytes;
+    try {
+        bytes = read_whole_file(path);
+    } catch (const std::runtime_error& e) {
+        throw ConfigError(e.what());
+    }
     return parse_json_bytes(bytes, path);
 }
 
