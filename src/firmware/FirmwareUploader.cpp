@@ -22,12 +22,6 @@ namespace {
 
 enum class Console { Shown, Hidden };
 
-struct RunResult {
-    int exit_code = 0;
-    QString out;
-    QString err;
-};
-
 // Only the search path, never the working directory, where the sketch is written and
 // anyone could leave a program of that name.
 QString tool_path()
@@ -35,13 +29,9 @@ QString tool_path()
     return QStandardPaths::findExecutable(QStringLiteral("arduino-cli"));
 }
 
-// Runs arduino-cli to its end (or its time limit) with an argument list, no shell.
-RunResult run_tool(const QStringList& arguments, Console console, int time_limit_ms = -1)
+// Starts arduino-cli with an argument list, no shell, and nothing on its input.
+void start_tool(QProcess& process, const QString& program, const QStringList& arguments, Console console)
 {
-    const QString program = tool_path();
-    if (program.isEmpty())
-        throw std::runtime_error("arduino-cli was not found on the search path");
-    QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
 #ifdef Q_OS_WIN
     if (console == Console::Hidden) {
@@ -53,7 +43,18 @@ RunResult run_tool(const QStringList& arguments, Console console, int time_limit
 #endif
     process.start(program, arguments);
     if (!process.waitForStarted(-1))
-        throw std::runtime_error(process.errorString().toStdString());
+        throw std::runtime_error("arduino-cli " + arguments.value(0).toStdString() + ": " +
+                                 process.errorString().toStdString());
+}
+
+// Runs arduino-cli to its end (or its time limit); fails unless it exits with status 0.
+void run_tool(const QStringList& arguments, Console console, int time_limit_ms = -1)
+{
+    const QString program = tool_path();
+    if (program.isEmpty())
+        throw std::runtime_error("arduino-cli was not found on the search path");
+    QProcess process;
+    start_tool(process, program, arguments, console);
     if (!process.waitForFinished(time_limit_ms)) {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
@@ -64,11 +65,11 @@ RunResult run_tool(const QStringList& arguments, Console console, int time_limit
     if (process.exitStatus() == QProcess::CrashExit)
         throw std::runtime_error("arduino-cli " + arguments.value(0).toStdString() +
                                  " stopped abnormally: " + process.errorString().toStdString());
-    RunResult result{process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-                     QString::fromLocal8Bit(process.readAllStandardError())};
-    if (result.exit_code != 0)
-        throw FirmwareUploader::ExitStatusError(result.err.isEmpty() ? result.out : result.err, result.exit_code);
-    return result;
+    if (process.exitCode() != 0) {
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        throw FirmwareUploader::ExitStatusError(
+            err.isEmpty() ? QString::fromLocal8Bit(process.readAllStandardOutput()) : err, process.exitCode());
+    }
 }
 
 QString sketch_file_name()
@@ -118,10 +119,7 @@ bool FirmwareUploader::is_arduino_port(const QString& port)
     if (program.isEmpty())
         return false;
     QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, {QStringLiteral("board"), QStringLiteral("list")});
-    if (!process.waitForStarted(-1))
-        throw std::runtime_error("arduino-cli board list: " + process.errorString().toStdString());
+    start_tool(process, program, {QStringLiteral("board"), QStringLiteral("list")}, Console::Shown);
     process.waitForFinished(-1);
     return QString::fromLocal8Bit(process.readAllStandardOutput()).contains(port);
 }
