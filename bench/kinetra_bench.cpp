@@ -1,7 +1,8 @@
 // Measures what users feel, each figure beside its floor from the same run:
 // slider to wire, playback pacing, window open, process start, memory and big lists.
 // Prints a table; never fails on a time. Process start needs an X display (Xvfb) and
-// xdotool; without them that row is left out.
+// xdotool; without them that row is left out. Group names as arguments (wire, pacing, open,
+// process, lists) measure only those groups.
 #include "TestSupport.h"
 
 #include "launcher/MainApp.h"
@@ -257,51 +258,70 @@ void window_open()
     report("servo manager built and painted", servo, empty_servo, "ms");
 }
 
-// Starts a window process and polls the X server from outside until its window shows.
-double start_to_shown_ms(const QString& kind, const QString& title)
+bool window_shown(const QString& title)
 {
-    std::vector<double> times;
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+    search.waitForFinished();
+    return !search.readAllStandardOutput().trimmed().isEmpty();
+}
+
+double peak_resident_kib(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    return -1;
+}
+
+struct ProcessFigures {
+    double start_to_shown_ms = -1;
+    double peak_kib = -1;
+};
+
+// Starts a window process, polls the X server from outside until its window shows, then
+// reads the process's peak resident memory once it has settled. Without a display the
+// process runs offscreen and only the memory is read, after a fixed wait.
+ProcessFigures measure_process(const QString& program, const QString& title, bool on_display)
+{
+    std::vector<double> times, peaks;
     for (int i = 0; i < 7; ++i) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("QT_QPA_PLATFORM", on_display ? "xcb" : "offscreen");
         process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const auto start = Clock::now();
-        process.start(QStringLiteral(KINETRA_BENCH_WINDOW_PROCESS), {kind, "stay", QStringLiteral(KINETRA_STAGE_DIR)});
-        for (;;) {
-            QProcess search;
-            search.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-            search.waitForFinished();
-            if (!search.readAllStandardOutput().trimmed().isEmpty())
-                break;
-            if (ms_since(start) > 10000)
-                return -1;
+        process.start(program, {});
+        if (!process.waitForStarted())
+            return {};
+        if (on_display) {
+            while (!window_shown(title))
+                if (ms_since(start) > 10000 || process.state() != QProcess::Running)
+                    return {};
+            times.push_back(ms_since(start));
         }
-        times.push_back(ms_since(start));
+        QThread::msleep(on_display ? 300 : 1000);
+        peaks.push_back(peak_resident_kib(process.processId()));
         process.kill();
         process.waitForFinished();
     }
-    return percentile(times, 50);
-}
-
-double peak_memory_kib(const QString& kind)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KINETRA_BENCH_WINDOW_PROCESS), {kind, "--exit", QStringLiteral(KINETRA_STAGE_DIR)});
-    process.waitForFinished();
-    return process.readAllStandardOutput().split(' ').value(0).toDouble();
+    return {on_display ? percentile(times, 50) : -1, percentile(peaks, 50)};
 }
 
 void processes()
 {
-    if (qEnvironmentVariableIsSet("DISPLAY") && !QStandardPaths::findExecutable("xdotool").isEmpty()) {
-        report("process start to shown window", start_to_shown_ms("servo", QStringLiteral("Менеджер Сервоприводов")),
-               start_to_shown_ms("empty", "Empty"), "ms");
-    }
-    report("peak resident memory", peak_memory_kib("servo") / 1024, peak_memory_kib("empty") / 1024, "MiB");
+    const bool on_display =
+        qEnvironmentVariableIsSet("DISPLAY") && !QStandardPaths::findExecutable("xdotool").isEmpty();
+    const ProcessFigures servo =
+        measure_process(QStringLiteral(KINETRA_SERVO_MANAGER), QStringLiteral("Менеджер Сервоприводов"), on_display);
+    const ProcessFigures empty = measure_process(QStringLiteral(KINETRA_BENCH_WINDOW_PROCESS), "Empty", on_display);
+    if (on_display)
+        report("process start to shown window", servo.start_to_shown_ms, empty.start_to_shown_ms, "ms");
+    report("peak resident memory", servo.peak_kib / 1024, empty.peak_kib / 1024, "MiB");
 }
 
 void big_lists()
@@ -360,13 +380,22 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // Names given on the command line pick the groups to measure; none measures them all.
+    const QStringList picked = application.arguments().mid(1);
+    const auto wanted = [&](const char* group) { return picked.isEmpty() || picked.contains(group); };
     std::fprintf(stderr, "measuring...\n");
-    slider_to_wire();
-    playback_pacing(20, 250);
-    playback_pacing(500, 20);
-    window_open();
-    processes();
-    big_lists();
+    if (wanted("wire"))
+        slider_to_wire();
+    if (wanted("pacing")) {
+        playback_pacing(20, 250);
+        playback_pacing(500, 20);
+    }
+    if (wanted("open"))
+        window_open();
+    if (wanted("process"))
+        processes();
+    if (wanted("lists"))
+        big_lists();
 
     std::printf("| figure | value | floor | ratio |\n|---|---:|---:|---:|\n");
     for (const Row& row : rows)

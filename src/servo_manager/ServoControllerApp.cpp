@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QTimer>
 
+#include <future>
+
 ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_ports)
     : dialogs(dialogs), timer_(new QTimer(this))
 {
@@ -28,6 +30,9 @@ ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_por
 
     board_manager = std::make_unique<BoardManager>();
     serial_handler = std::make_unique<SerialHandler>(*this, std::move(list_ports));
+    // Listing the ports walks every tty the system has and takes about as long as building
+    // the widgets, so it runs beside them; the list is filled in once both are done.
+    std::future<QStringList> ports = std::async(std::launch::async, [this] { return serial_handler->get_ports(); });
     servo_handler = std::make_unique<ServoHandler>(*this);
     command_manager = std::make_unique<CommandManager>(*this);
     firmware_uploader = std::make_unique<FirmwareUploader>(*this);
@@ -35,7 +40,7 @@ ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_por
     lic_info = config::get_path(QStringLiteral("LICENSE"));
     lic_info_gpl = config::get_path(QStringLiteral("LICENSE-GPL"));
     ui = std::make_unique<UIComponents>(*this);
-    fill_lists();
+    fill_lists(ports.get());
     close_bound_ = true;
 }
 
@@ -47,12 +52,12 @@ ServoControllerApp::~ServoControllerApp()
     delete takeCentralWidget();
 }
 
-void ServoControllerApp::fill_lists()
+void ServoControllerApp::fill_lists(const QStringList& ports)
 {
     ui->board_combobox->addItems(board_manager->get_board_options());
     if (ui->board_combobox->count() > 0)
         ui->board_combobox->setCurrentIndex(0);
-    ui->port_combobox->addItems(serial_handler->get_ports());
+    ui->port_combobox->addItems(ports);
     ui->port_combobox->setCurrentIndex(ui->port_combobox->count() > 0 ? 0 : -1);
 }
 

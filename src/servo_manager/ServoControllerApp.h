@@ -52,7 +52,7 @@ protected:
 
 private:
     void show_document(const QString& path, const QString& title, bool large, const QString& failure);
-    void fill_lists();
+    void fill_lists(const QStringList& ports);
 
     QTimer* timer_;
     std::function<void()> timer_action_;

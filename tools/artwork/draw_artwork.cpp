@@ -24,6 +24,10 @@ const QColor kFrost("#88c0d0");
 const QColor kBlue("#5e81ac");
 const QColor kAmber("#ebcb8b");
 
+// Window icons show at 16 to 64 px in title bars, task bars and window switchers; 128 px
+// covers them on high-density screens while costing a quarter of a 256 px decode at start.
+constexpr int kWindowIconSize = 128;
+
 // The logo: a white two-link arm with an amber joint on a blue rounded tile. Lines get
 // relatively thicker at small sizes so the arm still reads at 16 px.
 QImage draw_logo(int size)
@@ -99,21 +103,25 @@ void draw_link(QPainter& p, const QPointF& from, const QPointF& to, double width
 }
 
 // The card: the arm on its turntable, one servo for the column, two for the shoulders
-// and one for the grip, on a dark stage with a soft light behind it.
+// and one for the grip, on a dark stage with a soft light behind it. Drawn on a 400 by 300
+// stage but stored opaque at the 200 by 150 pixels the card shows, so the launcher decodes
+// no more than it shows and scales nothing.
 QImage draw_card()
 {
-    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    QImage image(200, 150, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(0.5, 0.5);
 
     QLinearGradient sky(0, 0, 0, 300);
     sky.setColorAt(0, QColor("#434c5e"));
     sky.setColorAt(1, kNight);
-    p.fillRect(image.rect(), sky);
+    const QRect stage(0, 0, 400, 300);
+    p.fillRect(stage, sky);
     QRadialGradient glow(QPointF(210, 120), 170);
     glow.setColorAt(0, QColor(136, 192, 208, 90));
     glow.setColorAt(1, QColor(136, 192, 208, 0));
-    p.fillRect(image.rect(), glow);
+    p.fillRect(stage, glow);
 
     p.setPen(QPen(QColor(216, 222, 233, 40), 1));
     for (int x = -200; x <= 600; x += 40)
@@ -207,7 +215,7 @@ int main(int argc, char* argv[])
     const QDir out(args[1]);
     const QDir theme(args[2]);
     const std::vector<int> sizes{16, 24, 32, 48, 64, 128, 256};
-    bool ok = QDir().mkpath(out.path()) && draw_logo(256).save(out.filePath("logo.png")) &&
+    bool ok = QDir().mkpath(out.path()) && draw_logo(kWindowIconSize).save(out.filePath("logo.png")) &&
               write_ico(out.filePath("logo.ico"), sizes) && draw_card().save(out.filePath("servo.png"));
     for (const int size : sizes) {
         const QString folder = QStringLiteral("%1x%1/apps").arg(size);
