@@ -277,7 +277,7 @@ double peak_resident_kib(qint64 pid)
     return -1;
 }
 
-struct ProcessFigures {
+struct ProcessRun {
     double start_to_shown_ms = -1;
     double peak_kib = -1;
 };
@@ -285,43 +285,49 @@ struct ProcessFigures {
 // Starts a window process, polls the X server from outside until its window shows, then
 // reads the process's peak resident memory once it has settled. Without a display the
 // process runs offscreen and only the memory is read, after a fixed wait.
-ProcessFigures measure_process(const QString& program, const QString& title, bool on_display)
+ProcessRun run_process(const QString& program, const QString& title, bool on_display)
 {
-    std::vector<double> times, peaks;
-    for (int i = 0; i < 7; ++i) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", on_display ? "xcb" : "offscreen");
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        const auto start = Clock::now();
-        process.start(program, {});
-        if (!process.waitForStarted())
-            return {};
-        if (on_display) {
-            while (!window_shown(title))
-                if (ms_since(start) > 10000 || process.state() != QProcess::Running)
-                    return {};
-            times.push_back(ms_since(start));
-        }
-        QThread::msleep(on_display ? 300 : 1000);
-        peaks.push_back(peak_resident_kib(process.processId()));
-        process.kill();
-        process.waitForFinished();
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", on_display ? "xcb" : "offscreen");
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ProcessRun run;
+    const auto start = Clock::now();
+    process.start(program, {});
+    if (!process.waitForStarted())
+        return run;
+    if (on_display) {
+        while (!window_shown(title))
+            if (ms_since(start) > 10000 || process.state() != QProcess::Running)
+                return run;
+        run.start_to_shown_ms = ms_since(start);
     }
-    return {on_display ? percentile(times, 50) : -1, percentile(peaks, 50)};
+    QThread::msleep(on_display ? 300 : 1000);
+    run.peak_kib = peak_resident_kib(process.processId());
+    process.kill();
+    process.waitForFinished();
+    return run;
 }
 
+// The two processes take turns, so a busy spell of the machine falls on both alike.
 void processes()
 {
     const bool on_display =
         qEnvironmentVariableIsSet("DISPLAY") && !QStandardPaths::findExecutable("xdotool").isEmpty();
-    const ProcessFigures servo =
-        measure_process(QStringLiteral(KINETRA_SERVO_MANAGER), QStringLiteral("Менеджер Сервоприводов"), on_display);
-    const ProcessFigures empty = measure_process(QStringLiteral(KINETRA_BENCH_WINDOW_PROCESS), "Empty", on_display);
+    std::vector<double> servo_times, empty_times, servo_peaks, empty_peaks;
+    for (int i = 0; i < 15; ++i) {
+        const ProcessRun servo =
+            run_process(QStringLiteral(KINETRA_SERVO_MANAGER), QStringLiteral("Менеджер Сервоприводов"), on_display);
+        const ProcessRun empty = run_process(QStringLiteral(KINETRA_BENCH_WINDOW_PROCESS), "Empty", on_display);
+        servo_times.push_back(servo.start_to_shown_ms);
+        empty_times.push_back(empty.start_to_shown_ms);
+        servo_peaks.push_back(servo.peak_kib);
+        empty_peaks.push_back(empty.peak_kib);
+    }
     if (on_display)
-        report("process start to shown window", servo.start_to_shown_ms, empty.start_to_shown_ms, "ms");
-    report("peak resident memory", servo.peak_kib / 1024, empty.peak_kib / 1024, "MiB");
+        report("process start to shown window", percentile(servo_times, 50), percentile(empty_times, 50), "ms");
+    report("peak resident memory", percentile(servo_peaks, 50) / 1024, percentile(empty_peaks, 50) / 1024, "MiB");
 }
 
 void big_lists()

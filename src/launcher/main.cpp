@@ -1,9 +1,11 @@
 #include "launcher/MainApp.h"
+#include "utils/FontWarmUp.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    const FontWarmUp fonts; // while Qt connects to the display
     QApplication app(argc, argv);
     const std::unique_ptr<MainApp> launcher = start_launcher(UserDialogs::system());
     if (!launcher)

@@ -8,6 +8,8 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
+#include <future>
+
 namespace {
 
 constexpr int kBaudRate = 9600;
@@ -35,6 +37,12 @@ QStringList SerialHandler::system_ports()
 #endif
     }
     return names;
+}
+
+PortLister SerialHandler::system_ports_listed_now()
+{
+    auto first = std::make_shared<std::future<QStringList>>(std::async(std::launch::async, &system_ports));
+    return [first] { return first->valid() ? first->get() : system_ports(); };
 }
 
 QStringList SerialHandler::get_ports() const

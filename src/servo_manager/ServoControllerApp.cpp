@@ -123,13 +123,13 @@ void ServoControllerApp::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-ServoControllerApp* start_servo_manager(UserDialogs& dialogs)
+ServoControllerApp* start_servo_manager(UserDialogs& dialogs, PortLister list_ports)
 {
     try {
         // Resolving the images folder first reads the configuration, as loading the
         // module does; a broken configuration stops here before any window exists.
         config::get_path(QStringLiteral("images_dir"));
-        auto* window = new ServoControllerApp(dialogs);
+        auto* window = new ServoControllerApp(dialogs, std::move(list_ports));
         WindowState::instance().set_window_instance(window);
         return window;
     } catch (const std::exception& e) {

@@ -61,4 +61,4 @@ private:
 
 // The servo manager started by itself: a configuration failure is reported on standard
 // error and in a box, and gives nullptr.
-ServoControllerApp* start_servo_manager(UserDialogs& dialogs);
+ServoControllerApp* start_servo_manager(UserDialogs& dialogs, PortLister list_ports = &SerialHandler::system_ports);

@@ -1,11 +1,15 @@
 #include "servo_manager/ServoControllerApp.h"
+#include "utils/FontWarmUp.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // The port scan and the font set-up run while Qt connects to the display, which takes longer.
+    PortLister ports = SerialHandler::system_ports_listed_now();
+    const FontWarmUp fonts;
     QApplication app(argc, argv);
-    ServoControllerApp* window = start_servo_manager(UserDialogs::system());
+    ServoControllerApp* window = start_servo_manager(UserDialogs::system(), std::move(ports));
     if (!window)
         return 1;
     window->show();
