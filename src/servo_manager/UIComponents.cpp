@@ -3,6 +3,7 @@
 #include "firmware/FirmwareUploader.h"
 #include "servo_manager/CommandListModel.h"
 #include "servo_manager/CommandManager.h"
+#include "servo_manager/GroupFrameStyle.h"
 #include "servo_manager/SerialHandler.h"
 #include "servo_manager/ServoControllerApp.h"
 #include "servo_manager/ServoHandler.h"
@@ -81,6 +82,17 @@ void UIComponents::create_menu()
                      guard([window] { window->show_license_gpl_info(); }));
 }
 
+QGroupBox* UIComponents::make_panel(const QString& title)
+{
+    if (!panel_style_) {
+        panel_style_ = new GroupFrameStyle;
+        panel_style_->setParent(&parent);
+    }
+    auto* panel = new QGroupBox(title);
+    panel->setStyle(panel_style_);
+    return panel;
+}
+
 void UIComponents::create_main_interface()
 {
     auto* main_frame = new QWidget(&parent);
@@ -97,7 +109,7 @@ void UIComponents::create_main_interface()
 
 void UIComponents::create_connection_panel(QVBoxLayout* main_frame)
 {
-    auto* panel = new QGroupBox(QStringLiteral("Настройки подключения"));
+    QGroupBox* panel = make_panel(QStringLiteral("Настройки подключения"));
     auto* grid = panel_grid(panel);
     ServoControllerApp* window = &parent;
 
@@ -126,7 +138,7 @@ void UIComponents::create_connection_panel(QVBoxLayout* main_frame)
 
 void UIComponents::create_servo_controls(QVBoxLayout* main_frame)
 {
-    auto* panel = new QGroupBox(QStringLiteral("Управление сервоприводами"));
+    QGroupBox* panel = make_panel(QStringLiteral("Управление сервоприводами"));
     auto* grid = panel_grid(panel);
     grid->addWidget(new QLabel(QStringLiteral("Сервопривод")), 0, 0, Qt::AlignCenter);
     grid->addWidget(new QLabel(QStringLiteral("Угол поворота (0-180°)")), 0, 1, Qt::AlignCenter);
@@ -196,7 +208,7 @@ void UIComponents::add_servo_row(QGridLayout* grid, int index, const QString& na
 
 void UIComponents::create_commands_panel(QVBoxLayout* main_frame)
 {
-    auto* panel = new QGroupBox(QStringLiteral("Управление командами"));
+    QGroupBox* panel = make_panel(QStringLiteral("Управление командами"));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(10, 6, 10, 10);
     CommandManager* commands = parent.command_manager.get();

@@ -5,8 +5,10 @@
 #include <array>
 
 class CommandListModel;
+class GroupFrameStyle;
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -42,5 +44,9 @@ public:
     StatusLine* message_label = nullptr;
 
 private:
+    QGroupBox* make_panel(const QString& title);
     void add_servo_row(QGridLayout* grid, int index, const QString& name);
+
+    // Shared by the panels and owned by the window.
+    GroupFrameStyle* panel_style_ = nullptr;
 };

@@ -1,0 +1,31 @@
+#include "servo_manager/GroupFrameStyle.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyleOption>
+
+namespace {
+
+// Fusion's own gap between a panel's title line and the top of its frame.
+constexpr int kTitleGap = 3;
+
+} // namespace
+
+GroupFrameStyle::GroupFrameStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+void GroupFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                    const QWidget* widget) const
+{
+    if (element != PE_FrameGroupBox || baseStyle()->name() != QLatin1String("fusion")) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    const int title = qMax(pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height()) + kTitleGap;
+    const QRect frame = option->rect.adjusted(1, title + 1, -1, -1);
+    const QColor window = option->palette.color(QPalette::Window);
+    painter->save();
+    painter->setPen(window.darker(111));
+    painter->setBrush(window.darker(101));
+    painter->drawRect(frame);
+    painter->restore();
+}
