@@ -225,37 +225,41 @@ void playback_pacing(int delay, int steps)
 }
 
 template <typename Make>
-double median_open_ms(Make make)
+double open_ms(Make make)
 {
-    std::vector<double> times;
-    for (int i = 0; i < 15; ++i) {
-        const auto start = Clock::now();
-        auto window = make();
-        window->show();
-        window->grab();
-        times.push_back(ms_since(start));
-    }
-    return percentile(times, 50);
+    const auto start = Clock::now();
+    auto window = make();
+    window->show();
+    window->grab();
+    return ms_since(start);
 }
 
+std::unique_ptr<QMainWindow> empty_window(int width, int height)
+{
+    auto window = std::make_unique<QMainWindow>();
+    window->setFixedSize(width, height);
+    return window;
+}
+
+// Each window and its empty twin take turns, so a busy spell of the machine falls on both.
 void window_open()
 {
     AppFolder app;
     RecordingDialogs dialogs;
-    const double empty_launcher = median_open_ms([] {
-        auto window = std::make_unique<QMainWindow>();
-        window->setFixedSize(850, 450);
-        return window;
-    });
-    const double launcher = median_open_ms([&] { return std::make_unique<MainApp>(dialogs); });
-    const double empty_servo = median_open_ms([] {
-        auto window = std::make_unique<QMainWindow>();
-        window->setFixedSize(910, 700);
-        return window;
-    });
-    const double servo = median_open_ms([&] { return make_window(dialogs); });
-    report("launcher built and painted", launcher, empty_launcher, "ms");
-    report("servo manager built and painted", servo, empty_servo, "ms");
+    std::vector<double> empty_launcher, launcher, empty_servo, servo, servo_given_ports;
+    for (int i = 0; i < 41; ++i) {
+        empty_launcher.push_back(open_ms([] { return empty_window(850, 450); }));
+        launcher.push_back(open_ms([&] { return std::make_unique<MainApp>(dialogs); }));
+        empty_servo.push_back(open_ms([] { return empty_window(910, 700); }));
+        servo.push_back(open_ms([&] { return std::make_unique<ServoControllerApp>(dialogs); }));
+        empty_servo.push_back(open_ms([] { return empty_window(910, 700); }));
+        servo_given_ports.push_back(open_ms([&] { return make_window(dialogs, {"/dev/ttyACM0"}); }));
+    }
+    report("launcher built and painted", percentile(launcher, 50), percentile(empty_launcher, 50), "ms");
+    report("servo manager built and painted", percentile(servo, 50), percentile(empty_servo, 50), "ms");
+    // The same without the system's port scan, which the window waits for: its own work.
+    report("servo manager built and painted, port list given", percentile(servo_given_ports, 50),
+           percentile(empty_servo, 50), "ms");
 }
 
 bool window_shown(const QString& title)

@@ -28,6 +28,10 @@ const QColor kAmber("#ebcb8b");
 // covers them on high-density screens while costing a quarter of a 256 px decode at start.
 constexpr int kWindowIconSize = 128;
 
+// The card is stored without compression: 90 KB instead of 22 KB on disk, but it decodes in
+// half the time, and the launcher decodes it before its window can show.
+constexpr int kStoredUncompressed = 100;
+
 // The logo: a white two-link arm with an amber joint on a blue rounded tile. Lines get
 // relatively thicker at small sizes so the arm still reads at 16 px.
 QImage draw_logo(int size)
@@ -216,7 +220,7 @@ int main(int argc, char* argv[])
     const QDir theme(args[2]);
     const std::vector<int> sizes{16, 24, 32, 48, 64, 128, 256};
     bool ok = QDir().mkpath(out.path()) && draw_logo(kWindowIconSize).save(out.filePath("logo.png")) &&
-              write_ico(out.filePath("logo.ico"), sizes) && draw_card().save(out.filePath("servo.png"));
+              write_ico(out.filePath("logo.ico"), sizes) && draw_card().save(out.filePath("servo.png"), "PNG", kStoredUncompressed);
     for (const int size : sizes) {
         const QString folder = QStringLiteral("%1x%1/apps").arg(size);
         ok = ok && theme.mkpath(folder) && draw_logo(size).save(theme.filePath(folder + "/kinetra.png"));
