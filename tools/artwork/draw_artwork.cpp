@@ -220,7 +220,8 @@ int main(int argc, char* argv[])
     const QDir theme(args[2]);
     const std::vector<int> sizes{16, 24, 32, 48, 64, 128, 256};
     bool ok = QDir().mkpath(out.path()) && draw_logo(kWindowIconSize).save(out.filePath("logo.png")) &&
-              write_ico(out.filePath("logo.ico"), sizes) && draw_card().save(out.filePath("servo.png"), "PNG", kStoredUncompressed);
+              write_ico(out.filePath("logo.ico"), sizes) &&
+              draw_card().save(out.filePath("servo.png"), "PNG", kStoredUncompressed);
     for (const int size : sizes) {
         const QString folder = QStringLiteral("%1x%1/apps").arg(size);
         ok = ok && theme.mkpath(folder) && draw_logo(size).save(theme.filePath(folder + "/kinetra.png"));
