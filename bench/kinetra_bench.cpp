@@ -174,51 +174,60 @@ std::vector<double> pacing_errors(const std::vector<std::pair<double, QByteArray
     return errors;
 }
 
-void playback_pacing(int delay, int steps)
+// Floor: a bare precise single-shot timer writing the same four lines with write(2) at each
+// firing, seen on the same master by the same reader.
+std::vector<double> bare_timer_errors(PtyPair& pty, int delay, int steps)
+{
+    const int slave = ::open(qPrintable(pty.slave_name()), O_WRONLY | O_NOCTTY);
+    const QByteArray step = "1,90,50\n2,90,50\n3,90,50\n4,90,50\n";
+    WireClock wire(pty);
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    int fired = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (int line = 0; line < 4; ++line)
+            if (::write(slave, step.constData() + 8 * line, 8) != 8)
+                return;
+        if (++fired < steps)
+            timer.start(delay);
+    });
+    timer.start(0);
+    while (fired < steps)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QThread::msleep(20);
+    ::close(slave);
+    return pacing_errors(wire.lines(), delay);
+}
+
+std::vector<double> auto_play_errors(ServoControllerApp& window, PtyPair& pty, int delay)
+{
+    WireClock wire(pty);
+    window.command_manager->auto_play();
+    while (window.command_manager->auto_play_running)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QThread::msleep(20);
+    return pacing_errors(wire.lines(), delay);
+}
+
+// The floor and the program take turns in rounds, so a busy spell of the machine falls on both.
+void playback_pacing(int delay, int steps, int rounds)
 {
     AppFolder app;
     RecordingDialogs dialogs;
     PtyPair pty;
-
-    // Floor: a bare precise single-shot timer writing the same four lines with write(2)
-    // at each firing, seen on the same master by the same reader.
-    std::vector<double> floor_errors;
-    {
-        const int slave = ::open(qPrintable(pty.slave_name()), O_WRONLY | O_NOCTTY);
-        const QByteArray step = "1,90,50\n2,90,50\n3,90,50\n4,90,50\n";
-        WireClock wire(pty);
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.setTimerType(Qt::PreciseTimer);
-        int fired = 0;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            for (int line = 0; line < 4; ++line)
-                if (::write(slave, step.constData() + 8 * line, 8) != 8)
-                    return;
-            if (++fired < steps)
-                timer.start(delay);
-        });
-        timer.start(0);
-        while (fired < steps)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QThread::msleep(20);
-        floor_errors = pacing_errors(wire.lines(), delay);
-        ::close(slave);
-    }
-
     auto window = make_window(dialogs, {pty.slave_name()});
-    window->serial_handler->connect_port();
     for (int i = 0; i < steps; ++i)
         window->command_manager->add_command();
     window->ui->delay_entry->setText(QString::number(delay));
-    std::vector<double> errors;
-    {
-        WireClock wire(pty);
-        window->command_manager->auto_play();
-        while (window->command_manager->auto_play_running)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QThread::msleep(20);
-        errors = pacing_errors(wire.lines(), delay);
+    std::vector<double> floor_errors, errors;
+    for (int round = 0; round < rounds; ++round) {
+        const std::vector<double> bare = bare_timer_errors(pty, delay, steps);
+        floor_errors.insert(floor_errors.end(), bare.begin(), bare.end());
+        window->serial_handler->connect_port();
+        const std::vector<double> played = auto_play_errors(*window, pty, delay);
+        errors.insert(errors.end(), played.begin(), played.end());
+        window->serial_handler->disconnect_port();
     }
     report(QStringLiteral("playback pacing at %1 ms, 99th percentile error").arg(delay), percentile(errors, 99),
            percentile(floor_errors, 99), "ms");
@@ -397,8 +406,8 @@ int main(int argc, char* argv[])
     if (wanted("wire"))
         slider_to_wire();
     if (wanted("pacing")) {
-        playback_pacing(20, 250);
-        playback_pacing(500, 20);
+        playback_pacing(20, 100, 5);
+        playback_pacing(500, 15, 4);
     }
     if (wanted("open"))
         window_open();
