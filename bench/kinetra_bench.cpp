@@ -26,6 +26,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,10 +83,17 @@ void read_line(int master)
     }
 }
 
-// The floor: the same bytes written by write(2) on the same pty, read the same way.
+// The floor: the same bytes written by write(2) on the same pty, read the same way, with the
+// line set raw at 9600 baud as the serial port sets it (a cooked line would turn each
+// newline into two bytes on its way).
 void plain_writes(PtyPair& pty, int count, std::vector<double>& times)
 {
     const int slave = ::open(qPrintable(pty.slave_name()), O_WRONLY | O_NOCTTY);
+    termios line{};
+    ::tcgetattr(slave, &line);
+    ::cfmakeraw(&line);
+    ::cfsetspeed(&line, B9600);
+    ::tcsetattr(slave, TCSANOW, &line);
     for (int i = 0; i < count; ++i) {
         const QByteArray line = ServoHandler::servo_line(1, i % 181, 50).toLatin1();
         const auto start = Clock::now();
@@ -98,28 +106,31 @@ void plain_writes(PtyPair& pty, int count, std::vector<double>& times)
     ::close(slave);
 }
 
+// The floor and the slider take turns in blocks of 500 changes, so a busy spell of the
+// machine falls on both; the window lets go of the port while the floor writes.
 void slider_to_wire()
 {
     AppFolder app;
     RecordingDialogs dialogs;
     PtyPair pty;
-    constexpr int kChanges = 10000;
+    constexpr int kBlocks = 20;
+    constexpr int kChangesPerBlock = 500;
     std::vector<double> floor_times, times, warm_up;
     plain_writes(pty, 1000, warm_up);
-    // Half of the floor before the window holds the port, half after it let go.
-    plain_writes(pty, kChanges / 2, floor_times);
     auto window = make_window(dialogs, {pty.slave_name()});
-    window->serial_handler->connect_port();
     ServoHandler& servos = *window->servo_handler;
-    for (int i = 0; i < kChanges; ++i) {
-        const auto start = Clock::now();
-        servos.update_angle_slider(0, i % 181);
-        while (!pty.read_available(1000).endsWith('\n')) {
+    for (int block = 0; block < kBlocks; ++block) {
+        plain_writes(pty, kChangesPerBlock, floor_times);
+        window->serial_handler->connect_port();
+        for (int i = 0; i < kChangesPerBlock; ++i) {
+            const auto start = Clock::now();
+            servos.update_angle_slider(0, (block * kChangesPerBlock + i) % 181);
+            while (!pty.read_available(1000).endsWith('\n')) {
+            }
+            times.push_back(ms_since(start));
         }
-        times.push_back(ms_since(start));
+        window->serial_handler->disconnect_port();
     }
-    window->serial_handler->disconnect_port();
-    plain_writes(pty, kChanges / 2, floor_times);
     report("slider to wire, median", percentile(times, 50), percentile(floor_times, 50), "ms");
     report("slider to wire, 99th percentile", percentile(times, 99), percentile(floor_times, 99), "ms");
 }
