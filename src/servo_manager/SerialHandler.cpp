@@ -39,10 +39,10 @@ QStringList SerialHandler::system_ports()
     return names;
 }
 
-PortLister SerialHandler::system_ports_listed_now()
+PortLister SerialHandler::listing_started_now(PortLister list_ports)
 {
-    auto first = std::make_shared<std::future<QStringList>>(std::async(std::launch::async, &system_ports));
-    return [first] { return first->valid() ? first->get() : system_ports(); };
+    auto first = std::make_shared<std::future<QStringList>>(std::async(std::launch::async, list_ports));
+    return [first, list_ports] { return first->valid() ? first->get() : list_ports(); };
 }
 
 QStringList SerialHandler::get_ports() const

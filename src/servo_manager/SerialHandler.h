@@ -26,9 +26,9 @@ public:
 
     // Device names as the OS and arduino-cli spell them, in the library's order.
     static QStringList system_ports();
-    // Starts listing the system's ports at once, on a thread of its own; the first call of
-    // the lister returned takes that list, later calls list afresh.
-    static PortLister system_ports_listed_now();
+    // Starts `list_ports` at once on a thread of its own: the first call of the lister
+    // returned takes that list, later calls (a refresh) list afresh.
+    static PortLister listing_started_now(PortLister list_ports);
     QStringList get_ports() const;
 
     void refresh_ports();

@@ -6,7 +6,7 @@
 int main(int argc, char* argv[])
 {
     // The port scan and the font set-up run while Qt connects to the display, which takes longer.
-    PortLister ports = SerialHandler::system_ports_listed_now();
+    PortLister ports = SerialHandler::listing_started_now(&SerialHandler::system_ports);
     const FontWarmUp fonts;
     QApplication app(argc, argv);
     ServoControllerApp* window = start_servo_manager(UserDialogs::system(), std::move(ports));

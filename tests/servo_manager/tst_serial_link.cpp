@@ -15,6 +15,8 @@
 #include <QSlider>
 #include <QTest>
 
+#include <atomic>
+
 using namespace test_support;
 
 namespace {
@@ -267,6 +269,24 @@ private slots:
         bench.link().connect_port();
         QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Порт не выбран"));
         QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::red));
+    }
+
+    void a_listing_started_early_fills_the_window_once_and_refresh_lists_afresh()
+    {
+        AppFolder app;
+        RecordingDialogs dialogs;
+        std::atomic<int> listings{0};
+        const PortLister counted = [&listings] {
+            return QStringList{QStringLiteral("/dev/ttyACM%1").arg(listings++)};
+        };
+        PortLister early = SerialHandler::listing_started_now(counted);
+        ServoControllerApp window(dialogs, std::move(early));
+        QCOMPARE(window.ui->port_combobox->currentText(), QStringLiteral("/dev/ttyACM0"));
+        QCOMPARE(listings.load(), 1);
+        window.serial_handler->refresh_ports();
+        QCOMPARE(window.ui->port_combobox->currentText(), QStringLiteral("/dev/ttyACM1"));
+        window.serial_handler->refresh_ports();
+        QCOMPARE(window.ui->port_combobox->currentText(), QStringLiteral("/dev/ttyACM2"));
     }
 
     void an_unplugged_board_gives_one_box_per_change_and_loses_the_line()
