@@ -276,9 +276,7 @@ private slots:
         AppFolder app;
         RecordingDialogs dialogs;
         std::atomic<int> listings{0};
-        const PortLister counted = [&listings] {
-            return QStringList{QStringLiteral("/dev/ttyACM%1").arg(listings++)};
-        };
+        const PortLister counted = [&listings] { return QStringList{QStringLiteral("/dev/ttyACM%1").arg(listings++)}; };
         PortLister early = SerialHandler::listing_started_now(counted);
         ServoControllerApp window(dialogs, std::move(early));
         QCOMPARE(window.ui->port_combobox->currentText(), QStringLiteral("/dev/ttyACM0"));
