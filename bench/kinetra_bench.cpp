@@ -6,7 +6,6 @@
 #include "TestSupport.h"
 
 #include "launcher/MainApp.h"
-#include "servo_manager/CommandFile.h"
 #include "servo_manager/CommandManager.h"
 #include "servo_manager/SerialHandler.h"
 #include "servo_manager/ServoControllerApp.h"
@@ -14,8 +13,6 @@
 #include "servo_manager/UIComponents.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
@@ -25,7 +22,6 @@
 #include <QTimer>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -70,16 +66,10 @@ void report(const QString& name, double value, double floor, const QString& unit
     std::fprintf(stderr, "  measured %s\n", qPrintable(name));
 }
 
-// Reads one servo line from a non-blocking master, polling as a reader would.
-void read_line(int master)
+// Waits until a whole servo line is readable on the master.
+void wait_for_line(PtyPair& pty)
 {
-    char buffer[64];
-    for (;;) {
-        pollfd fd{master, POLLIN, 0};
-        ::poll(&fd, 1, 1000);
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n > 0 && buffer[n - 1] == '\n')
-            return;
+    while (!pty.read_available(1000).endsWith('\n')) {
     }
 }
 
@@ -89,18 +79,17 @@ void read_line(int master)
 void plain_writes(PtyPair& pty, int count, std::vector<double>& times)
 {
     const int slave = ::open(qPrintable(pty.slave_name()), O_WRONLY | O_NOCTTY);
-    termios line{};
-    ::tcgetattr(slave, &line);
-    ::cfmakeraw(&line);
-    ::cfsetspeed(&line, B9600);
-    ::tcsetattr(slave, TCSANOW, &line);
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::cfsetspeed(&raw, B9600);
+    ::tcsetattr(slave, TCSANOW, &raw);
     for (int i = 0; i < count; ++i) {
         const QByteArray line = ServoHandler::servo_line(1, i % 181, 50).toLatin1();
         const auto start = Clock::now();
         if (::write(slave, line.constData(), static_cast<size_t>(line.size())) != line.size())
             break;
-        while (!pty.read_available(1000).endsWith('\n')) {
-        }
+        wait_for_line(pty);
         times.push_back(ms_since(start));
     }
     ::close(slave);
@@ -125,8 +114,7 @@ void slider_to_wire()
         for (int i = 0; i < kChangesPerBlock; ++i) {
             const auto start = Clock::now();
             servos.update_angle_slider(0, (block * kChangesPerBlock + i) % 181);
-            while (!pty.read_available(1000).endsWith('\n')) {
-            }
+            wait_for_line(pty);
             times.push_back(ms_since(start));
         }
         window->serial_handler->disconnect_port();

@@ -11,7 +11,10 @@ constexpr int kTitleGap = 3;
 
 } // namespace
 
-GroupFrameStyle::GroupFrameStyle() : QProxyStyle(QApplication::style()->name()) {}
+GroupFrameStyle::GroupFrameStyle(QObject* owner) : QProxyStyle(QApplication::style()->name())
+{
+    setParent(owner);
+}
 
 void GroupFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                     const QWidget* widget) const

@@ -8,7 +8,8 @@
 // on every repaint and keeps seven of them alive for the rest of the process.
 class GroupFrameStyle : public QProxyStyle {
 public:
-    GroupFrameStyle();
+    // Goes with `owner`, which must outlive the widgets that use it.
+    explicit GroupFrameStyle(QObject* owner);
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;

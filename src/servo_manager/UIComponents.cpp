@@ -84,10 +84,6 @@ void UIComponents::create_menu()
 
 QGroupBox* UIComponents::make_panel(const QString& title)
 {
-    if (!panel_style_) {
-        panel_style_ = new GroupFrameStyle;
-        panel_style_->setParent(&parent);
-    }
     auto* panel = new QGroupBox(title);
     panel->setStyle(panel_style_);
     return panel;
@@ -95,6 +91,7 @@ QGroupBox* UIComponents::make_panel(const QString& title)
 
 void UIComponents::create_main_interface()
 {
+    panel_style_ = new GroupFrameStyle(&parent);
     auto* main_frame = new QWidget(&parent);
     auto* layout = new QVBoxLayout(main_frame);
     layout->setContentsMargins(15, 15, 15, 10);
