@@ -1,6 +1,7 @@
 #include "firmware/FirmwareUploader.h"
 
 #include "firmware/BoardManager.h"
+#include "firmware/ControllerSketch.h"
 #include "servo_manager/SerialHandler.h"
 #include "servo_manager/ServoControllerApp.h"
 #include "servo_manager/UIComponents.h"
@@ -78,15 +79,6 @@ QString sketch_file_name()
 }
 
 } // namespace
-
-QString controller_sketch()
-{
-    QFile file(QStringLiteral(":/firmware/controller.ino"));
-    // Only a broken build lacks it; flashing an empty sketch must never look like success.
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the controller sketch is missing from this build of the program");
-    return QString::fromLatin1(file.readAll());
-}
 
 FirmwareUploader::ExitStatusError::ExitStatusError(const QString& program_output, int exit_code)
     : std::runtime_error("arduino-cli exited with status " + std::to_string(exit_code)), output(program_output)

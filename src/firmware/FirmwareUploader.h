@@ -45,6 +45,3 @@ private:
 
     int upload_time_limit_ms_ = 30000;
 };
-
-// The controller sketch as the program flashes it, byte for byte.
-QString controller_sketch();

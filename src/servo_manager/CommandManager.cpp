@@ -11,9 +11,6 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
-#include <QRegularExpression>
-
-#include <climits>
 
 namespace {
 
@@ -93,19 +90,6 @@ void CommandManager::play_command(int index)
         const auto i = static_cast<std::size_t>(servo - 1);
         parent.servo_handler->send_servo_angle(servo, command.angles[i], command.speeds[i]);
     }
-}
-
-std::optional<int> CommandManager::parse_delay(const QString& text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\s*([+-]?)([0-9](?:_?[0-9])*)\\s*$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch() || match.captured(1) == QLatin1String("-"))
-        return std::nullopt;
-    bool fits = false;
-    const qlonglong value = match.captured(2).remove(QLatin1Char('_')).toLongLong(&fits);
-    if (!fits || value <= 0 || value > INT_MAX)
-        return std::nullopt;
-    return static_cast<int>(value);
 }
 
 void CommandManager::auto_play()

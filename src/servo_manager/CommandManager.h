@@ -1,6 +1,7 @@
 #pragma once
 
 #include "servo_manager/Command.h"
+#include "servo_manager/DelayText.h"
 
 #include <QString>
 
@@ -25,9 +26,7 @@ public:
     void save_commands();
     void load_commands();
 
-    // Whole milliseconds greater than 0: optional white space, optional sign, digits
-    // with single underscores between them, optional white space.
-    static std::optional<int> parse_delay(const QString& text);
+    static std::optional<int> parse_delay(const QString& text) { return ::parse_delay(text); }
 
     ServoControllerApp& parent;
     std::vector<Command> command_list;

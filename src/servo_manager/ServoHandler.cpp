@@ -2,6 +2,7 @@
 
 #include "servo_manager/SerialHandler.h"
 #include "servo_manager/ServoControllerApp.h"
+#include "servo_manager/ServoLine.h"
 #include "servo_manager/UIComponents.h"
 
 #include <QLabel>
@@ -27,11 +28,6 @@ void ServoHandler::update_speed_slider(int num, double value)
     send_servo_angle(num + 1, target_angles.at(num), speed);
 }
 
-QString ServoHandler::servo_line(int servo_num, const ServoValue& angle, const ServoValue& speed)
-{
-    return QStringLiteral("%1,%2,%3\n").arg(servo_num).arg(value_text(angle), value_text(speed));
-}
-
 void ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, const ServoValue& speed)
 {
     const SerialHandler& link = *parent.serial_handler;
@@ -43,7 +39,7 @@ void ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, cons
         report_failure(QStringLiteral("Порт закрыт для передачи сигнала."));
         return;
     }
-    command_queue.push_back(servo_line(servo_num, angle, speed));
+    command_queue.push_back(::servo_line(servo_num, angle, speed));
     process_command_queue();
 }
 

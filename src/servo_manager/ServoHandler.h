@@ -1,6 +1,7 @@
 #pragma once
 
 #include "servo_manager/Command.h"
+#include "servo_manager/ServoLine.h"
 
 #include <QString>
 
@@ -20,7 +21,10 @@ public:
     void send_servo_angle(int servo_num, const ServoValue& angle, const ServoValue& speed);
     void process_command_queue();
 
-    static QString servo_line(int servo_num, const ServoValue& angle, const ServoValue& speed);
+    static QString servo_line(int servo_num, const ServoValue& angle, const ServoValue& speed)
+    {
+        return ::servo_line(servo_num, angle, speed);
+    }
 
     ServoControllerApp& parent;
     std::array<int, 4> target_angles{90, 90, 90, 90};

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "firmware/ControllerSketch.h"
 #include "firmware/FirmwareUploader.h"
 #include "servo_manager/SerialHandler.h"
 #include "servo_manager/ServoControllerApp.h"

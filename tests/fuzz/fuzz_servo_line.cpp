@@ -1,6 +1,6 @@
 // The servo line built from numbers as a loaded command file may hold them: always one
 // ASCII line "{servo},{angle},{speed}\n" whose fields read back as the same numbers.
-#include "servo_manager/ServoHandler.h"
+#include "servo_manager/ServoLine.h"
 
 #include <QByteArrayList>
 
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!numbers.is_array() || numbers.size() < 2 || !numbers[0].is_number() || !numbers[1].is_number())
         return 0;
-    const QString line = ServoHandler::servo_line(3, numbers[0], numbers[1]);
+    const QString line = servo_line(3, numbers[0], numbers[1]);
     const QByteArray bytes = line.toUtf8();
     if (bytes.size() != line.size() || !bytes.endsWith('\n') || bytes.count('\n') != 1 || bytes.count(',') != 2)
         std::abort();

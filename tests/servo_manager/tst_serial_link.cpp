@@ -163,24 +163,24 @@ private slots:
         bench.connect();
         QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(bench.pty.slave_name()));
         QCOMPARE(bench.ui().connection_label->color(), QColor("green"));
-        QCOMPARE(bench.link().ser->baudRate(), 9600);
-        QCOMPARE(bench.link().ser->dataBits(), QSerialPort::Data8);
-        QCOMPARE(bench.link().ser->parity(), QSerialPort::NoParity);
-        QCOMPARE(bench.link().ser->stopBits(), QSerialPort::OneStop);
+        QCOMPARE(bench.link().ser.port()->baudRate(), 9600);
+        QCOMPARE(bench.link().ser.port()->dataBits(), QSerialPort::Data8);
+        QCOMPARE(bench.link().ser.port()->parity(), QSerialPort::NoParity);
+        QCOMPARE(bench.link().ser.port()->stopBits(), QSerialPort::OneStop);
     }
 
     void a_failed_open_leaves_the_held_connection_as_it_was()
     {
         Bench bench;
         bench.connect();
-        QSerialPort* held = bench.link().ser.get();
+        QSerialPort* held = bench.link().ser.port();
         bench.ui().port_combobox->addItem(QStringLiteral("/dev/kinetra-no-such-port"));
         bench.ui().port_combobox->setCurrentIndex(1);
         bench.link().connect_port();
         QVERIFY(bench.ui().connection_label->text().startsWith(QStringLiteral("Ошибка подключения: ")));
         QVERIFY(bench.ui().connection_label->text().size() > 21);
         QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::red));
-        QCOMPARE(bench.link().ser.get(), held);
+        QCOMPARE(bench.link().ser.port(), held);
         bench.ui().angle_sliders[2]->setValue(10);
         QCOMPARE(bench.pty.read_available(), QByteArray("3,10,50\n"));
     }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QSerialPort;
+
+// Lists the device names of the serial ports; replaceable so tests can present a pty.
+using PortLister = std::function<QStringList()>;
+
+// One serial connection to the board at 9600 baud, written to and never read. It holds
+// the connection of the last successful open, open or closed, and knows nothing of
+// windows: the servo manager and the command line both drive the board through it.
+class SerialLink {
+public:
+    SerialLink();
+    ~SerialLink();
+    SerialLink(const SerialLink&) = delete;
+    SerialLink& operator=(const SerialLink&) = delete;
+
+    // Device names as the OS and arduino-cli spell them, in the library's order.
+    static QStringList system_ports();
+    // Starts `list_ports` at once on a thread of its own: the first call of the lister
+    // returned takes that list, later calls (a refresh) list afresh.
+    static PortLister listing_started_now(PortLister list_ports);
+
+    // Opens `port`; on success it replaces the held connection, which is released. A
+    // failed open leaves the held connection as it was and gives the library's reason.
+    bool open(const QString& port, QString& error);
+    void close();
+
+    bool has_connection() const;
+    bool is_open() const;
+    // The device name of the held connection; empty when none is held.
+    QString port_name() const;
+    // Milliseconds since the held connection was opened; -1 when none is held.
+    qint64 ms_since_open() const;
+    // Hands the bytes to the operating system before returning, so a line is never
+    // held back and a failure is reported by the send that caused it.
+    bool write_now(const QByteArray& bytes, QString& error);
+
+    // The held connection itself, for reading its settings; nullptr when none is held.
+    QSerialPort* port() const { return port_.get(); }
+
+private:
+    std::unique_ptr<QSerialPort> port_;
+    QString name_; // as given: the library spells some device names its own way
+    QElapsedTimer opened_;
+};
