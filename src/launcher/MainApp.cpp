@@ -146,6 +146,7 @@ void MainApp::launch_controller_manager()
         return;
     }
     // A window whose construction fails is taken down with it; nothing is registered.
+    // Once built it owns itself and goes when it is closed.
     auto* window = new ServoControllerApp(dialogs_);
     registry.set_window_instance(window);
     window->show();

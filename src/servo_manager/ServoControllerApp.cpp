@@ -123,7 +123,7 @@ void ServoControllerApp::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-ServoControllerApp* start_servo_manager(UserDialogs& dialogs, PortLister list_ports)
+QPointer<ServoControllerApp> start_servo_manager(UserDialogs& dialogs, PortLister list_ports)
 {
     try {
         // Resolving the images folder first reads the configuration, as loading the

@@ -4,6 +4,7 @@
 #include "utils/UserDialogs.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,10 @@ class UIComponents;
 
 // The working window: board and port choice, the servo sliders, the command list,
 // the firmware upload and the help texts. It owns every handler for its whole life.
+//
+// Ownership: a servo manager window is always made with new and owns itself. Closing it
+// deletes it (its close hook hands it to deleteLater), so nobody else ever deletes it;
+// whoever keeps it, the registry included, keeps a QPointer that reads null afterwards.
 class ServoControllerApp : public QMainWindow {
     Q_OBJECT
 
@@ -60,5 +65,6 @@ private:
 };
 
 // The servo manager started by itself: a configuration failure is reported on standard
-// error and in a box, and gives nullptr.
-ServoControllerApp* start_servo_manager(UserDialogs& dialogs, PortLister list_ports = &SerialHandler::system_ports);
+// error and in a box, and gives null.
+QPointer<ServoControllerApp> start_servo_manager(UserDialogs& dialogs,
+                                                 PortLister list_ports = &SerialHandler::system_ports);

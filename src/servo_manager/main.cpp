@@ -9,7 +9,7 @@ int main(int argc, char* argv[])
     PortLister ports = SerialHandler::listing_started_now(&SerialHandler::system_ports);
     const FontWarmUp fonts;
     QApplication app(argc, argv);
-    ServoControllerApp* window = start_servo_manager(UserDialogs::system(), std::move(ports));
+    const QPointer<ServoControllerApp> window = start_servo_manager(UserDialogs::system(), std::move(ports));
     if (!window)
         return 1;
     window->show();

@@ -20,11 +20,8 @@ using Writes = std::vector<std::pair<int, int>>;
 
 namespace {
 
-struct Rig {
-    AppFolder app;
-    RecordingDialogs dialogs;
-    PtyPair pty;
-    std::unique_ptr<ServoControllerApp> window = make_window(dialogs, {pty.slave_name()});
+// The shared window rig with an emulated board on the far side of its pty.
+struct Rig : WindowRig {
     AvrBoard board{KINETRA_SKETCH_ELF};
     QByteArray wire; // everything that arrived on the master
 
@@ -32,7 +29,6 @@ struct Rig {
     {
         board.run_ms(30);
         board.clear_log();
-        window->serial_handler->connect_port();
     }
     void collect() { wire += pty.read_available(); }
     // Hands what arrived to the board at 9600 baud and lets it act on every line.
@@ -42,11 +38,6 @@ struct Rig {
         board.send(wire);
         wire.clear();
         board.run_until_sent(30);
-    }
-    void record(std::array<int, 4> angles)
-    {
-        window->servo_handler->target_angles = angles;
-        window->command_manager->add_command();
     }
 };
 
@@ -59,6 +50,7 @@ private slots:
     void moving_the_sliders_turns_the_servos_in_order()
     {
         Rig rig;
+        QVERIFY(rig.connect());
         QSlider* left_shoulder = rig.window->ui->angle_sliders[1];
         Writes expected;
         for (int angle = 91; angle <= 110; ++angle) {
@@ -77,10 +69,10 @@ private slots:
     void step_playback_sends_the_selected_pose()
     {
         Rig rig;
+        QVERIFY(rig.connect());
         rig.record({10, 20, 30, 40});
         rig.record({170, 160, 150, 140});
-        QListView* list = rig.window->ui->command_listbox;
-        list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+        rig.select(1);
         rig.window->command_manager->step_play();
         rig.pump();
         QCOMPARE(rig.board.writes(), (Writes{{4, 170}, {5, 160}, {6, 150}, {7, 140}}));
@@ -89,6 +81,7 @@ private slots:
     void automatic_playback_plays_the_list_once_in_order()
     {
         Rig rig;
+        QVERIFY(rig.connect());
         rig.record({10, 20, 30, 40});
         rig.record({50, 60, 70, 80});
         rig.record({0, 180, 0, 180});

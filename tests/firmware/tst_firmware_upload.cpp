@@ -23,54 +23,23 @@ namespace {
 
 const QString kSuccess = QStringLiteral("Прошивка успешно загружена!");
 
-// The stand-in arduino-cli first on PATH, a working folder for the sketch, a window
-// connected to nothing yet, with a pty named in the port list.
-struct Bench {
-    AppFolder app;
-    RecordingDialogs dialogs;
-    PtyPair pty;
-    QTemporaryDir tool_dir;  // the stand-in's instructions and records
-    QTemporaryDir bin_dir;   // holds arduino-cli, first on PATH
-    QTemporaryDir work_root; // the working folder "arm" lies in here
-    QString work_dir = QDir(work_root.path()).filePath(QStringLiteral("arm"));
-    QString previous_cwd = QDir::currentPath();
-    QByteArray previous_path = qgetenv("PATH");
-    std::unique_ptr<ServoControllerApp> window;
+// The stand-in arduino-cli first on PATH, a working folder "arm" for the sketch, and a
+// window connected to nothing yet, with the pty in the port list.
+struct Bench : WindowRig {
+    StandInTool tool;
 
-    explicit Bench(bool with_tool = true)
+    explicit Bench(bool with_tool = true) : tool(with_tool ? StandInTool::Installed : StandInTool::Missing)
     {
-        if (with_tool)
-            QFile::link(QStringLiteral(KINETRA_TEST_DIR "/firmware/standin/arduino-cli"),
-                        QDir(bin_dir.path()).filePath(QStringLiteral("arduino-cli")));
-        qputenv("PATH", bin_dir.path().toLocal8Bit() + ":/usr/bin:/bin");
-        qputenv("KINETRA_STANDIN_DIR", tool_dir.path().toLocal8Bit());
-        tell(QStringLiteral("board.out"), "Port Protocol Type Board Name FQBN Core\n" + pty.slave_name().toLocal8Bit() +
-                                              " serial Serial Port (USB) Arduino Uno arduino:avr:uno arduino:avr\n");
-        QDir().mkpath(work_dir);
-        QDir::setCurrent(work_dir);
-        window = make_window(dialogs, {pty.slave_name()});
+        tool.tell(QStringLiteral("board.out"),
+                  "Port Protocol Type Board Name FQBN Core\n" + pty.slave_name().toLocal8Bit() +
+                      " serial Serial Port (USB) Arduino Uno arduino:avr:uno arduino:avr\n");
         uploader().set_upload_time_limit(1000);
     }
-    ~Bench()
-    {
-        QDir::setCurrent(previous_cwd);
-        qputenv("PATH", previous_path);
-    }
 
-    FirmwareUploader& uploader() { return *window->firmware_uploader; }
-    SerialHandler& link() { return *window->serial_handler; }
-    void tell(const QString& name, const QByteArray& content) const
-    {
-        QFile file(QDir(tool_dir.path()).filePath(name));
-        file.open(QIODevice::WriteOnly);
-        file.write(content);
-    }
-    QStringList calls() const
-    {
-        return QString::fromUtf8(read_file(QDir(tool_dir.path()).filePath(QStringLiteral("calls"))))
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    QString sketch_path() const { return QDir(work_dir).filePath(QStringLiteral("arm.ino")); }
+    FirmwareUploader& uploader() const { return *window->firmware_uploader; }
+    void tell(const QString& name, const QByteArray& content) const { tool.tell(name, content); }
+    QStringList calls() const { return tool.calls(); }
+    QString sketch_path() const { return tool.sketch_path(); }
 };
 
 } // namespace
@@ -169,7 +138,7 @@ private slots:
     void without_the_tool_the_port_is_refused_and_the_link_stays_open()
     {
         Bench bench(false);
-        bench.link().connect_port();
+        QVERIFY(bench.connect());
         bench.uploader().upload_firmware();
         QCOMPARE(bench.dialogs.texts(), QStringList{"Выбранный порт не поддерживает Arduino плату."});
         QVERIFY(bench.link().is_open());
@@ -178,10 +147,10 @@ private slots:
     void a_tool_that_is_not_executable_counts_as_missing()
     {
         Bench bench(false);
-        const QString tool = QDir(bench.bin_dir.path()).filePath(QStringLiteral("arduino-cli"));
+        const QString tool = QDir(bench.tool.bin_dir.path()).filePath(QStringLiteral("arduino-cli"));
         QFile::copy(QStringLiteral(KINETRA_TEST_DIR "/firmware/standin/arduino-cli"), tool);
         QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        bench.link().connect_port();
+        QVERIFY(bench.connect());
         bench.uploader().upload_firmware();
         QCOMPARE(bench.dialogs.texts(), QStringList{"Выбранный порт не поддерживает Arduino плату."});
         QVERIFY(bench.link().is_open());
@@ -212,7 +181,7 @@ private slots:
     void a_successful_upload_runs_every_step_in_order()
     {
         Bench bench;
-        bench.link().connect_port();
+        QVERIFY(bench.connect());
         bool closed_while_box_open = false;
         bench.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
             closed_while_box_open = !bench.link().is_open();
@@ -227,8 +196,9 @@ private slots:
         QCOMPARE(bench.calls(), (QStringList{"board|list", "core|install|arduino:avr", "lib|install|Servo",
                                              "compile|--fqbn|arduino:avr:uno|" + sketch,
                                              "upload|-p|" + port + "|--fqbn|arduino:avr:uno|" + sketch}));
-        QCOMPARE(QString::fromUtf8(read_file(QDir(bench.tool_dir.path()).filePath(QStringLiteral("compiled.ino")))),
-                 controller_sketch());
+        QCOMPARE(
+            QString::fromUtf8(read_file(QDir(bench.tool.tool_dir.path()).filePath(QStringLiteral("compiled.ino")))),
+            controller_sketch());
         QVERIFY(bench.link().is_open());
         QCOMPARE(bench.window->ui->connection_label->text(), QStringLiteral("Подключено к %1").arg(port));
         QVERIFY(!QFile::exists(sketch));
@@ -350,8 +320,8 @@ private slots:
     {
         QFETCH(bool, dangling_link);
         Bench bench;
-        bench.link().connect_port();
-        const QString target = QDir(bench.work_root.path()).filePath(QStringLiteral("elsewhere.txt"));
+        QVERIFY(bench.connect());
+        const QString target = QDir(bench.tool.work_root.path()).filePath(QStringLiteral("elsewhere.txt"));
         if (dangling_link) {
             QVERIFY(QFile::link(target, bench.sketch_path()));
         } else {

@@ -42,30 +42,9 @@ const QByteArray kExample = "[\n"
                             "    }\n"
                             "]";
 
-struct Bench {
-    AppFolder app;
-    RecordingDialogs dialogs;
-    std::unique_ptr<ServoControllerApp> window = make_window(dialogs);
-
-    CommandManager& commands() { return *window->command_manager; }
-    QString status() const { return window->ui->message_label->text(); }
-    QStringList entries() const { return list_entries(*window); }
-    void record(std::array<int, 4> angles, std::array<int, 4> speeds)
-    {
-        window->servo_handler->target_angles = angles;
-        window->servo_handler->target_speeds = speeds;
-        commands().add_command();
-    }
-    void save_to(const QString& path)
-    {
-        dialogs.save_answers << path;
-        commands().save_commands();
-    }
-    void load_from(const QString& path)
-    {
-        dialogs.open_answers << path;
-        commands().load_commands();
-    }
+// No port: command files need none.
+struct Bench : WindowRig {
+    Bench() : WindowRig(Ports::None) {}
 };
 
 // Makes writes past `bytes` fail inside this scope, as a full disk would.

@@ -18,35 +18,12 @@ using namespace test_support;
 
 namespace {
 
-struct Bench {
-    AppFolder app;
-    RecordingDialogs dialogs;
-    PtyPair pty;
-    std::unique_ptr<ServoControllerApp> window = make_window(dialogs, {pty.slave_name()});
-
-    UIComponents& ui() { return *window->ui; }
-    CommandManager& commands() { return *window->command_manager; }
-    QString status() const { return window->ui->message_label->text(); }
-    QStringList entries() const { return list_entries(*window); }
-    void select(int row)
-    {
-        QListView* list = window->ui->command_listbox;
-        list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
-    }
-    bool has_selection() const { return window->ui->command_listbox->selectionModel()->hasSelection(); }
-    void connect()
-    {
-        window->serial_handler->connect_port();
-        QVERIFY(window->serial_handler->is_open());
-    }
+struct Bench : WindowRig {
     // Records three poses: servo 1 at 10, 20, 30 degrees with speeds 11, 21, 31.
-    void record_three()
+    void record_three() const
     {
-        for (int i = 1; i <= 3; ++i) {
-            window->servo_handler->target_angles[0] = 10 * i;
-            window->servo_handler->target_speeds[0] = 10 * i + 1;
-            commands().add_command();
-        }
+        for (int i = 1; i <= 3; ++i)
+            record({10 * i, 90, 90, 90}, {10 * i + 1, 50, 50, 50});
     }
     static QByteArray lines_of(int i)
     {
@@ -101,7 +78,7 @@ private slots:
     void step_play_sends_the_selected_command_and_keeps_the_sliders()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         bench.record_three();
         bench.select(2);
         bench.commands().step_play();
@@ -168,7 +145,7 @@ private slots:
     void a_refused_delay_gives_the_box_and_starts_nothing()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         bench.commands().add_command();
         bench.ui().delay_entry->setText(QStringLiteral("2.5"));
         bench.commands().auto_play();
@@ -190,7 +167,7 @@ private slots:
     void a_run_plays_each_command_once_then_ends_silently()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         bench.record_three();
         bench.ui().delay_entry->setText(QStringLiteral("400"));
         bench.commands().auto_play();
@@ -212,7 +189,7 @@ private slots:
     void stopping_a_run_sends_nothing_more()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         bench.record_three();
         bench.ui().delay_entry->setText(QStringLiteral("30"));
         bench.commands().auto_play();
@@ -227,7 +204,7 @@ private slots:
     void a_restart_within_one_delay_runs_a_single_chain()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         bench.record_three();
         bench.ui().delay_entry->setText(QStringLiteral("400"));
         bench.commands().auto_play();
@@ -246,7 +223,7 @@ private slots:
     void commands_added_during_a_run_are_played_when_reached()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         bench.commands().add_command();
         bench.ui().delay_entry->setText(QStringLiteral("20"));
         bench.commands().auto_play();
@@ -283,14 +260,13 @@ private slots:
     void a_window_closed_during_a_run_is_not_touched_afterwards()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         bench.record_three();
         bench.ui().delay_entry->setText(QStringLiteral("10"));
         bench.commands().auto_play();
         bench.window->show();
-        bench.window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        [[maybe_unused]] ServoControllerApp* closed = bench.window.release(); // deleted by its own close
+        close_window(bench.window.get());
+        QVERIFY(!bench.window);
         QTest::qWait(50);
         QCOMPARE(bench.pty.read_available(), Bench::lines_of(1));
     }

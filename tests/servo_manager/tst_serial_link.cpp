@@ -24,22 +24,7 @@ namespace {
 const QString kSendFailure = QStringLiteral("Произошла ошибка при отправке данных: ");
 
 // A window whose port list is whatever `ports` holds when it is asked.
-struct Bench {
-    AppFolder app;
-    RecordingDialogs dialogs;
-    PtyPair pty;
-    std::shared_ptr<QStringList> ports = std::make_shared<QStringList>(QStringList{pty.slave_name()});
-    std::unique_ptr<ServoControllerApp> window =
-        std::make_unique<ServoControllerApp>(dialogs, [list = ports] { return *list; });
-
-    UIComponents& ui() { return *window->ui; }
-    SerialHandler& link() { return *window->serial_handler; }
-    void connect()
-    {
-        link().connect_port();
-        QVERIFY2(link().is_open(), qPrintable(ui().connection_label->text()));
-    }
-};
+using Bench = WindowRig;
 
 } // namespace
 
@@ -71,7 +56,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(QString, label);
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         const bool angle = slider == QStringLiteral("angle");
         (angle ? bench.ui().angle_sliders : bench.ui().speed_sliders)[index]->setValue(value);
         // Already on the wire when the change returns: no event loop has run since.
@@ -86,7 +71,7 @@ private slots:
     void the_extreme_lines_are_ten_and_six_bytes()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         bench.ui().speed_sliders[3]->setValue(100);
         bench.ui().angle_sliders[3]->setValue(180);
         bench.ui().speed_sliders[0]->setValue(1);
@@ -97,7 +82,7 @@ private slots:
     void a_position_with_a_fraction_is_cut_toward_zero()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         bench.window->servo_handler->update_angle_slider(0, 45.7);
         QCOMPARE(bench.pty.read_available(), QByteArray("1,45,50\n"));
         QCOMPARE(bench.ui().angle_labels[0]->text(), QStringLiteral("45°"));
@@ -107,7 +92,7 @@ private slots:
     void loaded_numbers_are_written_as_they_are_held()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         bench.window->servo_handler->send_servo_angle(2, ServoValue(90.0), ServoValue(45.5));
         bench.window->servo_handler->send_servo_angle(3, ServoValue(-5), ServoValue(1000));
         QCOMPARE(bench.pty.read_bytes(22), QByteArray("2,90.0,45.5\n3,-5,1000\n"));
@@ -116,7 +101,7 @@ private slots:
     void every_user_change_arrives_as_one_line_in_order()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         QSlider* slider = bench.ui().angle_sliders[1];
         for (int value = 91; value <= 180; ++value) {
             slider->setValue(value);
@@ -145,7 +130,7 @@ private slots:
         QFETCH(QString, box);
         Bench bench;
         if (connect_first) {
-            bench.connect();
+            QVERIFY(bench.connect());
             bench.link().disconnect_port();
         }
         bench.ui().angle_sliders[0]->setValue(30);
@@ -160,7 +145,7 @@ private slots:
     void connecting_reports_in_the_connection_line()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(bench.pty.slave_name()));
         QCOMPARE(bench.ui().connection_label->color(), QColor("green"));
         QCOMPARE(bench.link().ser.port()->baudRate(), 9600);
@@ -172,7 +157,7 @@ private slots:
     void a_failed_open_leaves_the_held_connection_as_it_was()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         QSerialPort* held = bench.link().ser.port();
         bench.ui().port_combobox->addItem(QStringLiteral("/dev/kinetra-no-such-port"));
         bench.ui().port_combobox->setCurrentIndex(1);
@@ -188,7 +173,7 @@ private slots:
     void connecting_again_to_the_open_port_keeps_it_usable()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         bench.link().connect_port();
         QVERIFY(bench.link().is_open());
         bench.ui().angle_sliders[0]->setValue(11);
@@ -199,7 +184,7 @@ private slots:
     {
         Bench bench;
         PtyPair second;
-        bench.connect();
+        QVERIFY(bench.connect());
         QVERIFY(!bench.pty.slave_released(50));
         bench.ui().port_combobox->addItem(second.slave_name());
         bench.ui().port_combobox->setCurrentIndex(1);
@@ -217,7 +202,7 @@ private slots:
         QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Нет соединения"));
         QVERIFY(!bench.link().has_connection());
 
-        bench.connect();
+        QVERIFY(bench.connect());
         bench.link().disconnect_port();
         QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Порт отключен"));
         QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::black));
@@ -250,7 +235,7 @@ private slots:
     void refresh_fills_the_port_list_and_leaves_the_connection_alone()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         *bench.ports = QStringList{QStringLiteral("/dev/ttyUSB7"), bench.pty.slave_name()};
         bench.link().refresh_ports();
         QCOMPARE(bench.ui().port_combobox->count(), 2);
@@ -290,7 +275,7 @@ private slots:
     void an_unplugged_board_gives_one_box_per_change_and_loses_the_line()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         bench.pty.close_master();
         bench.ui().angle_sliders[0]->setValue(40);
         bench.ui().angle_sliders[0]->setValue(41);
@@ -312,7 +297,7 @@ private slots:
     void an_unplugged_board_during_automatic_playback_ends_the_run_cleanly()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         for (int i = 0; i < 3; ++i)
             bench.window->command_manager->add_command();
         bench.ui().delay_entry->setText(QStringLiteral("20"));
@@ -345,7 +330,7 @@ private slots:
     void changes_while_a_failure_box_is_open_do_not_stack_boxes()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         bench.pty.close_master();
         QSlider* slider = bench.ui().angle_sliders[1];
         // A slider held on its groove keeps stepping inside the box's own event loop.
@@ -364,12 +349,11 @@ private slots:
     void closing_the_window_frees_the_port()
     {
         Bench bench;
-        bench.connect();
+        QVERIFY(bench.connect());
         QVERIFY(!bench.pty.slave_released(50));
         bench.window->show();
-        bench.window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        [[maybe_unused]] ServoControllerApp* closed = bench.window.release(); // deleted by its own close
+        close_window(bench.window.get());
+        QVERIFY(!bench.window);
         QVERIFY(bench.pty.slave_released());
     }
 };

@@ -1,6 +1,10 @@
 #include "TestSupport.h"
 
+#include "servo_manager/CommandManager.h"
+#include "servo_manager/SerialHandler.h"
 #include "servo_manager/ServoControllerApp.h"
+#include "servo_manager/ServoHandler.h"
+#include "servo_manager/StatusLine.h"
 #include "servo_manager/UIComponents.h"
 #include "utils/Config.h"
 
@@ -9,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QTimer>
 
@@ -234,9 +239,121 @@ QStringList list_entries(const ServoControllerApp& window)
     return shown;
 }
 
-std::unique_ptr<ServoControllerApp> make_window(RecordingDialogs& dialogs, const QStringList& ports)
+StandInTool::StandInTool(Presence presence)
 {
-    return std::make_unique<ServoControllerApp>(dialogs, [ports] { return ports; });
+    if (presence == Installed)
+        QFile::link(QStringLiteral(KINETRA_TEST_DIR "/firmware/standin/arduino-cli"),
+                    QDir(bin_dir.path()).filePath(QStringLiteral("arduino-cli")));
+    qputenv("PATH", bin_dir.path().toLocal8Bit() + ":/usr/bin:/bin");
+    qputenv("KINETRA_STANDIN_DIR", tool_dir.path().toLocal8Bit());
+    QDir().mkpath(work_dir);
+    QDir::setCurrent(work_dir);
+}
+
+StandInTool::~StandInTool()
+{
+    QDir::setCurrent(previous_cwd_);
+    qputenv("PATH", previous_path_);
+}
+
+void StandInTool::tell(const QString& name, const QByteArray& content) const
+{
+    QFile file(QDir(tool_dir.path()).filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        throw std::runtime_error("cannot tell the stand-in " + name.toStdString());
+}
+
+QStringList StandInTool::calls() const
+{
+    return QString::fromUtf8(read_file(QDir(tool_dir.path()).filePath(QStringLiteral("calls"))))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void close_window(ServoControllerApp* window)
+{
+    if (!window)
+        return;
+    const QPointer<ServoControllerApp> alive(window);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A test that left the window refusing to close still must not leak it.
+    if (alive)
+        delete alive.data();
+}
+
+OpenWindow make_window(RecordingDialogs& dialogs, const QStringList& ports)
+{
+    return OpenWindow(new ServoControllerApp(dialogs, [ports] { return ports; }));
+}
+
+WindowRig::WindowRig(Ports offered)
+    : ports(std::make_shared<QStringList>(offered == Ports::Pty ? QStringList{pty.slave_name()} : QStringList{})),
+      window(new ServoControllerApp(dialogs, [list = ports] { return *list; }))
+{
+}
+
+UIComponents& WindowRig::ui() const
+{
+    return *window->ui;
+}
+
+SerialHandler& WindowRig::link() const
+{
+    return *window->serial_handler;
+}
+
+ServoHandler& WindowRig::servos() const
+{
+    return *window->servo_handler;
+}
+
+CommandManager& WindowRig::commands() const
+{
+    return *window->command_manager;
+}
+
+QString WindowRig::status() const
+{
+    return ui().message_label->text();
+}
+
+void WindowRig::select(int row) const
+{
+    QListView* list = ui().command_listbox;
+    list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+}
+
+bool WindowRig::has_selection() const
+{
+    return ui().command_listbox->selectionModel()->hasSelection();
+}
+
+bool WindowRig::connect() const
+{
+    link().connect_port();
+    if (link().is_open())
+        return true;
+    qWarning("not connected: %s", qPrintable(ui().connection_label->text()));
+    return false;
+}
+
+void WindowRig::record(const std::array<int, 4>& angles, const std::array<int, 4>& speeds) const
+{
+    servos().target_angles = angles;
+    servos().target_speeds = speeds;
+    commands().add_command();
+}
+
+void WindowRig::save_to(const QString& path)
+{
+    dialogs.save_answers << path;
+    commands().save_commands();
+}
+
+void WindowRig::load_from(const QString& path)
+{
+    dialogs.open_answers << path;
+    commands().load_commands();
 }
 
 } // namespace test_support

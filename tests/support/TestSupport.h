@@ -1,20 +1,27 @@
 #pragma once
 
+#include "servo_manager/ServoControllerApp.h"
 #include "utils/UserDialogs.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
 
-class ServoControllerApp;
+class CommandManager;
+class SerialHandler;
+class ServoHandler;
+class UIComponents;
 
 namespace test_support {
 
@@ -117,7 +124,90 @@ QByteArray read_file(const QString& path);
 // The entries the command list box shows, top to bottom.
 QStringList list_entries(const ServoControllerApp& window);
 
+// Closes the window as its user would, and lets it delete itself as it does on close.
+void close_window(ServoControllerApp* window);
+
+// The stand-in arduino-cli (tests/firmware/standin) first on a PATH of its own, told what
+// to do through files in tool_dir, and a fresh working folder "arm" made current, where
+// the sketch file goes. Both are put back when it ends.
+class StandInTool {
+public:
+    enum Presence { Installed, Missing };
+    explicit StandInTool(Presence presence = Installed);
+    ~StandInTool();
+    StandInTool(const StandInTool&) = delete;
+    StandInTool& operator=(const StandInTool&) = delete;
+
+    // Writes one of the stand-in's instruction files (VERB.out, VERB.status, ...).
+    void tell(const QString& name, const QByteArray& content) const;
+    // The calls it took, one a line, arguments separated by |.
+    QStringList calls() const;
+    QString sketch_path() const { return QDir(work_dir).filePath(QStringLiteral("arm.ino")); }
+
+    QTemporaryDir tool_dir;  // the stand-in's instructions and records
+    QTemporaryDir bin_dir;   // holds arduino-cli, first on PATH
+    QTemporaryDir work_root; // the working folder "arm" lies in here
+    QString work_dir = QDir(work_root.path()).filePath(QStringLiteral("arm"));
+
+private:
+    QString previous_cwd_ = QDir::currentPath();
+    QByteArray previous_path_ = qgetenv("PATH");
+};
+
+// A servo manager window made the way the program makes it: it owns itself and deletes
+// itself once closed. This handle only refers to it, and closes it when the test ends if
+// the test has not.
+class OpenWindow {
+public:
+    explicit OpenWindow(ServoControllerApp* window) : window_(window) {}
+    ~OpenWindow() { close_window(window_); }
+    OpenWindow(OpenWindow&& other) noexcept : window_(other.window_) { other.window_.clear(); }
+    OpenWindow(const OpenWindow&) = delete;
+    OpenWindow& operator=(const OpenWindow&) = delete;
+    OpenWindow& operator=(OpenWindow&&) = delete;
+
+    ServoControllerApp* get() const { return window_.data(); }
+    ServoControllerApp* operator->() const { return window_.data(); }
+    ServoControllerApp& operator*() const { return *window_; }
+    explicit operator bool() const { return !window_.isNull(); }
+
+private:
+    QPointer<ServoControllerApp> window_;
+};
+
 // A servo manager window on the given ports (none by default), recording its boxes.
-std::unique_ptr<ServoControllerApp> make_window(RecordingDialogs& dialogs, const QStringList& ports = {});
+OpenWindow make_window(RecordingDialogs& dialogs, const QStringList& ports = {});
+
+// The one rig of the window tests: a temporary application folder, recording dialogs, a
+// pseudo-terminal offered in the port list (or no port at all), and the window on them.
+class WindowRig {
+public:
+    enum class Ports { Pty, None };
+    explicit WindowRig(Ports offered = Ports::Pty);
+
+    AppFolder app;
+    RecordingDialogs dialogs;
+    PtyPair pty;
+    // What the port list offers whenever it is asked; a test may change it.
+    std::shared_ptr<QStringList> ports;
+    OpenWindow window;
+
+    UIComponents& ui() const;
+    SerialHandler& link() const;
+    ServoHandler& servos() const;
+    CommandManager& commands() const;
+    QString status() const;
+    QStringList entries() const { return list_entries(*window); }
+    void select(int row) const;
+    bool has_selection() const;
+
+    // Connects to the chosen port as the button does. Use it as QVERIFY(rig.connect()):
+    // a failed open says why and must stop the test before anything is sent.
+    [[nodiscard]] bool connect() const;
+    void record(const std::array<int, 4>& angles, const std::array<int, 4>& speeds = {50, 50, 50, 50}) const;
+    // The file dialogs answered with `path`.
+    void save_to(const QString& path);
+    void load_from(const QString& path);
+};
 
 } // namespace test_support
