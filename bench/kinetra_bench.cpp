@@ -203,7 +203,7 @@ std::vector<double> auto_play_errors(ServoControllerApp& window, PtyPair& pty, i
 {
     WireClock wire(pty);
     window.command_manager->auto_play();
-    while (window.command_manager->auto_play_running)
+    while (window.command_manager->auto_play_running())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QThread::msleep(20);
     return pacing_errors(wire.lines(), delay);

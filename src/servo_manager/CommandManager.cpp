@@ -19,7 +19,16 @@ const QString kInitialFileName = QStringLiteral("commands.json");
 
 } // namespace
 
-CommandManager::CommandManager(ServoControllerApp& parent) : parent(parent) {}
+CommandManager::CommandManager(ServoControllerApp& parent)
+    : parent(parent),
+      sequencer({[this] { return static_cast<int>(command_list.size()); }, [this](int index) { play_command(index); },
+                 nullptr, [this] { return this->parent.servo_handler->motion.moving(); }})
+{
+    QObject::connect(&sequencer, &PlaybackSequencer::step_played, &sequencer,
+                     [this](int index, int count) { show_auto_play_step(index, count); });
+    QObject::connect(&parent.servo_handler->motion, &SmoothMotion::finished, &sequencer,
+                     [this] { sequencer.motion_finished(); });
+}
 
 void CommandManager::show_status(const QString& text)
 {
@@ -86,10 +95,8 @@ void CommandManager::play_command(int index)
         return;
     // A copy: a box opened by a send runs the event loop, and the list may change meanwhile.
     const Command command = command_list[static_cast<std::size_t>(index)];
-    for (int servo = 1; servo <= 4; ++servo) {
-        const auto i = static_cast<std::size_t>(servo - 1);
-        parent.servo_handler->send_servo_angle(servo, command.angles[i], command.speeds[i]);
-    }
+    for (std::size_t i = 0; i < command.angles.size(); ++i)
+        parent.servo_handler->motion.move(static_cast<int>(i), command.angles[i], command.speeds[i]);
 }
 
 void CommandManager::auto_play()
@@ -98,11 +105,10 @@ void CommandManager::auto_play()
         show_status(QStringLiteral("Нет команд для воспроизведения"), Qt::red);
         return;
     }
-    if (auto_play_running) {
-        auto_play_running = false;
-        ++run_generation_;
-        // The waiting step is dropped, so a quick restart never runs two chains of steps.
-        parent.cancel_timer();
+    if (sequencer.running()) {
+        sequencer.stop();
+        // A motion under way ends where it stands: the user asked the arm to stop.
+        parent.servo_handler->motion.stop();
         show_status(QStringLiteral("Автовоспроизведение остановлено"));
         return;
     }
@@ -111,29 +117,13 @@ void CommandManager::auto_play()
         parent.dialogs.error(&parent, QStringLiteral("Введите корректное значение задержки (положительное число)"));
         return;
     }
-    auto_play_running = true;
-    ++run_generation_;
-    play_index = 0;
     show_status(QStringLiteral("Автовоспроизведение запущено"));
-    _auto_play_next(*delay);
+    sequencer.start(*delay);
 }
 
-void CommandManager::_auto_play_next(int delay)
+void CommandManager::show_auto_play_step(int index, int count)
 {
-    if (!auto_play_running || play_index >= static_cast<int>(command_list.size())) {
-        auto_play_running = false;
-        return;
-    }
-    const int index = play_index;
-    const unsigned run = run_generation_;
-    play_command(index);
-    // A box opened by a send runs the event loop: the user may have stopped this run,
-    // or stopped it and started another, which now goes on by itself.
-    if (run != run_generation_)
-        return;
-    show_status(QStringLiteral("Автовоспроизведение: команда %1/%2").arg(index + 1).arg(command_list.size()));
-    play_index = index + 1;
-    parent.start_timer(delay, [this, delay] { _auto_play_next(delay); });
+    show_status(QStringLiteral("Автовоспроизведение: команда %1/%2").arg(index + 1).arg(count));
 }
 
 void CommandManager::save_commands()

@@ -2,6 +2,7 @@
 
 #include "servo_manager/Command.h"
 #include "servo_manager/DelayText.h"
+#include "servo_manager/PlaybackSequencer.h"
 
 #include <QString>
 
@@ -28,16 +29,17 @@ public:
 
     static std::optional<int> parse_delay(const QString& text) { return ::parse_delay(text); }
 
+    // The position the next step of automatic playback plays, and whether a run is going.
+    int play_index() const { return sequencer.play_index(); }
+    bool auto_play_running() const { return sequencer.running(); }
+
     ServoControllerApp& parent;
     std::vector<Command> command_list;
-    int play_index = 0;
-    bool auto_play_running = false;
+    PlaybackSequencer sequencer;
 
 private:
-    void _auto_play_next(int delay);
+    void show_auto_play_step(int index, int count);
     std::optional<int> selected_index() const;
     void show_status(const QString& text);
     void show_status(const QString& text, const QColor& color);
-
-    unsigned run_generation_ = 0; // changes at every start and stop of a run
 };

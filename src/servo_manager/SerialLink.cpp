@@ -49,6 +49,7 @@ bool SerialLink::open(const QString& port, QString& error)
     port_ = std::move(connection);
     name_ = port;
     opened_.start();
+    ++opens_;
     return true;
 }
 

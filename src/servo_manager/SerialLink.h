@@ -40,6 +40,9 @@ public:
     QString port_name() const;
     // Milliseconds since the held connection was opened; -1 when none is held.
     qint64 ms_since_open() const;
+    // Changes at every successful open, so a position known on one connection is not
+    // taken for one on the next (the board may have restarted in between).
+    quint64 connection_id() const { return opens_; }
     // Hands the bytes to the operating system before returning, so a line is never
     // held back and a failure is reported by the send that caused it.
     bool write_now(const QByteArray& bytes, QString& error);
@@ -51,4 +54,5 @@ private:
     std::unique_ptr<QSerialPort> port_;
     QString name_; // as given: the library spells some device names its own way
     QElapsedTimer opened_;
+    quint64 opens_ = 0;
 };

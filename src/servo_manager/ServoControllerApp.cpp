@@ -12,22 +12,11 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QTimer>
 
 #include <future>
 
-ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_ports)
-    : dialogs(dialogs), timer_(new QTimer(this))
+ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_ports) : dialogs(dialogs)
 {
-    timer_->setSingleShot(true);
-    timer_->setTimerType(Qt::PreciseTimer);
-    connect(timer_, &QTimer::timeout, this, [this] {
-        auto action = std::move(timer_action_);
-        timer_action_ = nullptr;
-        if (action)
-            guarded(action);
-    });
-
     board_manager = std::make_unique<BoardManager>();
     serial_handler = std::make_unique<SerialHandler>(*this, std::move(list_ports));
     // Listing the ports walks every tty the system has and takes about as long as building
@@ -44,12 +33,20 @@ ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_por
     close_bound_ = true;
 }
 
-// Nothing waits on a window that has gone: the timer stops, the widgets go while the
-// handlers they show are still there, and the port is released with its handler.
+// Nothing waits on a window that has gone: playback and motion stop, the widgets go
+// while the handlers they show are still there, and the port is released with its handler.
 ServoControllerApp::~ServoControllerApp()
 {
-    timer_->stop();
+    stop_everything_pending();
     delete takeCentralWidget();
+}
+
+void ServoControllerApp::stop_everything_pending()
+{
+    if (command_manager)
+        command_manager->sequencer.stop();
+    if (servo_handler)
+        servo_handler->motion.stop();
 }
 
 void ServoControllerApp::fill_lists(const QStringList& ports)
@@ -59,23 +56,6 @@ void ServoControllerApp::fill_lists(const QStringList& ports)
         ui->board_combobox->setCurrentIndex(0);
     ui->port_combobox->addItems(ports);
     ui->port_combobox->setCurrentIndex(ui->port_combobox->count() > 0 ? 0 : -1);
-}
-
-void ServoControllerApp::start_timer(int milliseconds, std::function<void()> action)
-{
-    timer_action_ = std::move(action);
-    timer_->start(milliseconds);
-}
-
-void ServoControllerApp::cancel_timer()
-{
-    timer_->stop();
-    timer_action_ = nullptr;
-}
-
-bool ServoControllerApp::timer_pending() const
-{
-    return timer_->isActive();
 }
 
 void ServoControllerApp::show_document(const QString& path, const QString& title, bool large, const QString& failure)
@@ -112,6 +92,8 @@ void ServoControllerApp::show_license_gpl_info()
 
 void ServoControllerApp::on_close()
 {
+    // Not a line more once the window is closed, though it goes only on the next turn.
+    stop_everything_pending();
     WindowState::instance().set_window_instance(nullptr);
     deleteLater();
 }

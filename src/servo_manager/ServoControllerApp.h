@@ -12,7 +12,6 @@
 class BoardManager;
 class CommandManager;
 class FirmwareUploader;
-class QTimer;
 class ServoHandler;
 class UIComponents;
 
@@ -35,12 +34,6 @@ public:
     void show_license_gpl_info();
     void on_close();
 
-    // The window's one-shot timer: runs the action once after the delay, replacing
-    // any action still waiting. Precise, since playback pacing depends on it.
-    void start_timer(int milliseconds, std::function<void()> action);
-    void cancel_timer();
-    bool timer_pending() const;
-
     UserDialogs& dialogs;
     std::unique_ptr<BoardManager> board_manager;
     std::unique_ptr<SerialHandler> serial_handler;
@@ -56,11 +49,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void stop_everything_pending();
     void show_document(const QString& path, const QString& title, bool large, const QString& failure);
     void fill_lists(const QStringList& ports);
 
-    QTimer* timer_;
-    std::function<void()> timer_action_;
     bool close_bound_ = false;
 };
 

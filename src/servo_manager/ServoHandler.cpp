@@ -10,14 +10,28 @@
 
 #include <cmath>
 
-ServoHandler::ServoHandler(ServoControllerApp& parent) : parent(parent) {}
+namespace {
+
+// An Uno-class board restarts when its port opens and its boot loader may swallow what
+// arrives meanwhile; a line sent sooner after opening leaves the servo's position unknown.
+constexpr int kBoardRestartMs = 2000;
+
+} // namespace
+
+ServoHandler::ServoHandler(ServoControllerApp& parent)
+    : parent(parent), motion(parent.serial_handler->ser, kBoardRestartMs,
+                             [this](int servo_num, const ServoValue& angle, const ServoValue& speed) {
+                                 return send_servo_angle(servo_num, angle, speed);
+                             })
+{
+}
 
 void ServoHandler::update_angle_slider(int num, double value)
 {
     const int angle = static_cast<int>(std::trunc(value));
     target_angles.at(num) = angle;
     parent.ui->angle_labels.at(num)->setText(QStringLiteral("%1°").arg(angle));
-    send_servo_angle(num + 1, angle, target_speeds.at(num));
+    motion.move(num, angle, target_speeds.at(num));
 }
 
 void ServoHandler::update_speed_slider(int num, double value)
@@ -25,34 +39,36 @@ void ServoHandler::update_speed_slider(int num, double value)
     const int speed = static_cast<int>(std::trunc(value));
     target_speeds.at(num) = speed;
     parent.ui->speed_labels.at(num)->setText(QStringLiteral("%1°/с").arg(speed));
-    send_servo_angle(num + 1, target_angles.at(num), speed);
+    motion.change_speed(num, target_angles.at(num), speed);
 }
 
-void ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, const ServoValue& speed)
+bool ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, const ServoValue& speed)
 {
     const SerialHandler& link = *parent.serial_handler;
     if (!link.has_connection()) {
         report_failure(QStringLiteral("Соединение с портом не установлено."));
-        return;
+        return false;
     }
     if (!link.is_open()) {
         report_failure(QStringLiteral("Порт закрыт для передачи сигнала."));
-        return;
+        return false;
     }
     command_queue.push_back(::servo_line(servo_num, angle, speed));
-    process_command_queue();
+    return process_command_queue();
 }
 
-void ServoHandler::process_command_queue()
+bool ServoHandler::process_command_queue()
 {
     SerialHandler& link = *parent.serial_handler;
     if (!link.is_open() || command_queue.empty())
-        return;
+        return false;
     const QByteArray bytes = command_queue.front().toUtf8();
     command_queue.pop_front();
     QString error;
-    if (!link.write_now(bytes, error))
-        report_failure(QStringLiteral("Произошла ошибка при отправке данных: %1").arg(error));
+    if (link.write_now(bytes, error))
+        return true;
+    report_failure(QStringLiteral("Произошла ошибка при отправке данных: %1").arg(error));
+    return false;
 }
 
 void ServoHandler::report_failure(const QString& text)

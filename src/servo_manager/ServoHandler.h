@@ -2,6 +2,7 @@
 
 #include "servo_manager/Command.h"
 #include "servo_manager/ServoLine.h"
+#include "servo_manager/SmoothMotion.h"
 
 #include <QString>
 
@@ -18,8 +19,9 @@ public:
 
     void update_angle_slider(int num, double value);
     void update_speed_slider(int num, double value);
-    void send_servo_angle(int servo_num, const ServoValue& angle, const ServoValue& speed);
-    void process_command_queue();
+    // Sends one line now, or opens the refusal or failure box; false when it did not go.
+    bool send_servo_angle(int servo_num, const ServoValue& angle, const ServoValue& speed);
+    bool process_command_queue();
 
     static QString servo_line(int servo_num, const ServoValue& angle, const ServoValue& speed)
     {
@@ -30,6 +32,9 @@ public:
     std::array<int, 4> target_angles{90, 90, 90, 90};
     std::array<int, 4> target_speeds{50, 50, 50, 50};
     std::deque<QString> command_queue;
+    // Every line goes through it: at once, or in steps at the servo's speed when smooth
+    // motion is on.
+    SmoothMotion motion;
 
 private:
     void report_failure(const QString& text);

@@ -87,7 +87,7 @@ private slots:
         rig.record({0, 180, 0, 180});
         rig.window->ui->delay_entry->setText(QStringLiteral("20"));
         rig.window->command_manager->auto_play();
-        QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), !rig.window->command_manager->auto_play_running), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), !rig.window->command_manager->auto_play_running()), 5000);
         rig.pump();
         QCOMPARE(rig.board.writes(), (Writes{{4, 10},
                                              {5, 20},

@@ -150,7 +150,7 @@ private slots:
         bench.ui().delay_entry->setText(QStringLiteral("2.5"));
         bench.commands().auto_play();
         QCOMPARE(bench.dialogs.texts(), QStringList{"Введите корректное значение задержки (положительное число)"});
-        QVERIFY(!bench.commands().auto_play_running);
+        QVERIFY(!bench.commands().auto_play_running());
         QCOMPARE(bench.pty.read_available(20), QByteArray());
     }
 
@@ -174,16 +174,16 @@ private slots:
         // The first command goes out at once, before any event.
         QCOMPARE(bench.pty.read_available(), Bench::lines_of(1));
         QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 1/3"));
-        QCOMPARE(bench.commands().play_index, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(bench.commands().play_index, 2, 3000);
+        QCOMPARE(bench.commands().play_index(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(bench.commands().play_index(), 2, 3000);
         QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 2/3"));
-        QTRY_COMPARE_WITH_TIMEOUT(bench.commands().play_index, 3, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(bench.commands().play_index(), 3, 3000);
         QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
-        QVERIFY(bench.commands().auto_play_running); // for one more delay
-        QTRY_VERIFY_WITH_TIMEOUT(!bench.commands().auto_play_running, 3000);
+        QVERIFY(bench.commands().auto_play_running()); // for one more delay
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.commands().auto_play_running(), 3000);
         QCOMPARE(bench.pty.read_available(), Bench::lines_of(2) + Bench::lines_of(3));
         QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
-        QVERIFY(!bench.window->timer_pending());
+        QVERIFY(!bench.commands().sequencer.waiting());
     }
 
     void stopping_a_run_sends_nothing_more()
@@ -195,8 +195,8 @@ private slots:
         bench.commands().auto_play();
         bench.commands().auto_play();
         QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение остановлено"));
-        QVERIFY(!bench.commands().auto_play_running);
-        QVERIFY(!bench.window->timer_pending());
+        QVERIFY(!bench.commands().auto_play_running());
+        QVERIFY(!bench.commands().sequencer.waiting());
         QTest::qWait(100);
         QCOMPARE(bench.pty.read_available(), Bench::lines_of(1));
     }
@@ -211,12 +211,12 @@ private slots:
         bench.commands().auto_play();
         bench.commands().auto_play();
         QCOMPARE(bench.pty.read_available(), Bench::lines_of(1) + Bench::lines_of(1));
-        QTRY_COMPARE_WITH_TIMEOUT(bench.commands().play_index, 2, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(bench.commands().play_index(), 2, 2000);
         QCOMPARE(bench.pty.read_available(), Bench::lines_of(2));
         // A second chain left behind by the stop would play command 3 right away.
         QTest::qWait(100);
-        QCOMPARE(bench.commands().play_index, 2);
-        QTRY_VERIFY_WITH_TIMEOUT(!bench.commands().auto_play_running, 3000);
+        QCOMPARE(bench.commands().play_index(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.commands().auto_play_running(), 3000);
         QCOMPARE(bench.pty.read_available(), Bench::lines_of(3));
     }
 
@@ -232,7 +232,7 @@ private slots:
         bench.window->servo_handler->target_speeds[0] = 11;
         bench.commands().add_command();
         QTRY_COMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 2/2"));
-        QTRY_VERIFY(!bench.commands().auto_play_running);
+        QTRY_VERIFY(!bench.commands().auto_play_running());
         bench.pty.read_available();
     }
 
@@ -249,8 +249,8 @@ private slots:
             }
         };
         bench.commands().auto_play();
-        QCOMPARE(bench.commands().play_index, 1);
-        QTRY_VERIFY(!bench.commands().auto_play_running);
+        QCOMPARE(bench.commands().play_index(), 1);
+        QTRY_VERIFY(!bench.commands().auto_play_running());
         // The first box, its command's three other sends, then commands 2 and 3 once each:
         // the restarted run's first sends came while a box was open and stacked none on it.
         QCOMPARE(boxes, 1 + 3 + 4 + 4);

@@ -304,7 +304,7 @@ private slots:
         bench.window->command_manager->auto_play();
         QCOMPARE(bench.pty.read_available(), QByteArray("1,90,50\n2,90,50\n3,90,50\n4,90,50\n"));
         bench.pty.close_master();
-        QTRY_VERIFY(!bench.window->command_manager->auto_play_running);
+        QTRY_VERIFY(!bench.window->command_manager->auto_play_running());
         QCOMPARE(bench.dialogs.boxes.size(), 8); // the four sends of commands 2 and 3
         for (const auto& box : bench.dialogs.boxes)
             QVERIFY(box.text.startsWith(kSendFailure));
