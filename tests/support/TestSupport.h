@@ -17,6 +17,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 class CommandManager;
 class SerialHandler;
@@ -161,7 +162,7 @@ class OpenWindow {
 public:
     explicit OpenWindow(ServoControllerApp* window) : window_(window) {}
     ~OpenWindow() { close_window(window_); }
-    OpenWindow(OpenWindow&& other) noexcept : window_(other.window_) { other.window_.clear(); }
+    OpenWindow(OpenWindow&& other) noexcept : window_(std::exchange(other.window_, nullptr)) {}
     OpenWindow(const OpenWindow&) = delete;
     OpenWindow& operator=(const OpenWindow&) = delete;
     OpenWindow& operator=(OpenWindow&&) = delete;
