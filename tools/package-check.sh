@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the .tar.gz and the .deb, checks the menu entries and AppStream data, installs it, starts the
-# installed launcher headless under Xvfb and waits for its window, then removes it again.
+# Builds the .tar.gz and the .deb, checks the menu entries, the AppStream data and the .deb as lintian
+# sees it, installs it, starts the installed launcher headless under Xvfb and waits for its window,
+# then removes it again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh dpkg-dev desktop-file-utils appstream xvfb xauth xdotool
+tools/install-deps.sh dpkg-dev desktop-file-utils appstream lintian xvfb xauth xdotool
 
 # The .tar.gz: the relocatable application folder of the release build.
 cmake --preset release >/dev/null
@@ -21,6 +22,9 @@ desktop-file-validate build-deb/kinetra.desktop build-deb/kinetra-servo-manager.
 appstreamcli validate --no-net --explain packaging/linux/io.github.kinetra.Kinetra.metainfo.xml
 (cd build-deb && cpack -G DEB)
 deb=$(ls build-deb/kinetra_*.deb)
+# Errors and warnings fail the check; the notes below them are shown.
+lintian --display-info --fail-on error,warning "$deb"
+echo "lintian accepts $deb"
 dpkg-deb --field "$deb" Depends
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)

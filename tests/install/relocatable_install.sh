@@ -2,6 +2,8 @@
 # Installs the build into a temporary prefix, moves it, and starts the installed programs
 # from another folder, directly and through a symbolic link: each must find its own
 # configuration and reach its event loop. A copy without its config must be noticed.
+# No executable, installed or in the build tree, may search a folder that depends on the
+# working directory for its libraries.
 set -euo pipefail
 build=$1
 tmp=$(mktemp -d)
@@ -25,7 +27,39 @@ probe() {
     fi
 }
 
+# prints each RPATH or RUNPATH of the ELF FILE that holds an entry neither absolute nor
+# relative to $ORIGIN. The loader takes an empty entry for the working directory.
+unsafe_search_paths() {
+    local line list rest entry
+    while IFS= read -r line; do
+        list=${line#*[}
+        list=${list%]}
+        rest="$list:"
+        while [ -n "$rest" ]; do
+            entry=${rest%%:*}
+            rest=${rest#*:}
+            case $entry in
+                /* | '$ORIGIN' | '$ORIGIN'/* | '${ORIGIN}' | '${ORIGIN}'/*) ;;
+                *)
+                    echo "$1: entry '$entry' in [$list]"
+                    break
+                    ;;
+            esac
+        done
+    done < <(readelf -d "$1" | grep -E '\((RPATH|RUNPATH)\)')
+}
+
 failed=0
+checked=0
+while IFS= read -r -d '' file; do
+    [ "$(head -c 4 "$file")" = $'\177ELF' ] || continue
+    found=$(unsafe_search_paths "$file")
+    checked=$((checked + 1))
+    [ -z "$found" ] || { echo "$found"; failed=1; }
+done < <(find "$tmp/moved" "$build" -path '*/CMakeFiles' -prune -o -type f -perm -u+x -print0)
+echo "library search paths checked in $checked executables"
+[ "$checked" -gt 2 ] || failed=1
+
 for program in "$tmp/moved/bin/Kinetra" "$tmp/kinetra-link" "$tmp/moved/bin/ServoManager"; do
     result=$(probe "$program")
     echo "$program: $result"
