@@ -15,9 +15,9 @@
 
 #include <future>
 
-ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_ports) : dialogs(dialogs)
+ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_ports)
+    : dialogs(dialogs), board_manager(std::make_unique<BoardManager>())
 {
-    board_manager = std::make_unique<BoardManager>();
     serial_handler = std::make_unique<SerialHandler>(*this, std::move(list_ports));
     // Listing the ports walks every tty the system has and takes about as long as building
     // the widgets, so it runs beside them; the list is filled in once both are done.
