@@ -4,23 +4,43 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <optional>
 
 // A number as a command holds it: whole numbers from the sliders, or whatever number a
 // command file held (a fraction or a value outside the slider ranges is kept as loaded).
 using ServoValue = nlohmann::ordered_json;
 
-// One recorded pose: angles and speeds of servos 1 to 4, in servo order.
+// One recorded pose: angles and speeds of servos 1 to 4, in servo order, and the time to
+// hold it in automatic playback when it has one of its own.
 // NOLINTNEXTLINE(bugprone-exception-escape): json values move without throwing
 struct Command {
     std::array<ServoValue, 4> angles;
     std::array<ServoValue, 4> speeds;
+    std::optional<int> delay; // whole milliseconds, 1 and up
+    // Empty for a command in the usual layout ("angles", "speeds", then "delay" if any).
+    // Otherwise every member in the order the file had them: the known ones hold null
+    // there and are written from the fields above; the others (a "name" from another
+    // tool, a "delay" that is no hold time) are kept as loaded.
+    ServoValue members;
 
     bool operator==(const Command&) const = default;
+
+    // Sets or removes the own hold time; a "delay" the file held that was no hold time
+    // gives way to it.
+    void set_delay(std::optional<int> milliseconds);
 };
+
+// Whether members in this order need no record: "angles", "speeds", and "delay" when
+// the command has a hold time.
+bool in_usual_layout(const ServoValue& members, bool has_delay);
+
+// A loaded "delay" that is a hold time: a whole number from 1 to 2147483647.
+std::optional<int> hold_time_of(const ServoValue& value);
 
 // Decimal text of a number: digits for whole numbers, the shortest round-trip form
 // with a fraction part for the others (90.0, 45.5).
 QString value_text(const ServoValue& value);
 
-// "Команда 1: Углы [90, 135, 90, 90], Скорости [50, 50, 50, 50]"
+// "Команда 1: Углы [90, 135, 90, 90], Скорости [50, 50, 50, 50]", and
+// ", задержка 300 мс" after it for a command with a hold time of its own.
 QString command_entry_text(int number, const Command& command);

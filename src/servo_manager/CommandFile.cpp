@@ -29,36 +29,109 @@ void append_number(std::string& out, const ServoValue& value)
     out.append(digits, end.ptr);
 }
 
-void append_values(std::string& out, const std::array<ServoValue, 4>& values)
+void append_values(std::string& out, const char* key, const std::array<ServoValue, 4>& values)
 {
+    out += "        \"";
+    out += key;
+    out += "\": [\n";
     for (std::size_t i = 0; i < values.size(); ++i) {
         out += "            ";
         append_number(out, values[i]);
         out += i + 1 < values.size() ? ",\n" : "\n";
     }
+    out += "        ]";
+}
+
+void append_delay(std::string& out, int delay)
+{
+    out += "        \"delay\": ";
+    out += std::to_string(delay);
+}
+
+// A member the program does not know, laid out as dump(4) lays it out two levels deep,
+// non-ASCII escaped so that the file stays ASCII.
+void append_other(std::string& out, const std::string& key, const Json& value)
+{
+    out += "        ";
+    out += Json(key).dump(-1, ' ', true);
+    out += ": ";
+    const std::string text = value.dump(4, ' ', true);
+    // A line break in the dump is always one of its own: strings have theirs escaped.
+    for (const char c : text) {
+        out += c;
+        if (c == '\n')
+            out += "        ";
+    }
+}
+
+void append_command(std::string& out, const Command& command)
+{
+    out += "    {\n";
+    if (command.members.is_null()) {
+        append_values(out, "angles", command.angles);
+        out += ",\n";
+        append_values(out, "speeds", command.speeds);
+        if (command.delay) {
+            out += ",\n";
+            append_delay(out, *command.delay);
+        }
+    } else {
+        bool first = true;
+        for (auto member = command.members.begin(); member != command.members.end(); ++member) {
+            if (!first)
+                out += ",\n";
+            first = false;
+            const std::string& key = member.key();
+            if (key == "angles")
+                append_values(out, "angles", command.angles);
+            else if (key == "speeds")
+                append_values(out, "speeds", command.speeds);
+            else if (key == "delay" && command.delay)
+                append_delay(out, *command.delay);
+            else
+                append_other(out, key, member.value());
+        }
+    }
+    out += "\n    }";
 }
 
 std::string element_name(std::size_t index)
 {
-    return "command " + std::to_string(index + 1);
+    return "команда " + std::to_string(index + 1);
 }
 
 std::array<ServoValue, 4> values_of(const Json& element, const char* key, std::size_t index)
 {
     const auto member = element.find(key);
-    if (member == element.end())
-        throw FormatError(element_name(index) + ": the member \"" + key + "\" is missing");
-    if (!member->is_array() || member->size() != 4)
-        throw FormatError(element_name(index) + ": \"" + key + "\" must be an array of 4 numbers");
+    if (member == element.end() || !member->is_array() || member->size() != 4)
+        throw FormatError(element_name(index) + ": нет массива " + key + " из 4 чисел");
     std::array<ServoValue, 4> values;
     for (std::size_t i = 0; i < 4; ++i) {
         const Json& value = (*member)[i];
         if (!value.is_number())
-            throw FormatError(element_name(index) + ": \"" + key + "\" element " + std::to_string(i + 1) +
-                              " is not a number");
+            throw FormatError(element_name(index) + ": элемент " + std::to_string(i + 1) + " массива " + key +
+                              " не число");
         values[i] = value;
     }
     return values;
+}
+
+Command command_of(const Json& element, std::size_t index)
+{
+    if (!element.is_object())
+        throw FormatError(element_name(index) + ": не объект JSON");
+    Command command{values_of(element, "angles", index), values_of(element, "speeds", index), std::nullopt, nullptr};
+    const auto delay = element.find("delay");
+    if (delay != element.end())
+        command.delay = hold_time_of(*delay);
+    if (!in_usual_layout(element, command.delay.has_value())) {
+        command.members = element;
+        command.members["angles"] = nullptr;
+        command.members["speeds"] = nullptr;
+        if (command.delay)
+            command.members["delay"] = nullptr;
+    }
+    return command;
 }
 
 } // namespace
@@ -73,11 +146,8 @@ QByteArray to_text(const std::vector<Command>& commands)
     out.reserve(commands.size() * 220);
     out += "[\n";
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        out += "    {\n        \"angles\": [\n";
-        append_values(out, commands[i].angles);
-        out += "        ],\n        \"speeds\": [\n";
-        append_values(out, commands[i].speeds);
-        out += i + 1 < commands.size() ? "        ]\n    },\n" : "        ]\n    }\n";
+        append_command(out, commands[i]);
+        out += i + 1 < commands.size() ? ",\n" : "\n";
     }
     out += "]";
     return QByteArray::fromStdString(out);
@@ -92,15 +162,11 @@ std::vector<Command> parse(const QByteArray& text)
         throw FormatError(e.what());
     }
     if (!document.is_array())
-        throw FormatError("the file must hold a JSON array of commands");
+        throw FormatError("в файле должен быть массив команд JSON");
     std::vector<Command> commands;
     commands.reserve(document.size());
-    for (std::size_t index = 0; index < document.size(); ++index) {
-        const Json& element = document[index];
-        if (!element.is_object())
-            throw FormatError(element_name(index) + ": not a JSON object");
-        commands.push_back({values_of(element, "angles", index), values_of(element, "speeds", index)});
-    }
+    for (std::size_t index = 0; index < document.size(); ++index)
+        commands.push_back(command_of(document[index], index));
     return commands;
 }
 

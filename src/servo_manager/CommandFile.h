@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <vector>
 
-// The command file: a JSON array of {"angles": [4 numbers], "speeds": [4 numbers]}.
+// The command file: a JSON array of {"angles": [4 numbers], "speeds": [4 numbers]}, with
+// an optional "delay" (whole milliseconds) after them. Members of other tools are kept,
+// in their order; the previous version of the program reads "angles" and "speeds" alone.
 namespace command_file {
 
 class FormatError : public std::runtime_error {
@@ -14,8 +16,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The file's text with LF line ends and no line end after the last bracket;
-// writing it in text mode gives CR LF on Windows.
+// The file's text in nlohmann/json's dump(4) layout, non-ASCII escaped, with LF line ends
+// and no line end after the last bracket; writing it in text mode gives CR LF on Windows.
 QByteArray to_text(const std::vector<Command>& commands);
 
 // Accepts any JSON layout; refuses anything but a list of well-formed commands,

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
+
 #include <thread>
 
 #include <csignal>
@@ -191,6 +193,92 @@ private slots:
         QVERIFY(saved.contains("            100.0,\n            0,\n            50,\n            12345678901234\n"));
     }
 
+    void files_in_the_dump_layout_round_trip_byte_for_byte_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("entry_end"); // how the list entry ends
+        const QString plain = QStringLiteral("Скорости [50, 50, 20, 100]");
+        QTest::newRow("hold time") << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":300}])")
+                                   << "Скорости [50, 50, 20, 100], задержка 300 мс";
+        QTest::newRow("longest hold time")
+            << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":2147483647}])")
+            << "Скорости [50, 50, 20, 100], задержка 2147483647 мс";
+        QTest::newRow("a name after, not ASCII")
+            << QByteArray("[{\"angles\":[90,45,135,0],\"speeds\":[50,50,20,100],\"name\":\"Взмах \\\"вверх\\\"\"}]")
+            << plain;
+        QTest::newRow("members before, nested")
+            << QByteArray(R"([{"name":"wave","meta":{"by":"other","tags":["a",1.5,null,true],"none":{},"nil":[]},)"
+                          R"("angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":250}])")
+            << "Скорости [50, 50, 20, 100], задержка 250 мс";
+        QTest::newRow("speeds before angles") << QByteArray(R"([{"speeds":[50,50,20,100],"angles":[90,45,135,0]}])")
+                                              << plain;
+        QTest::newRow("delay first")
+            << QByteArray(R"([{"delay":40,"speeds":[50,50,20,100],"angles":[90,45,135,0]},)"
+                          R"({"angles":[90,45,135,0],"speeds":[50,50,20,100]}])")
+            << plain; // the second command's entry
+        for (const char* delay : {"0", "-5", "2.5", "300.0", "\"300\"", "2147483648", "null", "[300]"})
+            QTest::newRow(qPrintable(QStringLiteral("no hold time: %1").arg(delay)))
+                << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":)") + delay + "}]"
+                << plain;
+    }
+
+    // The file written after a load is the file loaded, and the previous version of the
+    // program, which reads "angles" and "speeds" alone, still finds them in every command.
+    void files_in_the_dump_layout_round_trip_byte_for_byte()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, entry_end);
+        const QByteArray file =
+            QByteArray::fromStdString(nlohmann::ordered_json::parse(json.toStdString()).dump(4, ' ', true));
+        Bench bench;
+        bench.app.write(QStringLiteral("in.json"), file);
+        bench.load_from(bench.app.file(QStringLiteral("in.json")));
+        QVERIFY2(bench.dialogs.boxes.isEmpty(), qPrintable(bench.dialogs.texts().join('\n')));
+        QVERIFY2(bench.entries().constLast().endsWith(entry_end), qPrintable(bench.entries().constLast()));
+        bench.save_to(bench.app.file(QStringLiteral("out.json")));
+        const QByteArray saved = read_file(bench.app.file(QStringLiteral("out.json")));
+        QCOMPARE(saved, file);
+        QVERIFY(std::all_of(saved.cbegin(), saved.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+        for (const auto& command : nlohmann::json::parse(saved.toStdString()))
+            for (const char* key : {"angles", "speeds"}) {
+                QVERIFY(command.at(key).is_array() && command.at(key).size() == 4);
+                for (const auto& value : command.at(key))
+                    QVERIFY(value.is_number());
+            }
+    }
+
+    void a_hold_time_set_or_removed_keeps_the_other_members_data()
+    {
+        QTest::addColumn<QByteArray>("loaded");
+        QTest::addColumn<int>("hold"); // 0: removed
+        QTest::addColumn<QByteArray>("written");
+        const QByteArray pose = R"("angles":[1,2,3,4],"speeds":[5,6,7,8])";
+        QTest::newRow("set, right after speeds") << "[{\"name\":\"a\"," + pose + ",\"x\":1}]" << 300
+                                                 << "[{\"name\":\"a\"," + pose + ",\"delay\":300,\"x\":1}]";
+        QTest::newRow("changed in its place") << "[{\"delay\":5," + pose + "}]" << 300
+                                              << "[{\"delay\":300," + pose + "}]";
+        QTest::newRow("removed") << "[{" + pose + ",\"delay\":5}]" << 0 << "[{" + pose + "}]";
+        QTest::newRow("removed, the others stay") << "[{" + pose + ",\"delay\":5,\"x\":1}]" << 0
+                                                  << "[{" + pose + ",\"x\":1}]";
+        QTest::newRow("one that was no hold time gives way") << "[{" + pose + ",\"delay\":\"5\"}]" << 300
+                                                             << "[{" + pose + ",\"delay\":300}]";
+        QTest::newRow("one that was no hold time is not removed") << "[{" + pose + ",\"delay\":\"5\"}]" << 0
+                                                                  << "[{" + pose + ",\"delay\":\"5\"}]";
+    }
+
+    void a_hold_time_set_or_removed_keeps_the_other_members()
+    {
+        QFETCH(QByteArray, loaded);
+        QFETCH(int, hold);
+        QFETCH(QByteArray, written);
+        std::vector<Command> commands = command_file::parse(loaded);
+        commands[0].set_delay(hold > 0 ? std::optional<int>(hold) : std::nullopt);
+        const QByteArray text = command_file::to_text(commands);
+        QCOMPARE(text, QByteArray::fromStdString(nlohmann::ordered_json::parse(written.toStdString()).dump(4)));
+        // Read back, the command is the one edited: equal commands are written alike.
+        QVERIFY(command_file::parse(text) == commands);
+    }
+
     void a_refused_file_leaves_the_list_as_it_was_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -198,17 +286,18 @@ private slots:
         QTest::newRow("syntax error") << QByteArray("[{\"angles\": [1,2,3,4],") << "parse error";
         QTest::newRow("truncated") << kExample.left(100) << "parse error";
         QTest::newRow("empty file") << QByteArray() << "parse error";
-        QTest::newRow("object") << QByteArray(R"({"angles": [1,2,3,4]})") << "array";
-        QTest::newRow("number") << QByteArray("5") << "array";
-        QTest::newRow("element not an object") << QByteArray("[[1,2,3,4]]") << "command 1";
+        QTest::newRow("object") << QByteArray(R"({"angles": [1,2,3,4]})") << "в файле должен быть массив команд JSON";
+        QTest::newRow("number") << QByteArray("5") << "в файле должен быть массив команд JSON";
+        QTest::newRow("element not an object") << QByteArray("[[1,2,3,4]]") << "команда 1: не объект JSON";
         QTest::newRow("speeds missing") << QByteArray(R"([{"angles": [1,2,3,4]}])")
-                                        << "command 1: the member \"speeds\"";
-        QTest::newRow("three angles") << QByteArray(R"([{"angles": [1,2,3], "speeds": [1,2,3,4]}])") << "\"angles\"";
+                                        << "команда 1: нет массива speeds из 4 чисел";
+        QTest::newRow("three angles") << QByteArray(R"([{"angles": [1,2,3], "speeds": [1,2,3,4]}])")
+                                      << "команда 1: нет массива angles из 4 чисел";
         QTest::newRow("text in speeds")
             << QByteArray(R"([{"angles":[1,2,3,4],"speeds":[1,2,3,4]},{"angles":[1,2,3,4],"speeds":[1,"x",3,4]}])")
-            << "command 2: \"speeds\" element 2";
+            << "команда 2: элемент 2 массива speeds не число";
         QTest::newRow("deep nesting, unclosed") << QByteArray(100000, '[') << "parse error";
-        QTest::newRow("deep nesting, closed") << QByteArray(100000, '[') + QByteArray(100000, ']') << "command 1";
+        QTest::newRow("deep nesting, closed") << QByteArray(100000, '[') + QByteArray(100000, ']') << "команда 1";
     }
 
     void a_refused_file_leaves_the_list_as_it_was()
