@@ -349,10 +349,10 @@ void big_lists()
     auto window = make_window(dialogs);
     CommandManager& commands = *window->command_manager;
     window->ui->command_listbox->resize(860, 240);
-    for (int i = 0; i < 100000; ++i) {
-        window->servo_handler->target_angles[0] = i % 181;
-        commands.command_list.push_back({{i % 181, 45, 135, 0}, {50, 50, 20, 100}});
-    }
+    std::vector<Command> many;
+    for (int i = 0; i < 100000; ++i)
+        many.push_back({{i % 181, 45, 135, 0}, {50, 50, 20, 100}});
+    commands.command_list.assign(many);
     const QString path = app.file(QStringLiteral("big.json"));
     dialogs.save_answers << path;
     auto start = Clock::now();
@@ -369,7 +369,7 @@ void big_lists()
     const std::string dumped = parsed.dump(4);
     const double bare_dump = ms_since(start);
 
-    commands.command_list.clear();
+    commands.command_list.assign({});
     dialogs.open_answers << path;
     start = Clock::now();
     commands.load_commands();
@@ -379,10 +379,9 @@ void big_lists()
     report("save 100,000 commands", save, bare_dump, "ms");
 
     for (const std::size_t size : {std::size_t{10000}, std::size_t{100000}}) {
-        commands.command_list.resize(size - 1, commands.command_list.front());
         std::vector<double> times;
         for (int i = 0; i < 20; ++i) {
-            commands.command_list.resize(size - 1, commands.command_list.front());
+            commands.command_list.assign(std::vector<Command>(size - 1, many.front()));
             start = Clock::now();
             commands.add_command();
             window->ui->command_listbox->grab();

@@ -1,5 +1,6 @@
 #include "servo_manager/CommandManager.h"
 
+#include "servo_manager/CommandEdits.h"
 #include "servo_manager/CommandFile.h"
 #include "servo_manager/CommandListModel.h"
 #include "servo_manager/ServoControllerApp.h"
@@ -21,7 +22,7 @@ const QString kInitialFileName = QStringLiteral("commands.json");
 
 CommandManager::CommandManager(ServoControllerApp& parent)
     : parent(parent),
-      sequencer({[this] { return static_cast<int>(command_list.size()); }, [this](int index) { play_command(index); },
+      sequencer({[this] { return command_list.size(); }, [this](int index) { play_command(index); },
                  nullptr, [this] { return this->parent.servo_handler->motion.moving(); }})
 {
     QObject::connect(&sequencer, &PlaybackSequencer::step_played, &sequencer,
@@ -48,7 +49,26 @@ std::optional<int> CommandManager::selected_index() const
     return rows.first().row();
 }
 
-void CommandManager::add_command()
+std::optional<int> CommandManager::chosen_index()
+{
+    const auto index = selected_index();
+    if (!index)
+        show_status(QStringLiteral("Выберите команду"), Qt::red);
+    return index;
+}
+
+void CommandManager::select_row(int row)
+{
+    QListView* list = parent.ui->command_listbox;
+    list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+}
+
+void CommandManager::edit(QUndoCommand* edit)
+{
+    undo_stack.push(edit);
+}
+
+Command CommandManager::current_pose() const
 {
     const ServoHandler& servos = *parent.servo_handler;
     Command command;
@@ -56,9 +76,15 @@ void CommandManager::add_command()
         command.angles[i] = servos.target_angles[i];
         command.speeds[i] = servos.target_speeds[i];
     }
-    command_list.push_back(std::move(command));
-    update_command_listbox();
-    show_status(QStringLiteral("Добавлена команда %1").arg(command_list.size()));
+    return command;
+}
+
+void CommandManager::add_command()
+{
+    const int row = command_list.size();
+    edit(new InsertEdit(command_list, InsertEdit::Way::Insert, row, current_pose(),
+                        QStringLiteral("добавление команды %1").arg(row + 1)));
+    show_status(QStringLiteral("Добавлена команда %1").arg(row + 1));
 }
 
 void CommandManager::delete_command()
@@ -68,9 +94,146 @@ void CommandManager::delete_command()
         show_status(QStringLiteral("Выберите команду для удаления"), Qt::red);
         return;
     }
-    command_list.erase(command_list.begin() + *index);
-    update_command_listbox();
+    edit(new InsertEdit(command_list, InsertEdit::Way::Erase, *index, {},
+                        QStringLiteral("удаление команды %1").arg(*index + 1)));
     show_status(QStringLiteral("Удалена команда %1").arg(*index + 1));
+}
+
+void CommandManager::insert_command()
+{
+    const auto index = chosen_index();
+    if (!index)
+        return;
+    const int n = *index + 1;
+    edit(new InsertEdit(command_list, InsertEdit::Way::Insert, *index, current_pose(),
+                        QStringLiteral("вставка команды %1").arg(n)));
+    select_row(*index);
+    show_status(QStringLiteral("Вставлена команда %1").arg(n));
+}
+
+void CommandManager::duplicate_command()
+{
+    const auto index = chosen_index();
+    if (!index)
+        return;
+    const int n = *index + 1;
+    edit(new InsertEdit(command_list, InsertEdit::Way::Insert, *index + 1, command_list.at(*index),
+                        QStringLiteral("копия команды %1").arg(n)));
+    select_row(*index + 1);
+    show_status(QStringLiteral("Добавлена копия команды %1").arg(n));
+}
+
+void CommandManager::replace_command()
+{
+    const auto index = chosen_index();
+    if (!index)
+        return;
+    Command changed = command_list.at(*index);
+    const Command pose = current_pose();
+    changed.angles = pose.angles;
+    changed.speeds = pose.speeds;
+    const int n = *index + 1;
+    edit(new ReplaceEdit(command_list, *index, std::move(changed), QStringLiteral("изменение команды %1").arg(n)));
+    select_row(*index);
+    show_status(QStringLiteral("Изменена команда %1").arg(n));
+}
+
+void CommandManager::go_to_pose()
+{
+    const auto index = chosen_index();
+    if (!index)
+        return;
+    const int n = *index + 1;
+    if (!parent.servo_handler->show_pose(command_list.at(*index))) {
+        show_status(QStringLiteral("Команда %1 вне диапазона слайдеров").arg(n), Qt::red);
+        return;
+    }
+    play_command(*index);
+    show_status(QStringLiteral("Установлена поза команды %1").arg(n));
+}
+
+void CommandManager::move_up()
+{
+    if (const auto index = chosen_index())
+        move_to(*index, *index - 1);
+}
+
+void CommandManager::move_down()
+{
+    if (const auto index = chosen_index())
+        move_to(*index, *index + 1);
+}
+
+void CommandManager::move_command(int from, int to)
+{
+    move_to(from, to);
+}
+
+void CommandManager::move_to(int from, int to)
+{
+    if (to < 0 || to >= command_list.size() || from < 0 || from >= command_list.size() || to == from)
+        return;
+    edit(new MoveEdit(command_list, from, to, QStringLiteral("перемещение команды %1").arg(from + 1)));
+    select_row(to);
+    show_status(QStringLiteral("Команда %1 перемещена на место %2").arg(from + 1).arg(to + 1));
+}
+
+void CommandManager::edit_hold_time()
+{
+    const auto index = chosen_index();
+    if (!index)
+        return;
+    const int n = *index + 1;
+    const std::optional<int> own = command_list.at(*index).delay;
+    const auto typed = parent.dialogs.ask_text(&parent, {QStringLiteral("Задержка после команды %1").arg(n),
+                                                         QStringLiteral("Задержка (мс), пусто — общая:"),
+                                                         own ? QString::number(*own) : QString()});
+    if (!typed)
+        return;
+    std::optional<int> hold;
+    if (!typed->trimmed().isEmpty()) {
+        hold = parse_delay(*typed);
+        if (!hold) {
+            parent.dialogs.error(&parent,
+                                 QStringLiteral("Введите корректное значение задержки (положительное число)"));
+            return;
+        }
+    }
+    // The list may have changed while the box was open.
+    if (*index >= command_list.size())
+        return;
+    Command changed = command_list.at(*index);
+    changed.set_delay(hold);
+    if (!(changed == command_list.at(*index)))
+        edit(new ReplaceEdit(command_list, *index, std::move(changed), QStringLiteral("задержка команды %1").arg(n)));
+    select_row(*index);
+    if (hold)
+        show_status(QStringLiteral("Задержка после команды %1: %2 мс").arg(n).arg(*hold));
+    else
+        show_status(QStringLiteral("Задержка после команды %1 снята").arg(n));
+}
+
+void CommandManager::undo()
+{
+    if (!undo_stack.canUndo())
+        return;
+    const QString what = undo_stack.undoText();
+    undo_stack.undo();
+    show_status(QStringLiteral("Отменено: %1").arg(what));
+}
+
+void CommandManager::redo()
+{
+    if (!undo_stack.canRedo())
+        return;
+    const QString what = undo_stack.redoText();
+    undo_stack.redo();
+    show_status(QStringLiteral("Повторено: %1").arg(what));
+}
+
+bool CommandManager::has_unsaved_changes() const
+{
+    return !command_list.empty() && !undo_stack.isClean();
 }
 
 void CommandManager::update_command_listbox()
@@ -91,10 +254,10 @@ void CommandManager::step_play()
 
 void CommandManager::play_command(int index)
 {
-    if (index < 0 || index >= static_cast<int>(command_list.size()))
+    if (index < 0 || index >= command_list.size())
         return;
     // A copy: a box opened by a send runs the event loop, and the list may change meanwhile.
-    const Command command = command_list[static_cast<std::size_t>(index)];
+    const Command command = command_list.at(index);
     for (std::size_t i = 0; i < command.angles.size(); ++i)
         parent.servo_handler->motion.move(static_cast<int>(i), command.angles[i], command.speeds[i]);
 }
@@ -106,10 +269,7 @@ void CommandManager::auto_play()
         return;
     }
     if (sequencer.running()) {
-        sequencer.stop();
-        // A motion under way ends where it stands: the user asked the arm to stop.
-        parent.servo_handler->motion.stop();
-        show_status(QStringLiteral("Автовоспроизведение остановлено"));
+        stop_auto_play();
         return;
     }
     const auto delay = parse_delay(parent.ui->delay_entry->text());
@@ -121,28 +281,40 @@ void CommandManager::auto_play()
     sequencer.start(*delay);
 }
 
+void CommandManager::stop_auto_play()
+{
+    if (!sequencer.running())
+        return;
+    sequencer.stop();
+    // A motion under way ends where it stands: the user asked the arm to stop.
+    parent.servo_handler->motion.stop();
+    show_status(QStringLiteral("Автовоспроизведение остановлено"));
+}
+
 void CommandManager::show_auto_play_step(int index, int count)
 {
     show_status(QStringLiteral("Автовоспроизведение: команда %1/%2").arg(index + 1).arg(count));
 }
 
-void CommandManager::save_commands()
+bool CommandManager::save_commands()
 {
     if (command_list.empty()) {
         parent.dialogs.warning(&parent, QStringLiteral("Нет команд для сохранения"));
-        return;
+        return false;
     }
     const QString path =
         parent.dialogs.save_file_name(&parent, {QStringLiteral("json"), kFileFilters, kInitialFileName});
     if (path.isEmpty())
-        return;
+        return false;
     try {
-        command_file::save(path, command_list);
+        command_file::save(path, command_list.commands());
     } catch (const std::exception& e) {
         parent.dialogs.error(&parent, QStringLiteral("Не удалось сохранить файл: %1").arg(QString::fromUtf8(e.what())));
-        return;
+        return false;
     }
+    undo_stack.setClean();
     show_status(QStringLiteral("Команды сохранены в %1").arg(QFileInfo(path).fileName()));
+    return true;
 }
 
 void CommandManager::load_commands()
@@ -157,7 +329,7 @@ void CommandManager::load_commands()
         parent.dialogs.error(&parent, QStringLiteral("Не удалось загрузить файл: %1").arg(QString::fromUtf8(e.what())));
         return;
     }
-    command_list = std::move(loaded);
-    update_command_listbox();
+    edit(new LoadEdit(command_list, std::move(loaded), QStringLiteral("загрузка файла")));
+    undo_stack.setClean();
     show_status(QStringLiteral("Загружено %1 команд из %2").arg(command_list.size()).arg(QFileInfo(path).fileName()));
 }

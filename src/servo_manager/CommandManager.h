@@ -1,31 +1,49 @@
 #pragma once
 
 #include "servo_manager/Command.h"
+#include "servo_manager/CommandList.h"
 #include "servo_manager/DelayText.h"
 #include "servo_manager/PlaybackSequencer.h"
 
 #include <QString>
+#include <QUndoStack>
 
 #include <optional>
-#include <vector>
 
 class QColor;
+class QUndoCommand;
 class ServoControllerApp;
 
-// The recorded poses: adding, deleting, playing one or all of them with a delay, and
-// keeping them in command files.
+// The recorded poses: adding, editing, deleting, playing one or all of them with a delay,
+// keeping them in command files, and undoing every change to the list.
 class CommandManager {
 public:
     explicit CommandManager(ServoControllerApp& parent);
 
     void add_command();
     void delete_command();
+    void insert_command();
+    void duplicate_command();
+    void replace_command();
+    void go_to_pose();
+    void move_up();
+    void move_down();
+    // The entry dragged from `from` to end up at `to`.
+    void move_command(int from, int to);
+    void edit_hold_time();
+    void undo();
+    void redo();
     void update_command_listbox();
     void step_play();
     void play_command(int index);
     void auto_play();
-    void save_commands();
+    void stop_auto_play();
+    // True once the list was written; false when the dialog was cancelled or the save failed.
+    bool save_commands();
     void load_commands();
+
+    // Changes since the last save or load, undone ones aside, in a list with something in it.
+    bool has_unsaved_changes() const;
 
     static std::optional<int> parse_delay(const QString& text) { return ::parse_delay(text); }
 
@@ -34,12 +52,19 @@ public:
     bool auto_play_running() const { return sequencer.running(); }
 
     ServoControllerApp& parent;
-    std::vector<Command> command_list;
+    CommandList command_list;
+    QUndoStack undo_stack;
     PlaybackSequencer sequencer;
 
 private:
     void show_auto_play_step(int index, int count);
     std::optional<int> selected_index() const;
+    // The selected row; with none, asks for one in red.
+    std::optional<int> chosen_index();
+    void select_row(int row);
+    void edit(QUndoCommand* edit);
+    Command current_pose() const;
+    void move_to(int from, int to);
     void show_status(const QString& text);
     void show_status(const QString& text, const QColor& color);
 };

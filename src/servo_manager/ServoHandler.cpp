@@ -7,8 +7,12 @@
 
 #include <QLabel>
 #include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QSlider>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -29,17 +33,64 @@ ServoHandler::ServoHandler(ServoControllerApp& parent)
 void ServoHandler::update_angle_slider(int num, double value)
 {
     const int angle = static_cast<int>(std::trunc(value));
-    target_angles.at(num) = angle;
-    parent.ui->angle_labels.at(num)->setText(QStringLiteral("%1°").arg(angle));
+    show_angle(num, angle);
     motion.move(num, angle, target_speeds.at(num));
 }
 
 void ServoHandler::update_speed_slider(int num, double value)
 {
     const int speed = static_cast<int>(std::trunc(value));
+    show_speed(num, speed);
+    motion.change_speed(num, target_angles.at(num), speed);
+}
+
+void ServoHandler::show_angle(int num, int angle)
+{
+    target_angles.at(num) = angle;
+    parent.ui->angle_labels.at(num)->setText(QStringLiteral("%1°").arg(angle));
+}
+
+void ServoHandler::show_speed(int num, int speed)
+{
     target_speeds.at(num) = speed;
     parent.ui->speed_labels.at(num)->setText(QStringLiteral("%1°/с").arg(speed));
-    motion.change_speed(num, target_angles.at(num), speed);
+}
+
+namespace {
+
+// A whole number the slider can take, or nothing.
+std::optional<int> slider_value(const QSlider& slider, const ServoValue& value)
+{
+    if (!value.is_number_integer())
+        return std::nullopt;
+    const auto number = value.get<std::int64_t>();
+    if (number < slider.minimum() || number > slider.maximum())
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
+} // namespace
+
+bool ServoHandler::show_pose(const Command& command)
+{
+    std::array<int, 4> angles{}, speeds{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto angle = slider_value(*parent.ui->angle_sliders[i], command.angles[i]);
+        const auto speed = slider_value(*parent.ui->speed_sliders[i], command.speeds[i]);
+        if (!angle || !speed)
+            return false;
+        angles[i] = *angle;
+        speeds[i] = *speed;
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        const QSignalBlocker quiet_angle(parent.ui->angle_sliders[i]);
+        const QSignalBlocker quiet_speed(parent.ui->speed_sliders[i]);
+        parent.ui->angle_sliders[i]->setValue(angles[i]);
+        parent.ui->speed_sliders[i]->setValue(speeds[i]);
+        show_angle(static_cast<int>(i), angles[i]);
+        show_speed(static_cast<int>(i), speeds[i]);
+    }
+    return true;
 }
 
 bool ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, const ServoValue& speed)

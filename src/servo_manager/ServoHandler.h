@@ -22,6 +22,9 @@ public:
     // Sends one line now, or opens the refusal or failure box; false when it did not go.
     bool send_servo_angle(int servo_num, const ServoValue& angle, const ServoValue& speed);
     bool process_command_queue();
+    // Moves the sliders, their value labels and the targets to the command's values without
+    // the sends a slider makes. False, and nothing changed, when a slider cannot show one.
+    bool show_pose(const Command& command);
 
     static QString servo_line(int servo_num, const ServoValue& angle, const ServoValue& speed)
     {
@@ -38,6 +41,8 @@ public:
 
 private:
     void report_failure(const QString& text);
+    void show_angle(int num, int angle);
+    void show_speed(int num, int speed);
 
     // A slider held on its groove keeps stepping while a box is open; those steps
     // must not stack a box on top of the open one.

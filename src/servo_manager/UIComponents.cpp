@@ -2,6 +2,7 @@
 
 #include "firmware/FirmwareUploader.h"
 #include "servo_manager/CommandListModel.h"
+#include "servo_manager/CommandListView.h"
 #include "servo_manager/CommandManager.h"
 #include "servo_manager/GroupFrameStyle.h"
 #include "servo_manager/SerialHandler.h"
@@ -12,6 +13,7 @@
 #include "utils/Guard.h"
 #include "utils/WindowIcon.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
@@ -20,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QItemSelectionModel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
@@ -53,6 +57,28 @@ QPushButton* button(const QString& text, QWidget* parent, Handler handler)
     return push;
 }
 
+// A button that runs an action. It shows the action's keys in its tooltip but carries none
+// itself: the keys belong to the action and work where its context says.
+QPushButton* action_button(const QString& text, QWidget* parent, QAction* action)
+{
+    auto* push = new QPushButton(text, parent);
+    push->setToolTip(QStringLiteral("%1 (%2)").arg(action->text().remove(QChar(0x2026)),
+                                                   action->shortcut().toString(QKeySequence::NativeText)));
+    QObject::connect(push, &QPushButton::clicked, action, &QAction::trigger);
+    return push;
+}
+
+template <typename Handler>
+QAction* make_action(QWidget* window, const QString& text, const QList<QKeySequence>& keys,
+                     Qt::ShortcutContext context, Handler handler)
+{
+    auto* action = new QAction(text, window);
+    action->setShortcuts(keys);
+    action->setShortcutContext(context);
+    QObject::connect(action, &QAction::triggered, window, guard([handler] { handler(); }));
+    return action;
+}
+
 } // namespace
 
 UIComponents::UIComponents(ServoControllerApp& parent)
@@ -66,13 +92,118 @@ void UIComponents::init_ui()
     parent.setWindowTitle(QStringLiteral("Менеджер Сервоприводов"));
     parent.setFixedSize(910, 700);
     set_window_icon(parent, media_dir);
+    create_actions();
     create_menu();
     create_main_interface();
 }
 
+void UIComponents::create_actions()
+{
+    ServoControllerApp* window = &parent;
+    CommandManager* commands = parent.command_manager.get();
+    const auto anywhere = Qt::WindowShortcut;
+    const auto in_list = Qt::WidgetShortcut;
+    Actions& a = actions;
+
+    a.load_commands = make_action(window, QStringLiteral("Загрузить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_O)},
+                                  anywhere, [commands] { commands->load_commands(); });
+    a.save_commands = make_action(window, QStringLiteral("Сохранить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
+                                  anywhere, [commands] { commands->save_commands(); });
+    a.close = make_action(window, QStringLiteral("Закрыть"), {QKeySequence(Qt::CTRL | Qt::Key_W)}, anywhere,
+                          [window] { window->close(); });
+    a.undo = make_action(window, QStringLiteral("Отменить"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, anywhere,
+                         [commands] { commands->undo(); });
+    a.redo = make_action(window, QStringLiteral("Повторить"),
+                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                         anywhere, [commands] { commands->redo(); });
+    a.undo->setEnabled(false);
+    a.redo->setEnabled(false);
+    QObject::connect(&commands->undo_stack, &QUndoStack::canUndoChanged, a.undo, &QAction::setEnabled);
+    QObject::connect(&commands->undo_stack, &QUndoStack::canRedoChanged, a.redo, &QAction::setEnabled);
+
+    a.add_command = make_action(window, QStringLiteral("Добавить команду"), {QKeySequence(Qt::Key_Insert)}, in_list,
+                                [commands] { commands->add_command(); });
+    a.insert_command = make_action(window, QStringLiteral("Вставить текущую позу перед выбранной"),
+                                   {QKeySequence(Qt::SHIFT | Qt::Key_Insert)}, in_list,
+                                   [commands] { commands->insert_command(); });
+    a.duplicate_command = make_action(window, QStringLiteral("Дублировать"), {QKeySequence(Qt::CTRL | Qt::Key_D)},
+                                      in_list, [commands] { commands->duplicate_command(); });
+    a.replace_command = make_action(window, QStringLiteral("Заменить текущей позой"),
+                                    {QKeySequence(Qt::CTRL | Qt::Key_R)}, in_list,
+                                    [commands] { commands->replace_command(); });
+    a.go_to_pose = make_action(window, QStringLiteral("Перейти к позе"), {QKeySequence(Qt::CTRL | Qt::Key_G)},
+                               in_list, [commands] { commands->go_to_pose(); });
+    a.move_up = make_action(window, QStringLiteral("Переместить вверх"), {QKeySequence(Qt::CTRL | Qt::Key_Up)},
+                            in_list, [commands] { commands->move_up(); });
+    a.move_down = make_action(window, QStringLiteral("Переместить вниз"), {QKeySequence(Qt::CTRL | Qt::Key_Down)},
+                              in_list, [commands] { commands->move_down(); });
+    a.hold_time = make_action(window, QStringLiteral("Задержка после команды…"), {QKeySequence(Qt::CTRL | Qt::Key_T)},
+                              in_list, [commands] { commands->edit_hold_time(); });
+    a.delete_command = make_action(window, QStringLiteral("Удалить команду"), {QKeySequence(Qt::Key_Delete)},
+                                   in_list, [commands] { commands->delete_command(); });
+
+    // Enter first, so that menus and tooltips name the key as the keyboard does.
+    a.play_selected = make_action(window, QStringLiteral("Воспроизвести выбранную"),
+                                  {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)}, in_list,
+                                  [commands] { commands->step_play(); });
+    a.auto_play = make_action(window, QStringLiteral("Автоматическое воспроизведение"), {QKeySequence(Qt::Key_F5)},
+                              anywhere, [commands] { commands->auto_play(); });
+    a.stop = make_action(window, QStringLiteral("Остановить"), {QKeySequence(Qt::Key_Escape)}, anywhere,
+                         [commands] { commands->stop_auto_play(); });
+    a.loop = make_action(window, QStringLiteral("Повторять по кругу"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, anywhere,
+                         [] {});
+    a.loop->setCheckable(true);
+    a.context_menu = make_action(window, QString(), {QKeySequence(Qt::SHIFT | Qt::Key_F10)}, in_list, [this] {
+        static_cast<CommandListView*>(command_listbox)->request_menu_on_current();
+    });
+
+    // Window-wide keys work wherever the focus is in the window, menus or not.
+    window->addActions({a.load_commands, a.save_commands, a.close, a.undo, a.redo, a.auto_play, a.stop, a.loop});
+}
+
+QList<QAction*> UIComponents::list_actions() const
+{
+    const Actions& a = actions;
+    return {a.add_command, a.insert_command, a.duplicate_command, a.replace_command, a.go_to_pose,
+            a.move_up,     a.move_down,      a.hold_time,         a.delete_command};
+}
+
 void UIComponents::create_menu()
 {
-    QMenu* help = parent.menuBar()->addMenu(QStringLiteral("Справка"));
+    QMenuBar* bar = parent.menuBar();
+    create_file_menu(bar);
+    create_edit_menu(bar);
+    create_playback_menu(bar);
+    create_help_menu(bar);
+}
+
+void UIComponents::create_file_menu(QMenuBar* bar)
+{
+    QMenu* file = bar->addMenu(QStringLiteral("Файл"));
+    file->addAction(actions.load_commands);
+    file->addAction(actions.save_commands);
+    file->addSeparator();
+    file->addAction(actions.close);
+}
+
+void UIComponents::create_edit_menu(QMenuBar* bar)
+{
+    QMenu* edit = bar->addMenu(QStringLiteral("Правка"));
+    edit->addAction(actions.undo);
+    edit->addAction(actions.redo);
+    edit->addSeparator();
+    edit->addActions(list_actions());
+}
+
+void UIComponents::create_playback_menu(QMenuBar* bar)
+{
+    playback_menu = bar->addMenu(QStringLiteral("Воспроизведение"));
+    playback_menu->addActions({actions.play_selected, actions.auto_play, actions.stop, actions.loop});
+}
+
+void UIComponents::create_help_menu(QMenuBar* bar)
+{
+    QMenu* help = bar->addMenu(QStringLiteral("Справка"));
     ServoControllerApp* window = &parent;
     QObject::connect(help->addAction(QStringLiteral("О программе")), &QAction::triggered, window,
                      guard([window] { window->show_program_info(); }));
@@ -80,6 +211,12 @@ void UIComponents::create_menu()
                      guard([window] { window->show_license_info(); }));
     QObject::connect(help->addAction(QStringLiteral("LICENSE-GPL")), &QAction::triggered, window,
                      guard([window] { window->show_license_gpl_info(); }));
+}
+
+void UIComponents::open_command_menu(const QModelIndex& entry, const QPoint& global_position)
+{
+    command_listbox->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect);
+    command_menu->popup(global_position);
 }
 
 QGroupBox* UIComponents::make_panel(const QString& title)
@@ -212,12 +349,10 @@ void UIComponents::create_commands_panel(QVBoxLayout* main_frame)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
-    buttons->addWidget(button(QStringLiteral("Добавить команду"), panel, [commands] { commands->add_command(); }));
-    buttons->addWidget(button(QStringLiteral("Удалить команду"), panel, [commands] { commands->delete_command(); }));
-    buttons->addWidget(
-        button(QStringLiteral("Пошаговое воспроизведение"), panel, [commands] { commands->step_play(); }));
-    buttons->addWidget(
-        button(QStringLiteral("Автоматическое воспроизведение"), panel, [commands] { commands->auto_play(); }));
+    buttons->addWidget(action_button(QStringLiteral("Добавить команду"), panel, actions.add_command));
+    buttons->addWidget(action_button(QStringLiteral("Удалить команду"), panel, actions.delete_command));
+    buttons->addWidget(action_button(QStringLiteral("Пошаговое воспроизведение"), panel, actions.play_selected));
+    buttons->addWidget(action_button(QStringLiteral("Автоматическое воспроизведение"), panel, actions.auto_play));
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
@@ -229,14 +364,33 @@ void UIComponents::create_commands_panel(QVBoxLayout* main_frame)
     delay_row->addSpacing(5);
     delay_row->addWidget(delay_entry);
     delay_row->addStretch(1);
-    delay_row->addWidget(button(QStringLiteral("Загрузить команды"), panel, [commands] { commands->load_commands(); }));
-    delay_row->addWidget(button(QStringLiteral("Сохранить команды"), panel, [commands] { commands->save_commands(); }));
+    delay_row->addWidget(action_button(QStringLiteral("Загрузить команды"), panel, actions.load_commands));
+    delay_row->addWidget(action_button(QStringLiteral("Сохранить команды"), panel, actions.save_commands));
     layout->addLayout(delay_row);
 
-    command_listbox = new QListView;
+    auto* list = new CommandListView;
+    command_listbox = list;
     command_model = new CommandListModel(commands->command_list, command_listbox);
+    command_model->move_requested = [commands](int from, int to) {
+        guarded([&] { commands->move_command(from, to); });
+    };
     command_listbox->setModel(command_model);
     command_listbox->setSelectionMode(QAbstractItemView::SingleSelection);
+    command_listbox->setDragDropMode(QAbstractItemView::InternalMove);
+    command_listbox->setDefaultDropAction(Qt::MoveAction);
+    command_listbox->setDropIndicatorShown(true);
+    command_listbox->addActions(list_actions());
+    command_listbox->addActions({actions.play_selected, actions.context_menu});
+    // A double click plays; `activated` would, on desktops where one click activates.
+    QObject::connect(command_listbox, &QAbstractItemView::doubleClicked, actions.play_selected, &QAction::trigger);
+    command_menu = new QMenu(command_listbox);
+    command_menu->addActions(list_actions());
+    command_menu->addSeparator();
+    command_menu->addAction(actions.play_selected);
+    QObject::connect(list, &CommandListView::menu_requested, command_listbox,
+                     [this](const QModelIndex& entry, const QPoint& at) {
+                         guarded([&] { open_command_menu(entry, at); });
+                     });
     command_listbox->setEditTriggers(QAbstractItemView::NoEditTriggers);
     command_listbox->setUniformItemSizes(true);
     command_listbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

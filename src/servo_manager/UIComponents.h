@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QList>
+#include <QModelIndex>
+#include <QPoint>
 #include <QString>
 
 #include <array>
 
 class CommandListModel;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QPushButton;
 class GroupFrameStyle;
 class QComboBox;
 class QGridLayout;
@@ -22,8 +29,37 @@ class UIComponents {
 public:
     explicit UIComponents(ServoControllerApp& parent);
 
+    // Every operation of the menus, the list's context menu, the shortcuts and the buttons:
+    // one action each, wherever it is offered.
+    struct Actions {
+        QAction* load_commands = nullptr;
+        QAction* save_commands = nullptr;
+        QAction* close = nullptr;
+        QAction* undo = nullptr;
+        QAction* redo = nullptr;
+        QAction* add_command = nullptr;
+        QAction* insert_command = nullptr;
+        QAction* duplicate_command = nullptr;
+        QAction* replace_command = nullptr;
+        QAction* go_to_pose = nullptr;
+        QAction* move_up = nullptr;
+        QAction* move_down = nullptr;
+        QAction* hold_time = nullptr;
+        QAction* delete_command = nullptr;
+        QAction* play_selected = nullptr;
+        QAction* auto_play = nullptr;
+        QAction* stop = nullptr;
+        QAction* loop = nullptr;
+        QAction* context_menu = nullptr;
+    };
+
     void init_ui();
+    void create_actions();
     void create_menu();
+    void create_file_menu(QMenuBar* bar);
+    void create_edit_menu(QMenuBar* bar);
+    void create_playback_menu(QMenuBar* bar);
+    void create_help_menu(QMenuBar* bar);
     void create_main_interface();
     void create_connection_panel(QVBoxLayout* main_frame);
     void create_servo_controls(QVBoxLayout* main_frame);
@@ -42,8 +78,16 @@ public:
     QListView* command_listbox = nullptr;
     CommandListModel* command_model = nullptr;
     StatusLine* message_label = nullptr;
+    Actions actions;
+    QMenu* playback_menu = nullptr;
+    // The list's context menu: the list actions of "Правка" and "Воспроизвести выбранную".
+    QMenu* command_menu = nullptr;
 
 private:
+    // The actions that act on the list's entries; their keys work while the list has focus.
+    QList<QAction*> list_actions() const;
+    void open_command_menu(const QModelIndex& entry, const QPoint& global_position);
+
     QGroupBox* make_panel(const QString& title);
     void add_servo_row(QGridLayout* grid, int index, const QString& name);
 

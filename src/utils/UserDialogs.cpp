@@ -1,6 +1,7 @@
 #include "utils/UserDialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 #include <iostream>
@@ -72,6 +73,32 @@ QString SystemDialogs::save_file_name(QWidget* parent, const FileRequest& reques
 QString SystemDialogs::open_file_name(QWidget* parent, const FileRequest& request)
 {
     return run_file_dialog(parent, request, false);
+}
+
+UserDialogs::CloseAnswer SystemDialogs::ask_save_before_close(QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Менеджер Сервоприводов"),
+                    QStringLiteral("Список команд изменён. Сохранить его перед закрытием?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return CloseAnswer::Save;
+    case QMessageBox::Discard:
+        return CloseAnswer::Discard;
+    default:
+        return CloseAnswer::Cancel;
+    }
+}
+
+std::optional<QString> SystemDialogs::ask_text(QWidget* parent, const TextRequest& request)
+{
+    bool accepted = false;
+    const QString text =
+        QInputDialog::getText(parent, request.title, request.label, QLineEdit::Normal, request.text, &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return text;
 }
 
 void report_startup_failure(UserDialogs& dialogs, const std::exception& failure)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QFileDialog;
 class QWidget;
 
@@ -18,6 +20,14 @@ public:
         QString initial_name;
     };
 
+    enum class CloseAnswer { Save, Discard, Cancel };
+
+    struct TextRequest {
+        QString title;
+        QString label;
+        QString text; // what the entry holds when it opens
+    };
+
     virtual ~UserDialogs() = default;
 
     // Modal: returns once the user has closed the box.
@@ -25,6 +35,10 @@ public:
     // The chosen path, or an empty text when the user cancels.
     virtual QString save_file_name(QWidget* parent, const FileRequest& request) = 0;
     virtual QString open_file_name(QWidget* parent, const FileRequest& request) = 0;
+    // The box asking whether to save the changed command list before the window closes.
+    virtual CloseAnswer ask_save_before_close(QWidget* parent) = 0;
+    // A one-line input box: the text entered, or nothing when the user cancels.
+    virtual std::optional<QString> ask_text(QWidget* parent, const TextRequest& request) = 0;
 
     void error(QWidget* parent, const QString& text) { show_box(parent, Box::Error, text); }
     void warning(QWidget* parent, const QString& text) { show_box(parent, Box::Warning, text); }
@@ -41,6 +55,8 @@ public:
     void show_box(QWidget* parent, Box box, const QString& text) override;
     QString save_file_name(QWidget* parent, const FileRequest& request) override;
     QString open_file_name(QWidget* parent, const FileRequest& request) override;
+    CloseAnswer ask_save_before_close(QWidget* parent) override;
+    std::optional<QString> ask_text(QWidget* parent, const TextRequest& request) override;
 
     static void configure_file_dialog(QFileDialog& dialog, const FileRequest& request, bool save);
 };

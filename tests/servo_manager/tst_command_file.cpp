@@ -127,7 +127,7 @@ private slots:
         bench.commands().save_commands();
         bench.commands().load_commands();
         QCOMPARE(bench.status(), QStringLiteral("Добавлена команда 1"));
-        QCOMPARE(bench.commands().command_list.size(), std::size_t{1});
+        QCOMPARE(bench.commands().command_list.size(), 1);
         QVERIFY(bench.dialogs.boxes.isEmpty());
         QCOMPARE(bench.dialogs.open_requests.value(0).initial_name, QStringLiteral("commands.json"));
         QCOMPARE(bench.dialogs.open_requests.value(0).default_suffix, QString());
@@ -138,12 +138,12 @@ private slots:
         Bench bench;
         bench.record({90, 45, 135, 0}, {50, 50, 20, 100});
         bench.record({0, 180, 1, 2}, {1, 100, 3, 4});
-        const auto before = bench.commands().command_list;
+        const auto before = bench.commands().command_list.commands();
         const QStringList shown = bench.entries();
         bench.save_to(bench.app.file(QStringLiteral("two.json")));
-        bench.commands().command_list.clear();
+        bench.commands().command_list.assign({});
         bench.load_from(bench.app.file(QStringLiteral("two.json")));
-        QVERIFY(bench.commands().command_list == before);
+        QVERIFY(bench.commands().command_list.commands() == before);
         QCOMPARE(bench.entries(), shown);
         QCOMPARE(bench.status(), QStringLiteral("Загружено 2 команд из two.json"));
     }
@@ -313,7 +313,7 @@ private slots:
         const QString box = bench.dialogs.boxes[0].text;
         QVERIFY2(box.startsWith(QStringLiteral("Не удалось загрузить файл: ")), qPrintable(box));
         QVERIFY2(box.contains(reason), qPrintable(box));
-        QCOMPARE(bench.commands().command_list.size(), std::size_t{1});
+        QCOMPARE(bench.commands().command_list.size(), 1);
         QCOMPARE(bench.entries(), shown);
         QCOMPARE(bench.status(), QStringLiteral("Добавлена команда 1"));
     }
@@ -337,7 +337,7 @@ private slots:
         text.clear();
         bench.load_from(bench.app.file(QStringLiteral("huge.json")));
         QVERIFY(bench.dialogs.boxes.isEmpty());
-        QCOMPARE(bench.commands().command_list.size(), std::size_t{2100000});
+        QCOMPARE(bench.commands().command_list.size(), 2100000);
         QCOMPARE(bench.status(), QStringLiteral("Загружено 2100000 команд из huge.json"));
     }
 
@@ -361,7 +361,7 @@ private slots:
         writer.join();
         QCOMPARE(bench.dialogs.boxes.size(), 1);
         QVERIFY(bench.dialogs.boxes[0].text.startsWith(QStringLiteral("Не удалось загрузить файл: ")));
-        QCOMPARE(bench.commands().command_list.size(), std::size_t{1});
+        QCOMPARE(bench.commands().command_list.size(), 1);
     }
 
     void an_unreadable_path_gives_the_load_box()

@@ -49,7 +49,7 @@ private slots:
         QVERIFY(bench.dialogs.boxes.isEmpty());
 
         bench.window->servo_handler->target_angles[1] = 10;
-        QVERIFY(bench.commands().command_list[0].angles[1] == ServoValue(135));
+        QVERIFY(bench.commands().command_list.at(0).angles[1] == ServoValue(135));
     }
 
     void deleting_removes_the_selected_command_and_renumbers()

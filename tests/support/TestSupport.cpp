@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QTest>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -115,6 +116,18 @@ QString RecordingDialogs::open_file_name(QWidget*, const FileRequest& request)
 {
     open_requests.append(request);
     return open_answers.isEmpty() ? QString() : open_answers.takeFirst();
+}
+
+UserDialogs::CloseAnswer RecordingDialogs::ask_save_before_close(QWidget*)
+{
+    ++close_questions;
+    return close_answers.isEmpty() ? CloseAnswer::Discard : close_answers.takeFirst();
+}
+
+std::optional<QString> RecordingDialogs::ask_text(QWidget*, const TextRequest& request)
+{
+    text_requests.append(request);
+    return text_answers.isEmpty() ? std::nullopt : text_answers.takeFirst();
 }
 
 QStringList RecordingDialogs::texts() const
@@ -320,12 +333,28 @@ QString WindowRig::status() const
 void WindowRig::select(int row) const
 {
     QListView* list = ui().command_listbox;
-    list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+    list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
 }
 
 bool WindowRig::has_selection() const
 {
     return ui().command_listbox->selectionModel()->hasSelection();
+}
+
+int WindowRig::selected_row() const
+{
+    const QModelIndexList rows = ui().command_listbox->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+bool WindowRig::show_active() const
+{
+    window->show();
+    window->activateWindow();
+    if (QTest::qWaitForWindowActive(window.get()))
+        return true;
+    qWarning("the window did not become active");
+    return false;
 }
 
 bool WindowRig::connect() const

@@ -59,6 +59,8 @@ public:
     void show_box(QWidget* parent, Box box, const QString& text) override;
     QString save_file_name(QWidget* parent, const FileRequest& request) override;
     QString open_file_name(QWidget* parent, const FileRequest& request) override;
+    CloseAnswer ask_save_before_close(QWidget* parent) override;
+    std::optional<QString> ask_text(QWidget* parent, const TextRequest& request) override;
 
     QStringList texts() const;
 
@@ -67,6 +69,13 @@ public:
     QList<FileRequest> open_requests;
     QStringList save_answers;
     QStringList open_answers;
+    // The close question: how often it was asked, and the answers in turn; with none left
+    // the user discards, so a test's window always closes at its end.
+    int close_questions = 0;
+    QList<CloseAnswer> close_answers;
+    // Input boxes: what each asked, and the answers in turn (nothing: the user cancels).
+    QList<TextRequest> text_requests;
+    QList<std::optional<QString>> text_answers;
     // Runs while a box is "open", as the user's reaction to it.
     std::function<void(const Shown&)> while_open;
 };
@@ -199,8 +208,13 @@ public:
     CommandManager& commands() const;
     QString status() const;
     QStringList entries() const { return list_entries(*window); }
+    // Makes the row current and selected, as a click on it does.
     void select(int row) const;
     bool has_selection() const;
+    // The selected row, or -1.
+    int selected_row() const;
+    // Shows the window and waits until it is active, so its shortcuts work; QVERIFY it.
+    [[nodiscard]] bool show_active() const;
 
     // Connects to the chosen port as the button does. Use it as QVERIFY(rig.connect()):
     // a failed open says why and must stop the test before anything is sent.

@@ -1,0 +1,50 @@
+#include "servo_manager/CommandList.h"
+
+#include <algorithm>
+
+CommandList::CommandList(QObject* parent) : QObject(parent) {}
+
+void CommandList::insert(int row, Command command)
+{
+    commands_.insert(commands_.begin() + row, std::move(command));
+    emit edited({Edit::Kind::Insert, row});
+}
+
+Command CommandList::erase(int row)
+{
+    Command gone = std::move(commands_.at(static_cast<std::size_t>(row)));
+    commands_.erase(commands_.begin() + row);
+    emit edited({Edit::Kind::Erase, row});
+    return gone;
+}
+
+void CommandList::move(int from, int to)
+{
+    const auto first = commands_.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+        std::rotate(first + to, first + from, first + from + 1);
+    emit edited({Edit::Kind::Move, from, to});
+}
+
+Command CommandList::replace(int row, Command command)
+{
+    std::swap(commands_.at(static_cast<std::size_t>(row)), command);
+    emit edited({Edit::Kind::Replace, row});
+    return command;
+}
+
+Command CommandList::set_hold(int row, std::optional<int> milliseconds)
+{
+    Command changed = at(row);
+    changed.set_delay(milliseconds);
+    return replace(row, std::move(changed));
+}
+
+std::vector<Command> CommandList::assign(std::vector<Command> commands)
+{
+    std::swap(commands_, commands);
+    emit edited({Edit::Kind::Reset});
+    return commands;
+}
