@@ -98,10 +98,35 @@ void ServoControllerApp::on_close()
     deleteLater();
 }
 
+bool ServoControllerApp::may_close()
+{
+    if (!command_manager->has_unsaved_changes())
+        return true;
+    switch (dialogs.ask_save_before_close(this)) {
+    case UserDialogs::CloseAnswer::Save:
+        return command_manager->save_commands();
+    case UserDialogs::CloseAnswer::Discard:
+        return true;
+    case UserDialogs::CloseAnswer::Cancel:
+        return false;
+    }
+    return false;
+}
+
 void ServoControllerApp::closeEvent(QCloseEvent* event)
 {
-    if (close_bound_)
-        guarded([this] { on_close(); });
+    if (!close_bound_) {
+        event->accept();
+        return;
+    }
+    // A failure while asking keeps the window, and with it the list, open.
+    bool closing = false;
+    guarded([&] { closing = may_close(); });
+    if (!closing) {
+        event->ignore();
+        return;
+    }
+    guarded([this] { on_close(); });
     event->accept();
 }
 

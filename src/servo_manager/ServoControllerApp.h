@@ -52,6 +52,8 @@ private:
     void stop_everything_pending();
     void show_document(const QString& path, const QString& title, bool large, const QString& failure);
     void fill_lists(const QStringList& ports);
+    // Asks about unsaved changes to the command list; true when the window may go.
+    bool may_close();
 
     bool close_bound_ = false;
 };

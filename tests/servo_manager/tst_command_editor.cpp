@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "servo_manager/CommandFile.h"
 #include "servo_manager/CommandListModel.h"
 #include "servo_manager/CommandManager.h"
 #include "servo_manager/ServoControllerApp.h"
@@ -528,6 +529,20 @@ private slots:
         QVERIFY(!editor.commands().auto_play_running());
     }
 
+    void ctrl_w_closes_the_window_as_its_close_button_does()
+    {
+        Editor editor;
+        QVERIFY(editor.show_active());
+        editor.dialogs.close_answers << UserDialogs::CloseAnswer::Cancel;
+        QTest::keyClick(editor.view(), Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(editor.dialogs.close_questions, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor.window);
+        QTest::keyClick(editor.view(), Qt::Key_W, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!editor.window);
+    }
+
     void the_context_menu_opens_on_an_entry_data()
     {
         QTest::addColumn<QString>("how");
@@ -586,6 +601,68 @@ private slots:
         QTest::mouseDClick(editor.view()->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(editor.status(), QStringLiteral("Воспроизведена команда 3"));
         QCOMPARE(editor.pty.read_available(), QByteArray("1,30,31\n2,90,50\n3,90,50\n4,90,50\n"));
+    }
+
+    void closing_asks_only_about_unsaved_changes_data()
+    {
+        QTest::addColumn<QString>("history");
+        QTest::addColumn<int>("answer"); // -1: no question expected
+        QTest::addColumn<bool>("closes");
+        const int save = int(UserDialogs::CloseAnswer::Save);
+        const int discard = int(UserDialogs::CloseAnswer::Discard);
+        const int cancel = int(UserDialogs::CloseAnswer::Cancel);
+        QTest::newRow("changed, discard") << "" << discard << true;
+        QTest::newRow("changed, cancel") << "" << cancel << false;
+        QTest::newRow("changed, save") << "" << save << true;
+        QTest::newRow("changed, save dialog cancelled") << "save cancelled" << save << false;
+        QTest::newRow("changed, save fails") << "save fails" << save << false;
+        QTest::newRow("saved") << "saved" << -1 << true;
+        QTest::newRow("saved, changed, undone") << "saved, changed, undone" << -1 << true;
+        QTest::newRow("saved, undone") << "saved, undone" << discard << true;
+        QTest::newRow("loaded") << "loaded" << -1 << true;
+        QTest::newRow("emptied") << "emptied" << -1 << true;
+    }
+
+    void closing_asks_only_about_unsaved_changes()
+    {
+        QFETCH(QString, history);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        Editor editor;
+        const QString file = editor.app.file(QStringLiteral("kept.json"));
+        if (history.startsWith(QLatin1String("saved")))
+            editor.save_to(file);
+        if (history == QLatin1String("saved, changed, undone")) {
+            editor.commands().add_command();
+            editor.commands().undo();
+        }
+        if (history == QLatin1String("saved, undone"))
+            editor.commands().undo();
+        if (history == QLatin1String("loaded")) {
+            editor.app.write(QStringLiteral("one.json"), R"([{"angles":[1,2,3,4],"speeds":[5,6,7,8]}])");
+            editor.load_from(editor.app.file(QStringLiteral("one.json")));
+        }
+        if (history == QLatin1String("emptied"))
+            for (int i = 0; i < 3; ++i) {
+                editor.select(0);
+                editor.commands().delete_command();
+            }
+        if (answer == int(UserDialogs::CloseAnswer::Save) && history.isEmpty())
+            editor.dialogs.save_answers << file;
+        if (history == QLatin1String("save fails"))
+            editor.dialogs.save_answers << editor.app.path(); // a folder
+        if (answer >= 0)
+            editor.dialogs.close_answers << UserDialogs::CloseAnswer(answer);
+        const int boxes_before = editor.dialogs.boxes.size();
+
+        editor.window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(editor.dialogs.close_questions, answer >= 0 ? 1 : 0);
+        QCOMPARE(!editor.window, closes);
+        if (answer == int(UserDialogs::CloseAnswer::Save) && history.isEmpty())
+            QCOMPARE(command_file::load(file).size(), std::size_t{3});
+        if (history == QLatin1String("save fails"))
+            QCOMPARE(editor.dialogs.boxes.size(), boxes_before + 1);
     }
 };
 
