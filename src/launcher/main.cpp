@@ -1,5 +1,6 @@
 #include "launcher/MainApp.h"
 #include "utils/FontWarmUp.h"
+#include "utils/QtTranslations.h"
 
 #include <QApplication>
 
@@ -7,6 +8,7 @@ int main(int argc, char* argv[])
 {
     const FontWarmUp fonts; // while Qt connects to the display
     QApplication app(argc, argv);
+    install_qt_translations(app);
     const std::unique_ptr<MainApp> launcher = start_launcher(UserDialogs::system());
     if (!launcher)
         return 1;

@@ -1,5 +1,6 @@
 #include "servo_manager/ServoControllerApp.h"
 #include "utils/FontWarmUp.h"
+#include "utils/QtTranslations.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     PortLister ports = SerialHandler::listing_started_now(&SerialHandler::system_ports);
     const FontWarmUp fonts;
     QApplication app(argc, argv);
+    install_qt_translations(app);
     const QPointer<ServoControllerApp> window = start_servo_manager(UserDialogs::system(), std::move(ports));
     if (!window)
         return 1;
