@@ -128,6 +128,9 @@ QFrame* MainApp::create_card(QWidget* parent, const QString& title, const QStrin
     auto* launch = new QPushButton(QStringLiteral("Запустить"));
     set_style(launch, "TButton");
     launch->setCursor(Qt::PointingHandCursor);
+    // The one thing to do here: Enter or Space launches as soon as the launcher opens.
+    launch->setAutoDefault(true);
+    launch->setFocus();
     connect(launch, &QPushButton::clicked, this, guard([command] { command(); }));
     layout->addSpacing(10);
     layout->addWidget(launch, 0, Qt::AlignHCenter);

@@ -122,6 +122,29 @@ private slots:
         QTRY_COMPARE(launch->grab().toImage().pixelColor(inside), QColor("#81a1c1"));
     }
 
+    void a_key_launches_as_soon_as_the_launcher_opens_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void a_key_launches_as_soon_as_the_launcher_opens()
+    {
+        QFETCH(int, key);
+        AppFolder app;
+        RecordingDialogs dialogs;
+        MainApp launcher(dialogs);
+        launcher.show();
+        launcher.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&launcher));
+        QWidget* focused = QApplication::focusWidget();
+        QCOMPARE(focused, find_by_text<QPushButton>(&launcher, QStringLiteral("Запустить")));
+        QTest::keyClick(focused, Qt::Key(key));
+        QVERIFY(qobject_cast<ServoControllerApp*>(WindowState::instance().get_window_instance()));
+    }
+
     void a_second_launch_raises_the_open_window()
     {
         AppFolder app;
