@@ -2,6 +2,8 @@
 
 #include "utils/WholeFile.h"
 
+#include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -40,6 +42,15 @@ DocumentViewer::DocumentViewer(QWidget* parent, const Layout& layout, const QStr
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(layout.margin, layout.margin, layout.margin, 0);
     box->setSpacing(5);
+
+    if (!layout.picture.isEmpty()) {
+        const QPixmap pixmap(layout.picture);
+        if (pixmap.isNull())
+            throw std::runtime_error(QStringLiteral("%1: the picture cannot be read").arg(layout.picture).toStdString());
+        picture_ = new QLabel;
+        picture_->setPixmap(pixmap);
+        box->addWidget(picture_, 0, Qt::AlignHCenter);
+    }
 
     text_area_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text_area_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -3,9 +3,11 @@
 #include <QDialog>
 #include <QSize>
 
+class QLabel;
 class QPlainTextEdit;
 
-// A modal window that shows one text file whole, read-only, with a close button.
+// A modal window that shows one text file whole, read-only, with a close button, and a
+// picture above the text when it has one.
 class DocumentViewer : public QDialog {
     Q_OBJECT
 
@@ -16,6 +18,7 @@ public:
         int columns = 80;
         int lines = 20;
         int margin = 0;
+        QString picture; // a picture's path, or empty for none
     };
 
     DocumentViewer(QWidget* parent, const Layout& layout, const QString& text);
@@ -24,7 +27,9 @@ public:
     static QString read_document(const QString& path);
 
     QPlainTextEdit* text_area() const { return text_area_; }
+    QLabel* picture() const { return picture_; }
 
 private:
     QPlainTextEdit* text_area_;
+    QLabel* picture_ = nullptr;
 };

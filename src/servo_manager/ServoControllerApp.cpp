@@ -58,13 +58,16 @@ void ServoControllerApp::fill_lists(const QStringList& ports)
     ui->port_combobox->setCurrentIndex(ui->port_combobox->count() > 0 ? 0 : -1);
 }
 
-void ServoControllerApp::show_document(const QString& path, const QString& title, bool large, const QString& failure)
+void ServoControllerApp::show_document(const QString& path, const QString& title, bool large, const QString& failure,
+                                       const QString& picture)
 {
     try {
         const QString text = DocumentViewer::read_document(path);
-        DocumentViewer::Layout layout{title, QSize(), 80, 20, 0};
+        DocumentViewer::Layout layout{title, QSize(), 80, 20, 0, QString()};
         if (large)
-            layout = {title, QSize(800, 600), 100, 30, 10};
+            layout = {title, QSize(800, 600), 100, 30, 10, QString()};
+        if (!picture.isEmpty())
+            layout = {title, QSize(), 80, 7, 10, picture};
         DocumentViewer viewer(this, layout, text);
         viewer.exec();
     } catch (const std::exception& e) {
@@ -88,6 +91,12 @@ void ServoControllerApp::show_license_gpl_info()
 {
     show_document(lic_info_gpl, QStringLiteral("Пользовательское соглашение"), true,
                   QStringLiteral("Не удалось загрузить лицензионное соглашение: "));
+}
+
+void ServoControllerApp::show_wiring_info()
+{
+    show_document(QStringLiteral(":/help/wiring.txt"), QStringLiteral("Схема подключения"), false,
+                  QStringLiteral("Не удалось загрузить схему подключения: "), QStringLiteral(":/help/wiring.png"));
 }
 
 void ServoControllerApp::on_close()

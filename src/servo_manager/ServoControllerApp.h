@@ -32,6 +32,8 @@ public:
     void show_program_info();
     void show_license_info();
     void show_license_gpl_info();
+    // How the servos and their supply are wired, from the program's own resources.
+    void show_wiring_info();
     void on_close();
 
     UserDialogs& dialogs;
@@ -50,7 +52,8 @@ protected:
 
 private:
     void stop_everything_pending();
-    void show_document(const QString& path, const QString& title, bool large, const QString& failure);
+    void show_document(const QString& path, const QString& title, bool large, const QString& failure,
+                       const QString& picture = {});
     void fill_lists(const QStringList& ports);
     // Asks about unsaved changes to the command list; true when the window may go.
     bool may_close();

@@ -211,6 +211,8 @@ void UIComponents::create_help_menu(QMenuBar* bar)
                      guard([window] { window->show_license_info(); }));
     QObject::connect(help->addAction(QStringLiteral("LICENSE-GPL")), &QAction::triggered, window,
                      guard([window] { window->show_license_gpl_info(); }));
+    QObject::connect(help->addAction(QStringLiteral("Схема подключения")), &QAction::triggered, window,
+                     guard([window] { window->show_wiring_info(); }));
 }
 
 void UIComponents::open_command_menu(const QModelIndex& entry, const QPoint& global_position)

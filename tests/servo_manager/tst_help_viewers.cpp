@@ -3,6 +3,9 @@
 #include "servo_manager/DocumentViewer.h"
 #include "servo_manager/ServoControllerApp.h"
 
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +22,7 @@ struct Seen {
     bool wraps = false;
     bool has_close = false;
     bool opened = false;
+    QSize picture; // invalid: none
 };
 
 // Opens a viewer through the given menu operation and reads what it shows.
@@ -31,6 +35,8 @@ Seen open_viewer(ServoControllerApp& window, void (ServoControllerApp::*show)())
             seen.opened = true;
             seen.title = viewer->windowTitle();
             seen.text = viewer->text_area()->toPlainText();
+            if (viewer->picture())
+                seen.picture = viewer->picture()->pixmap().size();
             seen.size = viewer->size();
             seen.read_only = viewer->text_area()->isReadOnly();
             seen.wraps = viewer->text_area()->lineWrapMode() == QPlainTextEdit::WidgetWidth &&
@@ -125,6 +131,28 @@ private slots:
         QVERIFY2(dialogs.boxes[0].text.startsWith(prefix), qPrintable(dialogs.boxes[0].text));
         QVERIFY(dialogs.boxes[0].text.size() > prefix.size());
         QVERIFY(window->findChildren<DocumentViewer*>().isEmpty());
+    }
+
+    void the_wiring_entry_shows_its_picture_and_text()
+    {
+        AppFolder app;
+        RecordingDialogs dialogs;
+        auto window = make_window(dialogs);
+        const QList<QAction*> help = window->menuBar()->actions().constLast()->menu()->actions();
+        QCOMPARE(help.constLast()->text(), QStringLiteral("Схема подключения"));
+        const Seen seen = open_viewer(*window, &ServoControllerApp::show_wiring_info);
+        QVERIFY(seen.opened);
+        QCOMPARE(seen.title, QStringLiteral("Схема подключения"));
+        QCOMPARE(seen.text.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts),
+                 (QStringList{"Сервоприводы подключаются к выводам 4 (колонна), 5 (левое плечо), 6 (правое плечо) "
+                              "и 7 (захват).",
+                              "Питайте сервоприводы от отдельного источника 5–6 В (около 1 А на каждый небольшой "
+                              "сервопривод) и соедините его минус с GND платы.",
+                              "Сервоприводы, питаемые от USB, при одновременном движении перезапускают плату.\n"}));
+        QCOMPARE(seen.picture, QSize(640, 380));
+        QVERIFY(seen.read_only);
+        QVERIFY(seen.has_close);
+        QVERIFY(dialogs.boxes.isEmpty());
     }
 
     void a_file_is_read_afresh_at_every_opening_and_may_be_empty()

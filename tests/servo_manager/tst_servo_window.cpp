@@ -38,7 +38,8 @@ private slots:
         QStringList entries;
         for (QAction* entry : menus[3]->menu()->actions())
             entries << entry->text();
-        QCOMPARE(entries, (QStringList{"О программе", "Пользовательское соглашение", "LICENSE-GPL"}));
+        QCOMPARE(entries,
+                 (QStringList{"О программе", "Пользовательское соглашение", "LICENSE-GPL", "Схема подключения"}));
 
         QStringList panels;
         for (QGroupBox* panel : window->findChildren<QGroupBox*>())

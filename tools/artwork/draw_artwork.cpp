@@ -1,10 +1,13 @@
 // Draws the program's pictures: the logo (PNG and a multi-size Windows icon) and the
-// launcher's card picture of the four-servo arm, and the menu icons of the hicolor theme.
+// launcher's card picture of the four-servo arm, and the menu icons of the hicolor theme;
+// or the wiring picture of the help menu, which the program embeds.
 // Usage: draw_artwork IMAGES_FOLDER ICON_THEME_FOLDER
+//        draw_artwork --wiring FILE
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QFont>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -173,6 +176,106 @@ QImage draw_card()
     return image;
 }
 
+// A label in the pictures' own font, centred on a point.
+void draw_label(QPainter& p, const QPointF& center, const QString& text, const QColor& color, int pixels,
+                bool bold = false)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    p.setFont(font);
+    p.setPen(color);
+    const QRectF box(center.x() - 150, center.y() - pixels, 300, 2 * pixels);
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+// A wire with a soft bend, drawn over a darker edge so that it reads on the stage.
+void draw_wire(QPainter& p, const QPointF& from, const QPointF& to, const QColor& color)
+{
+    QPainterPath path(from);
+    const double middle = (from.x() + to.x()) / 2;
+    path.cubicTo(QPointF(middle, from.y()), QPointF(middle, to.y()), to);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(color.darker(170), 6, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(path);
+    p.setPen(QPen(color, 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(path);
+}
+
+// The wiring: the board's pins 4 to 7 to the four servos' signal wires, the servos fed from
+// a separate 5-6 V supply whose minus is joined to the board's GND.
+QImage draw_wiring()
+{
+    QImage image(640, 380, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QLinearGradient sky(0, 0, 0, 380);
+    sky.setColorAt(0, QColor("#434c5e"));
+    sky.setColorAt(1, kNight);
+    p.fillRect(image.rect(), sky);
+
+    const QColor signal("#ebcb8b"), plus("#bf616a"), minus("#4c566a"), ground("#d8dee9");
+
+    // The board, with its header of pins at the right edge.
+    const QRectF board(30, 70, 200, 230);
+    QLinearGradient pcb(board.topLeft(), board.bottomRight());
+    pcb.setColorAt(0, kBlue.lighter(110));
+    pcb.setColorAt(1, kBlue.darker(130));
+    p.setPen(QPen(kBlue.darker(160), 2));
+    p.setBrush(pcb);
+    p.drawRoundedRect(board, 10, 10);
+    p.setBrush(QColor("#d8dee9"));
+    p.setPen(Qt::NoPen);
+    p.drawRect(QRectF(18, 110, 30, 36)); // USB socket
+    p.setBrush(kNight);
+    p.drawRoundedRect(QRectF(90, 170, 70, 70), 4, 4); // the microcontroller
+    draw_label(p, QPointF(125, 100), QStringLiteral("Arduino"), kSnow, 18, true);
+    draw_label(p, QPointF(33, 160), QStringLiteral("USB"), kSnow, 11);
+
+    const QStringList pin_names{QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+                                QStringLiteral("GND")};
+    std::vector<QPointF> pins;
+    for (int i = 0; i < pin_names.size(); ++i) {
+        const QPointF pin(222, 120 + 36 * i);
+        pins.push_back(pin);
+        p.setPen(QPen(kNight, 1.5));
+        p.setBrush(kAmber.lighter(120));
+        p.drawRect(QRectF(pin.x() - 6, pin.y() - 6, 12, 12));
+        draw_label(p, QPointF(pin.x() - 32, pin.y()), pin_names[i], kSnow, 14, true);
+    }
+
+    // The supply at the bottom, its plus and minus on top.
+    const QRectF supply(250, 318, 150, 48);
+    p.setPen(QPen(kNight, 2));
+    p.setBrush(QColor("#5e6779"));
+    p.drawRoundedRect(supply, 8, 8);
+    draw_label(p, supply.center(), QStringLiteral("5–6 В"), kSnow, 18, true);
+    const QPointF supply_plus(285, 318), supply_minus(365, 318);
+    draw_label(p, supply_plus + QPointF(-18, 12), QStringLiteral("+"), plus.lighter(130), 16, true);
+    draw_label(p, supply_minus + QPointF(18, 12), QStringLiteral("−"), ground, 16, true);
+
+    // The servos on the right, named, each with its three wires.
+    const QStringList servo_names{QStringLiteral("Колонна"), QStringLiteral("Левое плечо"),
+                                  QStringLiteral("Правое плечо"), QStringLiteral("Захват")};
+    for (int i = 0; i < 4; ++i) {
+        const QPointF servo(540, 58 + 72 * i);
+        const QPointF socket = servo + QPointF(-40, 0);
+        draw_wire(p, supply_minus, socket + QPointF(0, 9), minus.lighter(150));
+        draw_wire(p, supply_plus, socket + QPointF(0, 0), plus);
+        draw_wire(p, pins[static_cast<std::size_t>(i)], socket + QPointF(0, -9), signal);
+        draw_servo(p, servo, 0, 1.0);
+        draw_label(p, servo + QPointF(0, 30), servo_names[i], kSnow, 13);
+    }
+    // The supply's minus joined to the board's GND.
+    draw_wire(p, supply_minus, pins.back(), ground);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kNight);
+    p.drawEllipse(supply_plus, 5, 5);
+    p.drawEllipse(supply_minus, 5, 5);
+    return image;
+}
+
 QByteArray png_bytes(const QImage& image)
 {
     QByteArray bytes;
@@ -212,8 +315,10 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QStringLiteral("--wiring"))
+        return draw_wiring().save(args[2]) ? 0 : 1;
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: draw_artwork IMAGES_FOLDER ICON_THEME_FOLDER\n");
+        std::fprintf(stderr, "usage: draw_artwork IMAGES_FOLDER ICON_THEME_FOLDER | --wiring FILE\n");
         return 2;
     }
     const QDir out(args[1]);
