@@ -2,10 +2,11 @@
 // slider to wire, playback pacing, window open, process start, memory and big lists.
 // Prints a table; never fails on a time. Process start needs an X display (Xvfb) and
 // xdotool; without them that row is left out. Group names as arguments (wire, pacing, open,
-// process, lists) measure only those groups.
+// process, lists, edits) measure only those groups.
 #include "TestSupport.h"
 
 #include "launcher/MainApp.h"
+#include "servo_manager/CommandListModel.h"
 #include "servo_manager/CommandManager.h"
 #include "servo_manager/SerialHandler.h"
 #include "servo_manager/ServoControllerApp.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QProcess>
@@ -29,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -391,6 +394,63 @@ void big_lists()
     }
 }
 
+// Each edit of the list and its undo on 100,000 commands, until the list box has painted
+// again. Floor: a bare reset of the same model, painted the same way. The edits act on the
+// middle of the list, and each turn measures the floor, the edit and the undo in a row.
+void edits_of_a_big_list()
+{
+    AppFolder app;
+    RecordingDialogs dialogs;
+    auto window = make_window(dialogs);
+    CommandManager& commands = *window->command_manager;
+    QListView* list = window->ui->command_listbox;
+    list->resize(860, 240);
+    std::vector<Command> many;
+    for (int i = 0; i < 100000; ++i)
+        many.push_back({{i % 181, 45, 135, 0}, {50, 50, 20, 100}});
+    commands.command_list.assign(std::move(many));
+    commands.undo_stack.clear();
+    const int middle = 50000;
+    const auto shown = [&](auto&& step) {
+        const auto start = Clock::now();
+        step();
+        list->grab();
+        return ms_since(start);
+    };
+    const auto select = [&] {
+        list->selectionModel()->setCurrentIndex(list->model()->index(middle, 0), QItemSelectionModel::ClearAndSelect);
+        list->scrollTo(list->currentIndex());
+    };
+    const std::vector<std::pair<QString, std::function<void()>>> edits{
+        {"add", [&] { commands.add_command(); }},
+        {"delete", [&] { commands.delete_command(); }},
+        {"insert", [&] { commands.insert_command(); }},
+        {"duplicate", [&] { commands.duplicate_command(); }},
+        {"replace", [&] { commands.replace_command(); }},
+        {"move down", [&] { commands.move_down(); }},
+        {"drag 1,000 entries up", [&] { commands.move_command(middle, middle - 1000); }},
+        {"hold time",
+         [&] {
+             dialogs.text_answers << QStringLiteral("300");
+             commands.edit_hold_time();
+         }},
+    };
+    for (const auto& [name, edit] : edits) {
+        std::vector<double> floor, done, undone;
+        for (int i = 0; i < 21; ++i) {
+            select();
+            floor.push_back(shown([&] { window->ui->command_model->rebuild(); }));
+            select();
+            done.push_back(shown(edit));
+            undone.push_back(shown([&] { commands.undo(); }));
+        }
+        commands.undo_stack.clear();
+        report(QStringLiteral("%1 at 100,000 commands, shown").arg(name), percentile(done, 50), percentile(floor, 50),
+               "ms");
+        report(QStringLiteral("%1, its undo, shown").arg(name), percentile(undone, 50), percentile(floor, 50), "ms");
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -413,6 +473,8 @@ int main(int argc, char* argv[])
         processes();
     if (wanted("lists"))
         big_lists();
+    if (wanted("edits"))
+        edits_of_a_big_list();
 
     std::printf("| figure | value | floor | ratio |\n|---|---:|---:|---:|\n");
     for (const Row& row : rows)

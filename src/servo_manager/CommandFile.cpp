@@ -185,7 +185,7 @@ void write_whole(QFileDevice& file, const QByteArray& bytes)
         fail_with(file);
     if (file.write(bytes) != bytes.size()) {
         if (file.error() == QFileDevice::NoError)
-            throw std::runtime_error("the disk took only part of the file (is it full?)");
+            throw std::runtime_error("диск принял только часть файла (он заполнен?)");
         fail_with(file);
     }
 }
@@ -197,7 +197,7 @@ void save(const QString& path, const std::vector<Command>& commands)
     const QByteArray text = to_text(commands);
     const QFileInfo target(path);
     if (target.isDir())
-        throw std::runtime_error(path.toStdString() + " is a folder");
+        throw std::runtime_error(path.toStdString() + " — это папка");
     if (target.exists() && !target.isFile()) {
         QFile device(path);
         write_whole(device, text);
