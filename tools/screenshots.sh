@@ -30,7 +30,47 @@ shoot() {
     wait "$pid" 2>/dev/null || true
 }
 
+# The servo manager editing a list: a file loaded through Ctrl+O, an entry right-clicked.
+shoot_editing() {
+    local folder list pid id
+    folder=$(mktemp -d)
+    list="$folder/poses.json"
+    cat >"$list" <<'JSON'
+[{"angles": [90, 90, 90, 90], "speeds": [50, 50, 50, 50]},
+ {"angles": [45, 120, 60, 90], "speeds": [40, 50, 50, 50], "delay": 800},
+ {"angles": [45, 150, 30, 20], "speeds": [40, 30, 30, 80]},
+ {"angles": [135, 150, 30, 20], "speeds": [60, 30, 30, 80], "delay": 1500},
+ {"angles": [135, 100, 80, 90], "speeds": [60, 50, 50, 80]}]
+JSON
+    "$app/ServoManager" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 50); do
+        id=$(xdotool search --onlyvisible --name "^Менеджер Сервоприводов\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || { echo "no servo manager window" >&2; kill "$pid"; exit 1; }
+    # Low on the screen, so that the context menu opens upwards, over the window.
+    xdotool windowmove "$id" 0 200
+    sleep 1
+    xdotool mousemove --window "$id" 300 560 click 1 windowfocus "$id" key ctrl+o
+    sleep 1
+    xdotool type --delay 20 "$list"
+    xdotool key Return
+    sleep 1
+    # Near the lower edge of the third entry, so that the menu leaves its text in sight.
+    xdotool mousemove --window "$id" 300 458 click 1
+    sleep 0.3
+    xdotool click 3
+    sleep 0.7
+    import -window root -crop 910x700+0+200 +repage "$out/servo-manager-editing.png"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    rm -rf "$folder"
+}
+
 mkdir -p "$out"
 shoot Kinetra "Kinetra" launcher.png
 shoot ServoManager "Менеджер Сервоприводов" servo-manager.png
+shoot_editing
 echo "screenshots written to $out"
