@@ -4,6 +4,31 @@
 
 CommandList::CommandList(QObject* parent) : QObject(parent) {}
 
+int CommandList::follow(int row, const Edit& edit)
+{
+    if (row < 0)
+        return row;
+    switch (edit.kind) {
+    case Edit::Kind::Insert:
+        return edit.row <= row ? row + 1 : row;
+    case Edit::Kind::Erase:
+        return edit.row == row ? -1 : edit.row < row ? row - 1 : row;
+    case Edit::Kind::Move:
+        if (edit.row == row)
+            return edit.to;
+        if (edit.row < row && row <= edit.to)
+            return row - 1;
+        if (edit.to <= row && row < edit.row)
+            return row + 1;
+        return row;
+    case Edit::Kind::Replace:
+        return row;
+    case Edit::Kind::Reset:
+        return -1;
+    }
+    return -1;
+}
+
 void CommandList::insert(int row, Command command)
 {
     commands_.insert(commands_.begin() + row, std::move(command));

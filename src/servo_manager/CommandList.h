@@ -22,6 +22,9 @@ public:
 
     explicit CommandList(QObject* parent = nullptr);
 
+    // Where the command at `row` is after the edit, or -1 once it is gone.
+    static int follow(int row, const Edit& edit);
+
     const std::vector<Command>& commands() const { return commands_; }
     int size() const { return static_cast<int>(commands_.size()); }
     bool empty() const { return commands_.empty(); }

@@ -12,7 +12,10 @@ const QString kRowType = QStringLiteral("application/x-kinetra-command-row");
 CommandListModel::CommandListModel(const CommandList& commands, QObject* parent)
     : QAbstractListModel(parent), commands_(commands)
 {
-    connect(&commands, &CommandList::edited, this, [this] { rebuild(); });
+    connect(&commands, &CommandList::edited, this, [this](const CommandList::Edit& edit) {
+        bold_row_ = CommandList::follow(bold_row_, edit);
+        rebuild();
+    });
 }
 
 int CommandListModel::rowCount(const QModelIndex& parent) const

@@ -28,7 +28,7 @@ public:
     // Drops every entry and the selection, then lists the commands afresh.
     void rebuild();
 
-    // The entry shown in bold, or -1 for none.
+    // The entry shown in bold, or -1 for none; it moves with its command when the list is edited.
     void set_bold_row(int row);
     int bold_row() const { return bold_row_; }
 

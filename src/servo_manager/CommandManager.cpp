@@ -22,13 +22,45 @@ const QString kInitialFileName = QStringLiteral("commands.json");
 
 CommandManager::CommandManager(ServoControllerApp& parent)
     : parent(parent),
-      sequencer({[this] { return command_list.size(); }, [this](int index) { play_command(index); },
-                 nullptr, [this] { return this->parent.servo_handler->motion.moving(); }})
+      sequencer({[this] { return command_list.size(); }, [this](int index) { play_step(index); },
+                 [this](int index) { return own_hold_time(index); },
+                 [this] { return this->parent.servo_handler->motion.moving(); }})
 {
     QObject::connect(&sequencer, &PlaybackSequencer::step_played, &sequencer,
                      [this](int index, int count) { show_auto_play_step(index, count); });
+    QObject::connect(&sequencer, &PlaybackSequencer::finished, &sequencer, [this] { show_playing(-1); });
     QObject::connect(&parent.servo_handler->motion, &SmoothMotion::finished, &sequencer,
                      [this] { sequencer.motion_finished(); });
+    QObject::connect(&command_list, &CommandList::edited, &sequencer, [this] {
+        // Nothing left to play: the run ends as it does after its last command.
+        if (command_list.empty() && sequencer.running()) {
+            sequencer.stop();
+            this->parent.servo_handler->motion.stop();
+            show_playing(-1);
+        }
+    });
+}
+
+std::optional<int> CommandManager::own_hold_time(int index) const
+{
+    if (index < 0 || index >= command_list.size())
+        return std::nullopt;
+    return command_list.at(index).delay;
+}
+
+void CommandManager::play_step(int index)
+{
+    // A loop with no board would open boxes for ever: it ends at the first refused or
+    // failed send, once its box is closed. A single pass plays on, as it always did.
+    const bool looping = sequencer.loop();
+    if (!play_command(index, looping) && looping)
+        stop_auto_play();
+}
+
+void CommandManager::show_playing(int row)
+{
+    if (parent.ui)
+        parent.ui->command_model->set_bold_row(row);
 }
 
 void CommandManager::show_status(const QString& text)
@@ -252,14 +284,21 @@ void CommandManager::step_play()
     show_status(QStringLiteral("Воспроизведена команда %1").arg(*index + 1));
 }
 
-void CommandManager::play_command(int index)
+bool CommandManager::play_command(int index, bool stop_at_failure)
 {
     if (index < 0 || index >= command_list.size())
-        return;
+        return true;
     // A copy: a box opened by a send runs the event loop, and the list may change meanwhile.
     const Command command = command_list.at(index);
-    for (std::size_t i = 0; i < command.angles.size(); ++i)
-        parent.servo_handler->motion.move(static_cast<int>(i), command.angles[i], command.speeds[i]);
+    bool all_sent = true;
+    for (std::size_t i = 0; i < command.angles.size(); ++i) {
+        if (!parent.servo_handler->motion.move(static_cast<int>(i), command.angles[i], command.speeds[i])) {
+            all_sent = false;
+            if (stop_at_failure)
+                break;
+        }
+    }
+    return all_sent;
 }
 
 void CommandManager::auto_play()
@@ -288,11 +327,13 @@ void CommandManager::stop_auto_play()
     sequencer.stop();
     // A motion under way ends where it stands: the user asked the arm to stop.
     parent.servo_handler->motion.stop();
+    show_playing(-1);
     show_status(QStringLiteral("Автовоспроизведение остановлено"));
 }
 
 void CommandManager::show_auto_play_step(int index, int count)
 {
+    show_playing(index);
     show_status(QStringLiteral("Автовоспроизведение: команда %1/%2").arg(index + 1).arg(count));
 }
 

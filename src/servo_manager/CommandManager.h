@@ -35,7 +35,9 @@ public:
     void redo();
     void update_command_listbox();
     void step_play();
-    void play_command(int index);
+    // Sends the command's four servo lines; false when one was refused or failed, after which
+    // the rest are left unsent when `stop_at_failure`.
+    bool play_command(int index, bool stop_at_failure = false);
     void auto_play();
     void stop_auto_play();
     // True once the list was written; false when the dialog was cancelled or the save failed.
@@ -58,6 +60,10 @@ public:
 
 private:
     void show_auto_play_step(int index, int count);
+    void play_step(int index);
+    std::optional<int> own_hold_time(int index) const;
+    // The entry shown in bold as the one just played, or -1.
+    void show_playing(int row);
     std::optional<int> selected_index() const;
     // The selected row; with none, asks for one in red.
     std::optional<int> chosen_index();

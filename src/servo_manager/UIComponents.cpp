@@ -153,6 +153,7 @@ void UIComponents::create_actions()
     a.loop = make_action(window, QStringLiteral("Повторять по кругу"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, anywhere,
                          [] {});
     a.loop->setCheckable(true);
+    QObject::connect(a.loop, &QAction::toggled, window, [commands](bool on) { commands->sequencer.set_loop(on); });
     a.context_menu = make_action(window, QString(), {QKeySequence(Qt::SHIFT | Qt::Key_F10)}, in_list, [this] {
         static_cast<CommandListView*>(command_listbox)->request_menu_on_current();
     });

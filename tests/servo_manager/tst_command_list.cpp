@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QSlider>
+#include <QAction>
+#include <QFont>
 #include <QTest>
 
 using namespace test_support;
@@ -28,6 +30,31 @@ struct Bench : WindowRig {
     static QByteArray lines_of(int i)
     {
         return QStringLiteral("1,%1,%2\n2,90,50\n3,90,50\n4,90,50\n").arg(10 * i).arg(10 * i + 1).toLatin1();
+    }
+    // The rows the list box shows in bold.
+    QList<int> bold_rows() const
+    {
+        QList<int> rows;
+        const QAbstractItemModel* model = ui().command_listbox->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data(Qt::FontRole).value<QFont>().bold())
+                rows << row;
+        return rows;
+    }
+    // Collects what the run sends until it ends by itself; false if it has not in 5 s.
+    // Use it as QVERIFY(bench.run_ends(lines)).
+    [[nodiscard]] bool run_ends(QByteArray& lines)
+    {
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                lines += pty.read_available();
+                return !commands().auto_play_running();
+            },
+            5000);
+        lines += pty.read_available(20);
+        if (!ended)
+            qWarning("the run did not end");
+        return ended;
     }
 };
 
@@ -269,6 +296,182 @@ private slots:
         QVERIFY(!bench.window);
         QTest::qWait(50);
         QCOMPARE(bench.pty.read_available(), Bench::lines_of(1));
+    }
+
+    void own_hold_times_pace_the_run_data()
+    {
+        QTest::addColumn<QList<int>>("holds"); // 0: none of its own
+        QTest::addColumn<int>("played");       // commands played before the run waits a minute
+        QTest::newRow("all their own") << QList<int>{5, 5, 5} << 3;
+        QTest::newRow("the second without") << QList<int>{5, 0, 5} << 2;
+        QTest::newRow("the first without") << QList<int>{0, 5, 5} << 1;
+    }
+
+    // The delay entry says a minute: a run that goes on sooner waited the own hold times.
+    void own_hold_times_pace_the_run()
+    {
+        QFETCH(QList<int>, holds);
+        QFETCH(int, played);
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        for (int i = 0; i < 3; ++i)
+            if (holds[i] > 0)
+                bench.commands().command_list.set_hold(i, holds[i]);
+        bench.ui().delay_entry->setText(QStringLiteral("60000"));
+        bench.commands().auto_play();
+        QByteArray expected;
+        for (int i = 1; i <= played; ++i)
+            expected += Bench::lines_of(i);
+        QByteArray lines;
+        QTRY_COMPARE_WITH_TIMEOUT((lines += bench.pty.read_available(), lines), expected, 5000);
+        if (played == 3) {
+            QTRY_VERIFY_WITH_TIMEOUT(!bench.commands().auto_play_running(), 5000);
+        } else {
+            QTest::qWait(100);
+            QCOMPARE(bench.pty.read_available(), QByteArray());
+            QVERIFY(bench.commands().auto_play_running());
+            bench.commands().stop_auto_play();
+        }
+    }
+
+    void a_loop_goes_round_until_it_is_stopped()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        bench.commands().command_list.set_hold(2, 1);
+        bench.ui().delay_entry->setText(QStringLiteral("1"));
+        QVERIFY(!bench.ui().actions.loop->isChecked());
+        bench.ui().actions.loop->trigger();
+        bench.commands().auto_play();
+        QByteArray lines;
+        QTRY_VERIFY_WITH_TIMEOUT((lines += bench.pty.read_available(), bench.commands().sequencer.pass() >= 3), 5000);
+        bench.ui().actions.stop->trigger();
+        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение остановлено"));
+        QVERIFY(!bench.commands().auto_play_running());
+        lines += bench.pty.read_available(20);
+        const int passes = bench.commands().sequencer.pass();
+        // Whole passes in order, and the last one begun up to where it was stopped.
+        const QByteArray pass = Bench::lines_of(1) + Bench::lines_of(2) + Bench::lines_of(3);
+        QVERIFY2(lines.size() > (passes - 1) * pass.size(), lines.constData());
+        QCOMPARE(lines.left((passes - 1) * pass.size()), pass.repeated(passes - 1));
+        QVERIFY(pass.startsWith(lines.mid((passes - 1) * pass.size())));
+        QCOMPARE(lines.count(Bench::lines_of(1)), passes);
+    }
+
+    void a_loop_turned_off_ends_after_the_last_command()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        bench.ui().delay_entry->setText(QStringLiteral("1"));
+        bench.ui().actions.loop->setChecked(true);
+        bench.commands().auto_play();
+        QTRY_VERIFY_WITH_TIMEOUT(bench.commands().sequencer.pass() >= 2, 5000);
+        bench.ui().actions.loop->setChecked(false);
+        const int passes = bench.commands().sequencer.pass();
+        QByteArray lines;
+        QVERIFY(bench.run_ends(lines));
+        QCOMPARE(bench.commands().sequencer.pass(), passes);
+        QVERIFY(lines.endsWith(Bench::lines_of(3)));
+        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
+    }
+
+    void a_loop_stops_at_the_first_send_that_does_not_go_data()
+    {
+        QTest::addColumn<bool>("connected_once");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("never connected") << false << "Соединение с портом не установлено.";
+        QTest::newRow("port closed") << true << "Порт закрыт для передачи сигнала.";
+    }
+
+    void a_loop_stops_at_the_first_send_that_does_not_go()
+    {
+        QFETCH(bool, connected_once);
+        QFETCH(QString, box);
+        Bench bench;
+        if (connected_once) {
+            QVERIFY(bench.connect());
+            bench.link().disconnect_port();
+        }
+        bench.record_three();
+        bench.ui().delay_entry->setText(QStringLiteral("1"));
+        bench.ui().actions.loop->setChecked(true);
+        bench.commands().auto_play();
+        QCOMPARE(bench.dialogs.texts(), QStringList{box});
+        QVERIFY(!bench.commands().auto_play_running());
+        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение остановлено"));
+        QTest::qWait(50);
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+    }
+
+    void a_list_emptied_during_a_run_ends_it()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        bench.ui().delay_entry->setText(QStringLiteral("60000"));
+        bench.ui().actions.loop->setChecked(true);
+        bench.commands().auto_play();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(bench.commands().auto_play_running());
+            bench.select(0);
+            bench.commands().delete_command();
+        }
+        QVERIFY(!bench.commands().auto_play_running());
+        QVERIFY(!bench.commands().sequencer.waiting());
+        QCOMPARE(bench.status(), QStringLiteral("Удалена команда 1"));
+        QCOMPARE(bench.pty.read_available(), Bench::lines_of(1));
+    }
+
+    void the_entry_just_played_is_bold_and_moves_with_the_list()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        QVERIFY(bench.bold_rows().isEmpty());
+        bench.ui().delay_entry->setText(QStringLiteral("60000"));
+        bench.select(2);
+        bench.commands().auto_play();
+        QCOMPARE(bench.bold_rows(), QList<int>{0});
+        QCOMPARE(bench.selected_row(), 2); // the selection stays where it was
+        bench.select(0);
+        bench.commands().insert_command(); // before the played one
+        QCOMPARE(bench.bold_rows(), QList<int>{1});
+        bench.select(1);
+        bench.commands().move_down(); // the played one itself
+        QCOMPARE(bench.bold_rows(), QList<int>{2});
+        bench.select(0);
+        bench.commands().delete_command();
+        QCOMPARE(bench.bold_rows(), QList<int>{1});
+        bench.commands().undo();
+        QCOMPARE(bench.bold_rows(), QList<int>{2});
+        bench.ui().actions.stop->trigger();
+        QVERIFY(bench.bold_rows().isEmpty());
+        bench.pty.read_available();
+    }
+
+    void the_bold_goes_when_the_run_ends_or_its_command_does()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        bench.ui().delay_entry->setText(QStringLiteral("1"));
+        bench.commands().auto_play();
+        QByteArray lines;
+        QVERIFY(bench.run_ends(lines));
+        QVERIFY(bench.bold_rows().isEmpty());
+
+        bench.ui().delay_entry->setText(QStringLiteral("60000"));
+        bench.commands().auto_play();
+        QCOMPARE(bench.bold_rows(), QList<int>{0});
+        bench.select(0);
+        bench.commands().delete_command();
+        QVERIFY(bench.bold_rows().isEmpty());
+        QVERIFY(bench.commands().auto_play_running());
+        bench.commands().stop_auto_play();
+        bench.pty.read_available();
     }
 };
 
