@@ -14,16 +14,24 @@ trap 'kill $xvfb 2>/dev/null' EXIT
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 sleep 1
 
+# window_of PID "WINDOW TITLE": the window's id once it shows; stops the script if it never does.
+window_of() {
+    local id=""
+    for _ in $(seq 50); do
+        id=$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return; }
+        sleep 0.1
+    done
+    echo "no window \"$2\"" >&2
+    kill "$1"
+    exit 1
+}
+
 # shoot PROGRAM "WINDOW TITLE" FILE
 shoot() {
     "$app/$1" >/dev/null 2>&1 &
-    local pid=$! id=""
-    for _ in $(seq 50); do
-        id=$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || { echo "no window \"$2\"" >&2; kill "$pid"; exit 1; }
+    local pid=$! id
+    id=$(window_of "$pid" "$2")
     sleep 1
     import -window "$id" "$out/$3"
     kill "$pid"
@@ -44,12 +52,7 @@ shoot_editing() {
 JSON
     "$app/ServoManager" >/dev/null 2>&1 &
     pid=$!
-    for _ in $(seq 50); do
-        id=$(xdotool search --onlyvisible --name "^Менеджер Сервоприводов\$" 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || { echo "no servo manager window" >&2; kill "$pid"; exit 1; }
+    id=$(window_of "$pid" "Менеджер Сервоприводов")
     # Low on the screen, so that the context menu opens upwards, over the window.
     xdotool windowmove "$id" 0 200
     sleep 1

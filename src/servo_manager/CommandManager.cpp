@@ -21,10 +21,9 @@ const QString kInitialFileName = QStringLiteral("commands.json");
 } // namespace
 
 CommandManager::CommandManager(ServoControllerApp& parent)
-    : parent(parent),
-      sequencer({[this] { return command_list.size(); }, [this](int index) { play_step(index); },
-                 [this](int index) { return own_hold_time(index); },
-                 [this] { return this->parent.servo_handler->motion.moving(); }})
+    : parent(parent), sequencer({[this] { return command_list.size(); }, [this](int index) { play_step(index); },
+                                 [this](int index) { return own_hold_time(index); },
+                                 [this] { return this->parent.servo_handler->motion.moving(); }})
 {
     QObject::connect(&sequencer, &PlaybackSequencer::step_played, &sequencer,
                      [this](int index, int count) { show_auto_play_step(index, count); });
@@ -131,16 +130,22 @@ void CommandManager::delete_command()
     show_status(QStringLiteral("Удалена команда %1").arg(*index + 1));
 }
 
+void CommandManager::edit_selecting(QUndoCommand* change, int row, const QString& status)
+{
+    edit(change);
+    select_row(row);
+    show_status(status);
+}
+
 void CommandManager::insert_command()
 {
     const auto index = chosen_index();
     if (!index)
         return;
     const int n = *index + 1;
-    edit(new InsertEdit(command_list, InsertEdit::Way::Insert, *index, current_pose(),
-                        QStringLiteral("вставка команды %1").arg(n)));
-    select_row(*index);
-    show_status(QStringLiteral("Вставлена команда %1").arg(n));
+    edit_selecting(new InsertEdit(command_list, InsertEdit::Way::Insert, *index, current_pose(),
+                                  QStringLiteral("вставка команды %1").arg(n)),
+                   *index, QStringLiteral("Вставлена команда %1").arg(n));
 }
 
 void CommandManager::duplicate_command()
@@ -149,10 +154,9 @@ void CommandManager::duplicate_command()
     if (!index)
         return;
     const int n = *index + 1;
-    edit(new InsertEdit(command_list, InsertEdit::Way::Insert, *index + 1, command_list.at(*index),
-                        QStringLiteral("копия команды %1").arg(n)));
-    select_row(*index + 1);
-    show_status(QStringLiteral("Добавлена копия команды %1").arg(n));
+    edit_selecting(new InsertEdit(command_list, InsertEdit::Way::Insert, *index + 1, command_list.at(*index),
+                                  QStringLiteral("копия команды %1").arg(n)),
+                   *index + 1, QStringLiteral("Добавлена копия команды %1").arg(n));
 }
 
 void CommandManager::replace_command()
@@ -165,9 +169,9 @@ void CommandManager::replace_command()
     changed.angles = pose.angles;
     changed.speeds = pose.speeds;
     const int n = *index + 1;
-    edit(new ReplaceEdit(command_list, *index, std::move(changed), QStringLiteral("изменение команды %1").arg(n)));
-    select_row(*index);
-    show_status(QStringLiteral("Изменена команда %1").arg(n));
+    edit_selecting(
+        new ReplaceEdit(command_list, *index, std::move(changed), QStringLiteral("изменение команды %1").arg(n)),
+        *index, QStringLiteral("Изменена команда %1").arg(n));
 }
 
 void CommandManager::go_to_pose()
@@ -205,9 +209,8 @@ void CommandManager::move_to(int from, int to)
 {
     if (to < 0 || to >= command_list.size() || from < 0 || from >= command_list.size() || to == from)
         return;
-    edit(new MoveEdit(command_list, from, to, QStringLiteral("перемещение команды %1").arg(from + 1)));
-    select_row(to);
-    show_status(QStringLiteral("Команда %1 перемещена на место %2").arg(from + 1).arg(to + 1));
+    edit_selecting(new MoveEdit(command_list, from, to, QStringLiteral("перемещение команды %1").arg(from + 1)), to,
+                   QStringLiteral("Команда %1 перемещена на место %2").arg(from + 1).arg(to + 1));
 }
 
 void CommandManager::edit_hold_time()
@@ -226,8 +229,7 @@ void CommandManager::edit_hold_time()
     if (!typed->trimmed().isEmpty()) {
         hold = parse_delay(*typed);
         if (!hold) {
-            parent.dialogs.error(&parent,
-                                 QStringLiteral("Введите корректное значение задержки (положительное число)"));
+            parent.dialogs.error(&parent, QStringLiteral("Введите корректное значение задержки (положительное число)"));
             return;
         }
     }

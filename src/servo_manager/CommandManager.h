@@ -69,6 +69,8 @@ private:
     std::optional<int> chosen_index();
     void select_row(int row);
     void edit(QUndoCommand* edit);
+    // Makes the edit, then selects the row and reports.
+    void edit_selecting(QUndoCommand* change, int row, const QString& status);
     Command current_pose() const;
     void move_to(int from, int to);
     void show_status(const QString& text);

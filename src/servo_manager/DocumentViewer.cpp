@@ -46,7 +46,8 @@ DocumentViewer::DocumentViewer(QWidget* parent, const Layout& layout, const QStr
     if (!layout.picture.isEmpty()) {
         const QPixmap pixmap(layout.picture);
         if (pixmap.isNull())
-            throw std::runtime_error(QStringLiteral("%1: the picture cannot be read").arg(layout.picture).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("%1: the picture cannot be read").arg(layout.picture).toStdString());
         picture_ = new QLabel;
         picture_->setPixmap(pixmap);
         box->addWidget(picture_, 0, Qt::AlignHCenter);

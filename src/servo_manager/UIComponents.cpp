@@ -19,10 +19,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -69,8 +69,8 @@ QPushButton* action_button(const QString& text, QWidget* parent, QAction* action
 }
 
 template <typename Handler>
-QAction* make_action(QWidget* window, const QString& text, const QList<QKeySequence>& keys,
-                     Qt::ShortcutContext context, Handler handler)
+QAction* make_action(QWidget* window, const QString& text, const QList<QKeySequence>& keys, Qt::ShortcutContext context,
+                     Handler handler)
 {
     auto* action = new QAction(text, window);
     action->setShortcuts(keys);
@@ -114,8 +114,8 @@ void UIComponents::create_actions()
     a.undo = make_action(window, QStringLiteral("Отменить"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, anywhere,
                          [commands] { commands->undo(); });
     a.redo = make_action(window, QStringLiteral("Повторить"),
-                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-                         anywhere, [commands] { commands->redo(); });
+                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}, anywhere,
+                         [commands] { commands->redo(); });
     a.undo->setEnabled(false);
     a.redo->setEnabled(false);
     QObject::connect(&commands->undo_stack, &QUndoStack::canUndoChanged, a.undo, &QAction::setEnabled);
@@ -123,24 +123,24 @@ void UIComponents::create_actions()
 
     a.add_command = make_action(window, QStringLiteral("Добавить команду"), {QKeySequence(Qt::Key_Insert)}, in_list,
                                 [commands] { commands->add_command(); });
-    a.insert_command = make_action(window, QStringLiteral("Вставить текущую позу перед выбранной"),
-                                   {QKeySequence(Qt::SHIFT | Qt::Key_Insert)}, in_list,
-                                   [commands] { commands->insert_command(); });
+    a.insert_command =
+        make_action(window, QStringLiteral("Вставить текущую позу перед выбранной"),
+                    {QKeySequence(Qt::SHIFT | Qt::Key_Insert)}, in_list, [commands] { commands->insert_command(); });
     a.duplicate_command = make_action(window, QStringLiteral("Дублировать"), {QKeySequence(Qt::CTRL | Qt::Key_D)},
                                       in_list, [commands] { commands->duplicate_command(); });
-    a.replace_command = make_action(window, QStringLiteral("Заменить текущей позой"),
-                                    {QKeySequence(Qt::CTRL | Qt::Key_R)}, in_list,
-                                    [commands] { commands->replace_command(); });
-    a.go_to_pose = make_action(window, QStringLiteral("Перейти к позе"), {QKeySequence(Qt::CTRL | Qt::Key_G)},
-                               in_list, [commands] { commands->go_to_pose(); });
-    a.move_up = make_action(window, QStringLiteral("Переместить вверх"), {QKeySequence(Qt::CTRL | Qt::Key_Up)},
-                            in_list, [commands] { commands->move_up(); });
+    a.replace_command =
+        make_action(window, QStringLiteral("Заменить текущей позой"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, in_list,
+                    [commands] { commands->replace_command(); });
+    a.go_to_pose = make_action(window, QStringLiteral("Перейти к позе"), {QKeySequence(Qt::CTRL | Qt::Key_G)}, in_list,
+                               [commands] { commands->go_to_pose(); });
+    a.move_up = make_action(window, QStringLiteral("Переместить вверх"), {QKeySequence(Qt::CTRL | Qt::Key_Up)}, in_list,
+                            [commands] { commands->move_up(); });
     a.move_down = make_action(window, QStringLiteral("Переместить вниз"), {QKeySequence(Qt::CTRL | Qt::Key_Down)},
                               in_list, [commands] { commands->move_down(); });
     a.hold_time = make_action(window, QStringLiteral("Задержка после команды…"), {QKeySequence(Qt::CTRL | Qt::Key_T)},
                               in_list, [commands] { commands->edit_hold_time(); });
-    a.delete_command = make_action(window, QStringLiteral("Удалить команду"), {QKeySequence(Qt::Key_Delete)},
-                                   in_list, [commands] { commands->delete_command(); });
+    a.delete_command = make_action(window, QStringLiteral("Удалить команду"), {QKeySequence(Qt::Key_Delete)}, in_list,
+                                   [commands] { commands->delete_command(); });
 
     // Enter first, so that menus and tooltips name the key as the keyboard does.
     a.play_selected = make_action(window, QStringLiteral("Воспроизвести выбранную"),
@@ -154,9 +154,8 @@ void UIComponents::create_actions()
                          [] {});
     a.loop->setCheckable(true);
     QObject::connect(a.loop, &QAction::toggled, window, [commands](bool on) { commands->sequencer.set_loop(on); });
-    a.context_menu = make_action(window, QString(), {QKeySequence(Qt::SHIFT | Qt::Key_F10)}, in_list, [this] {
-        static_cast<CommandListView*>(command_listbox)->request_menu_on_current();
-    });
+    a.context_menu = make_action(window, QString(), {QKeySequence(Qt::SHIFT | Qt::Key_F10)}, in_list,
+                                 [this] { static_cast<CommandListView*>(command_listbox)->request_menu_on_current(); });
 
     // Window-wide keys work wherever the focus is in the window, menus or not.
     window->addActions({a.load_commands, a.save_commands, a.close, a.undo, a.redo, a.auto_play, a.stop, a.loop});
@@ -390,10 +389,9 @@ void UIComponents::create_commands_panel(QVBoxLayout* main_frame)
     command_menu->addActions(list_actions());
     command_menu->addSeparator();
     command_menu->addAction(actions.play_selected);
-    QObject::connect(list, &CommandListView::menu_requested, command_listbox,
-                     [this](const QModelIndex& entry, const QPoint& at) {
-                         guarded([&] { open_command_menu(entry, at); });
-                     });
+    QObject::connect(
+        list, &CommandListView::menu_requested, command_listbox,
+        [this](const QModelIndex& entry, const QPoint& at) { guarded([&] { open_command_menu(entry, at); }); });
     command_listbox->setEditTriggers(QAbstractItemView::NoEditTriggers);
     command_listbox->setUniformItemSizes(true);
     command_listbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

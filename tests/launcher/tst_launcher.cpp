@@ -112,9 +112,7 @@ private slots:
         AppFolder app;
         RecordingDialogs dialogs;
         MainApp launcher(dialogs);
-        launcher.show();
-        launcher.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&launcher));
+        QVERIFY(show_active(launcher));
         QPushButton* launch = find_by_text<QPushButton>(&launcher, QStringLiteral("Запустить"));
         const QPoint inside(4, launch->height() / 2);
         QVERIFY(launch->grab().toImage().pixelColor(inside) != QColor("#81a1c1"));
@@ -136,9 +134,7 @@ private slots:
         AppFolder app;
         RecordingDialogs dialogs;
         MainApp launcher(dialogs);
-        launcher.show();
-        launcher.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&launcher));
+        QVERIFY(show_active(launcher));
         QWidget* focused = QApplication::focusWidget();
         QCOMPARE(focused, find_by_text<QPushButton>(&launcher, QStringLiteral("Запустить")));
         QTest::keyClick(focused, Qt::Key(key));

@@ -119,23 +119,28 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("selected_after");
         QTest::addColumn<QString>("what");
-        QTest::newRow("add") << "add" << -1 << "10 20 30 99" << "Добавлена команда 4" << -1 << "добавление команды 4";
-        QTest::newRow("delete") << "delete" << 1 << "10 30" << "Удалена команда 2" << -1 << "удаление команды 2";
-        QTest::newRow("insert") << "insert" << 1 << "10 99 20 30" << "Вставлена команда 2" << 1 << "вставка команды 2";
-        QTest::newRow("duplicate") << "duplicate" << 1 << "10 20 20 30" << "Добавлена копия команды 2" << 2
-                                   << "копия команды 2";
-        QTest::newRow("replace") << "replace" << 1 << "10 99 30" << "Изменена команда 2" << 1 << "изменение команды 2";
-        QTest::newRow("move up") << "move up" << 1 << "20 10 30" << "Команда 2 перемещена на место 1" << 0
-                                 << "перемещение команды 2";
-        QTest::newRow("move down") << "move down" << 1 << "10 30 20" << "Команда 2 перемещена на место 3" << 2
-                                   << "перемещение команды 2";
-        QTest::newRow("hold time") << "hold" << 1 << "10 20+300 30" << "Задержка после команды 2: 300 мс" << 1
-                                   << "задержка команды 2";
-        QTest::newRow("drag to the end") << "drag to the end" << -1 << "20 30 10" << "Команда 1 перемещена на место 3"
-                                         << 2 << "перемещение команды 1";
-        QTest::newRow("drag upwards") << "drag upwards" << -1 << "30 10 20" << "Команда 3 перемещена на место 1" << 0
-                                      << "перемещение команды 3";
-        QTest::newRow("load") << "load" << 1 << "77" << "Загружено 1 команд из one.json" << -1 << "загрузка файла";
+        QTest::newRow("add") << "add" << -1 << "10 20 30 99"
+                             << "Добавлена команда 4" << -1 << "добавление команды 4";
+        QTest::newRow("delete") << "delete" << 1 << "10 30"
+                                << "Удалена команда 2" << -1 << "удаление команды 2";
+        QTest::newRow("insert") << "insert" << 1 << "10 99 20 30"
+                                << "Вставлена команда 2" << 1 << "вставка команды 2";
+        QTest::newRow("duplicate") << "duplicate" << 1 << "10 20 20 30"
+                                   << "Добавлена копия команды 2" << 2 << "копия команды 2";
+        QTest::newRow("replace") << "replace" << 1 << "10 99 30"
+                                 << "Изменена команда 2" << 1 << "изменение команды 2";
+        QTest::newRow("move up") << "move up" << 1 << "20 10 30"
+                                 << "Команда 2 перемещена на место 1" << 0 << "перемещение команды 2";
+        QTest::newRow("move down") << "move down" << 1 << "10 30 20"
+                                   << "Команда 2 перемещена на место 3" << 2 << "перемещение команды 2";
+        QTest::newRow("hold time") << "hold" << 1 << "10 20+300 30"
+                                   << "Задержка после команды 2: 300 мс" << 1 << "задержка команды 2";
+        QTest::newRow("drag to the end") << "drag to the end" << -1 << "20 30 10"
+                                         << "Команда 1 перемещена на место 3" << 2 << "перемещение команды 1";
+        QTest::newRow("drag upwards") << "drag upwards" << -1 << "30 10 20"
+                                      << "Команда 3 перемещена на место 1" << 0 << "перемещение команды 3";
+        QTest::newRow("load") << "load" << 1 << "77"
+                              << "Загружено 1 команд из one.json" << -1 << "загрузка файла";
     }
 
     void each_edit_undoes_and_redoes()
@@ -257,11 +262,18 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("box");
-        QTest::newRow("new") << "250" << "10 20+250 30" << "Задержка после команды 2: 250 мс" << QString();
-        QTest::newRow("as the delay entry takes it") << " +1_000 " << "10 20+1000 30"
+        QTest::newRow("new") << "250"
+                             << "10 20+250 30"
+                             << "Задержка после команды 2: 250 мс" << QString();
+        QTest::newRow("as the delay entry takes it") << " +1_000 "
+                                                     << "10 20+1000 30"
                                                      << "Задержка после команды 2: 1000 мс" << QString();
-        QTest::newRow("empty removes it") << "" << "10 20 30" << "Задержка после команды 2 снята" << QString();
-        QTest::newRow("blank removes it") << "  " << "10 20 30" << "Задержка после команды 2 снята" << QString();
+        QTest::newRow("empty removes it") << ""
+                                          << "10 20 30"
+                                          << "Задержка после команды 2 снята" << QString();
+        QTest::newRow("blank removes it") << "  "
+                                          << "10 20 30"
+                                          << "Задержка после команды 2 снята" << QString();
         const QString refused = QStringLiteral("Введите корректное значение задержки (положительное число)");
         for (const char* typed : {"0", "-5", "2.5", "300ms", "99999999999"})
             QTest::newRow(typed) << typed << "10 20+300 30" << QString() << refused;
@@ -334,7 +346,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("pose");
         QTest::newRow("fraction") << QByteArray(R"("angles":[90.5,90,90,90],"speeds":[50,50,50,50])");
-        QTest::newRow("whole but written with a fraction") << QByteArray(R"("angles":[90.0,90,90,90],"speeds":[50,50,50,50])");
+        QTest::newRow("whole but written with a fraction")
+            << QByteArray(R"("angles":[90.0,90,90,90],"speeds":[50,50,50,50])");
         QTest::newRow("angle above 180") << QByteArray(R"("angles":[90,181,90,90],"speeds":[50,50,50,50])");
         QTest::newRow("angle below 0") << QByteArray(R"("angles":[90,90,-1,90],"speeds":[50,50,50,50])");
         QTest::newRow("speed 0") << QByteArray(R"("angles":[90,90,90,90],"speeds":[50,50,50,0])");
@@ -401,12 +414,18 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("key");
-        QTest::newRow("add") << "Добавить команду" << "Ins";
-        QTest::newRow("delete") << "Удалить команду" << "Del";
-        QTest::newRow("step") << "Пошаговое воспроизведение" << "Enter";
-        QTest::newRow("auto") << "Автоматическое воспроизведение" << "F5";
-        QTest::newRow("load") << "Загрузить команды" << "Ctrl+O";
-        QTest::newRow("save") << "Сохранить команды" << "Ctrl+S";
+        QTest::newRow("add") << "Добавить команду"
+                             << "Ins";
+        QTest::newRow("delete") << "Удалить команду"
+                                << "Del";
+        QTest::newRow("step") << "Пошаговое воспроизведение"
+                              << "Enter";
+        QTest::newRow("auto") << "Автоматическое воспроизведение"
+                              << "F5";
+        QTest::newRow("load") << "Загрузить команды"
+                              << "Ctrl+O";
+        QTest::newRow("save") << "Сохранить команды"
+                              << "Ctrl+S";
     }
 
     void the_buttons_show_their_keys_but_carry_none()
@@ -427,13 +446,16 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("status");
-        QTest::newRow("Ins") << int(Qt::Key_Insert) << 0 << "10 20 30 99" << "Добавлена команда 4";
+        QTest::newRow("Ins") << int(Qt::Key_Insert) << 0 << "10 20 30 99"
+                             << "Добавлена команда 4";
         QTest::newRow("Shift+Ins") << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << "10 99 20 30"
                                    << "Вставлена команда 2";
-        QTest::newRow("Del") << int(Qt::Key_Delete) << 0 << "10 30" << "Удалена команда 2";
+        QTest::newRow("Del") << int(Qt::Key_Delete) << 0 << "10 30"
+                             << "Удалена команда 2";
         QTest::newRow("Ctrl+D") << int(Qt::Key_D) << int(Qt::ControlModifier) << "10 20 20 30"
                                 << "Добавлена копия команды 2";
-        QTest::newRow("Ctrl+R") << int(Qt::Key_R) << int(Qt::ControlModifier) << "10 99 30" << "Изменена команда 2";
+        QTest::newRow("Ctrl+R") << int(Qt::Key_R) << int(Qt::ControlModifier) << "10 99 30"
+                                << "Изменена команда 2";
         QTest::newRow("Ctrl+G") << int(Qt::Key_G) << int(Qt::ControlModifier) << "10 20 30"
                                 << "Установлена поза команды 2";
         QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << "20 10 30"
@@ -442,7 +464,8 @@ private slots:
                                    << "Команда 2 перемещена на место 3";
         QTest::newRow("Ctrl+T") << int(Qt::Key_T) << int(Qt::ControlModifier) << "10 20+300 30"
                                 << "Задержка после команды 2: 300 мс";
-        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << "10 20 30" << "Воспроизведена команда 2";
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << "10 20 30"
+                                << "Воспроизведена команда 2";
         QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "10 20 30"
                                << "Воспроизведена команда 2";
         QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier) << "10 20"

@@ -210,16 +210,14 @@ private slots:
             << QByteArray(R"([{"name":"wave","meta":{"by":"other","tags":["a",1.5,null,true],"none":{},"nil":[]},)"
                           R"("angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":250}])")
             << "Скорости [50, 50, 20, 100], задержка 250 мс";
-        QTest::newRow("speeds before angles") << QByteArray(R"([{"speeds":[50,50,20,100],"angles":[90,45,135,0]}])")
-                                              << plain;
-        QTest::newRow("delay first")
-            << QByteArray(R"([{"delay":40,"speeds":[50,50,20,100],"angles":[90,45,135,0]},)"
-                          R"({"angles":[90,45,135,0],"speeds":[50,50,20,100]}])")
-            << plain; // the second command's entry
+        QTest::newRow("speeds before angles")
+            << QByteArray(R"([{"speeds":[50,50,20,100],"angles":[90,45,135,0]}])") << plain;
+        QTest::newRow("delay first") << QByteArray(R"([{"delay":40,"speeds":[50,50,20,100],"angles":[90,45,135,0]},)"
+                                                   R"({"angles":[90,45,135,0],"speeds":[50,50,20,100]}])")
+                                     << plain; // the second command's entry
         for (const char* delay : {"0", "-5", "2.5", "300.0", "\"300\"", "2147483648", "null", "[300]"})
             QTest::newRow(qPrintable(QStringLiteral("no hold time: %1").arg(delay)))
-                << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":)") + delay + "}]"
-                << plain;
+                << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":)") + delay + "}]" << plain;
     }
 
     // The file written after a load is the file loaded, and the previous version of the
@@ -255,15 +253,15 @@ private slots:
         const QByteArray pose = R"("angles":[1,2,3,4],"speeds":[5,6,7,8])";
         QTest::newRow("set, right after speeds") << "[{\"name\":\"a\"," + pose + ",\"x\":1}]" << 300
                                                  << "[{\"name\":\"a\"," + pose + ",\"delay\":300,\"x\":1}]";
-        QTest::newRow("changed in its place") << "[{\"delay\":5," + pose + "}]" << 300
-                                              << "[{\"delay\":300," + pose + "}]";
+        QTest::newRow("changed in its place")
+            << "[{\"delay\":5," + pose + "}]" << 300 << "[{\"delay\":300," + pose + "}]";
         QTest::newRow("removed") << "[{" + pose + ",\"delay\":5}]" << 0 << "[{" + pose + "}]";
-        QTest::newRow("removed, the others stay") << "[{" + pose + ",\"delay\":5,\"x\":1}]" << 0
-                                                  << "[{" + pose + ",\"x\":1}]";
-        QTest::newRow("one that was no hold time gives way") << "[{" + pose + ",\"delay\":\"5\"}]" << 300
-                                                             << "[{" + pose + ",\"delay\":300}]";
-        QTest::newRow("one that was no hold time is not removed") << "[{" + pose + ",\"delay\":\"5\"}]" << 0
-                                                                  << "[{" + pose + ",\"delay\":\"5\"}]";
+        QTest::newRow("removed, the others stay")
+            << "[{" + pose + ",\"delay\":5,\"x\":1}]" << 0 << "[{" + pose + ",\"x\":1}]";
+        QTest::newRow("one that was no hold time gives way")
+            << "[{" + pose + ",\"delay\":\"5\"}]" << 300 << "[{" + pose + ",\"delay\":300}]";
+        QTest::newRow("one that was no hold time is not removed")
+            << "[{" + pose + ",\"delay\":\"5\"}]" << 0 << "[{" + pose + ",\"delay\":\"5\"}]";
     }
 
     void a_hold_time_set_or_removed_keeps_the_other_members()

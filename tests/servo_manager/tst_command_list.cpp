@@ -7,13 +7,13 @@
 #include "servo_manager/StatusLine.h"
 #include "servo_manager/UIComponents.h"
 
+#include <QAction>
+#include <QFont>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QSlider>
-#include <QAction>
-#include <QFont>
 #include <QTest>
 
 using namespace test_support;
@@ -30,6 +30,13 @@ struct Bench : WindowRig {
     static QByteArray lines_of(int i)
     {
         return QStringLiteral("1,%1,%2\n2,90,50\n3,90,50\n4,90,50\n").arg(10 * i).arg(10 * i + 1).toLatin1();
+    }
+    // Starts automatic playback with the delay entry holding `delay`.
+    void start_run(const QString& delay, bool loop = false) const
+    {
+        ui().delay_entry->setText(delay);
+        ui().actions.loop->setChecked(loop);
+        commands().auto_play();
     }
     // The rows the list box shows in bold.
     QList<int> bold_rows() const
@@ -318,8 +325,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             if (holds[i] > 0)
                 bench.commands().command_list.set_hold(i, holds[i]);
-        bench.ui().delay_entry->setText(QStringLiteral("60000"));
-        bench.commands().auto_play();
+        bench.start_run(QStringLiteral("60000"));
         QByteArray expected;
         for (int i = 1; i <= played; ++i)
             expected += Bench::lines_of(i);
@@ -365,9 +371,7 @@ private slots:
         Bench bench;
         QVERIFY(bench.connect());
         bench.record_three();
-        bench.ui().delay_entry->setText(QStringLiteral("1"));
-        bench.ui().actions.loop->setChecked(true);
-        bench.commands().auto_play();
+        bench.start_run(QStringLiteral("1"), true);
         QTRY_VERIFY_WITH_TIMEOUT(bench.commands().sequencer.pass() >= 2, 5000);
         bench.ui().actions.loop->setChecked(false);
         const int passes = bench.commands().sequencer.pass();
@@ -396,9 +400,7 @@ private slots:
             bench.link().disconnect_port();
         }
         bench.record_three();
-        bench.ui().delay_entry->setText(QStringLiteral("1"));
-        bench.ui().actions.loop->setChecked(true);
-        bench.commands().auto_play();
+        bench.start_run(QStringLiteral("1"), true);
         QCOMPARE(bench.dialogs.texts(), QStringList{box});
         QVERIFY(!bench.commands().auto_play_running());
         QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение остановлено"));
@@ -411,9 +413,7 @@ private slots:
         Bench bench;
         QVERIFY(bench.connect());
         bench.record_three();
-        bench.ui().delay_entry->setText(QStringLiteral("60000"));
-        bench.ui().actions.loop->setChecked(true);
-        bench.commands().auto_play();
+        bench.start_run(QStringLiteral("60000"), true);
         for (int i = 0; i < 3; ++i) {
             QVERIFY(bench.commands().auto_play_running());
             bench.select(0);
@@ -457,14 +457,12 @@ private slots:
         Bench bench;
         QVERIFY(bench.connect());
         bench.record_three();
-        bench.ui().delay_entry->setText(QStringLiteral("1"));
-        bench.commands().auto_play();
+        bench.start_run(QStringLiteral("1"));
         QByteArray lines;
         QVERIFY(bench.run_ends(lines));
         QVERIFY(bench.bold_rows().isEmpty());
 
-        bench.ui().delay_entry->setText(QStringLiteral("60000"));
-        bench.commands().auto_play();
+        bench.start_run(QStringLiteral("60000"));
         QCOMPARE(bench.bold_rows(), QList<int>{0});
         bench.select(0);
         bench.commands().delete_command();

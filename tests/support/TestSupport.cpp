@@ -236,6 +236,16 @@ void when_modal_opens(std::function<void(QWidget*)> inspect)
     poll->start();
 }
 
+bool show_active(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    if (QTest::qWaitForWindowActive(&window))
+        return true;
+    qWarning("the window did not become active");
+    return false;
+}
+
 QByteArray read_file(const QString& path)
 {
     QFile file(path);
@@ -349,12 +359,7 @@ int WindowRig::selected_row() const
 
 bool WindowRig::show_active() const
 {
-    window->show();
-    window->activateWindow();
-    if (QTest::qWaitForWindowActive(window.get()))
-        return true;
-    qWarning("the window did not become active");
-    return false;
+    return test_support::show_active(*window);
 }
 
 bool WindowRig::connect() const

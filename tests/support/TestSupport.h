@@ -128,6 +128,10 @@ T* find_by_text(QWidget* root, const QString& text)
     return nullptr;
 }
 
+// Shows a window and waits until it is active, so that its shortcuts and focus work.
+// Use it as QVERIFY(show_active(window)).
+[[nodiscard]] bool show_active(QWidget& window);
+
 // A file's whole content; empty when it can't be read.
 QByteArray read_file(const QString& path);
 
