@@ -676,7 +676,7 @@ private slots:
             editor.dialogs.save_answers << editor.app.path(); // a folder
         if (answer >= 0)
             editor.dialogs.close_answers << UserDialogs::CloseAnswer(answer);
-        const int boxes_before = editor.dialogs.boxes.size();
+        const qsizetype boxes_before = editor.dialogs.boxes.size();
 
         editor.window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
