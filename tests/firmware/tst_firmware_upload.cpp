@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "firmware/ControllerSketch.h"
-#include "firmware/FirmwareUploader.h"
+#include "servo_manager/FirmwareUploader.h"
 #include "servo_manager/SerialHandler.h"
 #include "servo_manager/ServoControllerApp.h"
 #include "servo_manager/StatusLine.h"

@@ -1,4 +1,4 @@
-#include "firmware/FirmwareUploader.h"
+#include "servo_manager/FirmwareUploader.h"
 
 #include "firmware/BoardManager.h"
 #include "firmware/ControllerSketch.h"
