@@ -106,9 +106,8 @@ void CommandManager::auto_play()
         return;
     }
     if (sequencer.running()) {
-        sequencer.stop();
         // A motion under way ends where it stands: the user asked the arm to stop.
-        parent.servo_handler->motion.stop();
+        stop_playback_silently();
         show_status(QStringLiteral("Автовоспроизведение остановлено"));
         return;
     }
@@ -119,6 +118,12 @@ void CommandManager::auto_play()
     }
     show_status(QStringLiteral("Автовоспроизведение запущено"));
     sequencer.start(*delay);
+}
+
+void CommandManager::stop_playback_silently()
+{
+    sequencer.stop();
+    parent.servo_handler->motion.stop();
 }
 
 void CommandManager::show_auto_play_step(int index, int count)

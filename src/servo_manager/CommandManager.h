@@ -24,6 +24,9 @@ public:
     void step_play();
     void play_command(int index);
     void auto_play();
+    // Ends a running automatic playback and any motion under way, where they stand and
+    // without a word in the status line (the firmware upload closes the port under them).
+    void stop_playback_silently();
     void save_commands();
     void load_commands();
 

@@ -1,38 +1,38 @@
 #pragma once
 
+#include "firmware/FirmwareFlash.h"
+
+#include <QPointer>
 #include <QString>
-#include <QStringList>
 
-#include <stdexcept>
-
+class FlashProgressDialog;
 class ServoControllerApp;
 
-// Flashes the controller sketch onto the chosen board with arduino-cli: tests port
-// and board, closes the link, writes the sketch file, installs, compiles, uploads,
-// reports, reopens the link and removes the sketch file.
+// The window's side of the firmware upload: reads the port and board choices, runs the
+// upload (FirmwareFlash) under a progress box with a cancel button, closes the link for
+// it and opens it again, and reports the outcome in a box. The only firmware code that
+// reads the window.
 class FirmwareUploader {
 public:
-    // A tool run that ended with an exit status other than 0.
-    class ExitStatusError : public std::runtime_error {
-    public:
-        ExitStatusError(const QString& program_output, int exit_code);
-        QString output; // the error output, or the normal output when that is empty
-    };
-    // The upload run outlived its time limit and was stopped.
-    class TimeoutError : public std::runtime_error {
-    public:
-        TimeoutError() : std::runtime_error("the upload run timed out") {}
-    };
-
     explicit FirmwareUploader(ServoControllerApp& parent);
+    // A window going away mid-upload stops the tool and removes the sketch file: no box,
+    // no reconnect.
+    ~FirmwareUploader();
+    FirmwareUploader(const FirmwareUploader&) = delete;
+    FirmwareUploader& operator=(const FirmwareUploader&) = delete;
 
-    static QString create_ino_file(const QString& file_name, const QString& content);
-    static bool is_arduino_port(const QString& port);
+    static QString create_ino_file(const QString& file_name, const QString& content)
+    {
+        return FirmwareFlash::create_ino_file(file_name, content);
+    }
 
+    // Tests port and board, then starts the upload and returns; the progress box, the
+    // outcome box, the reconnect and the removal follow from the runs' signals. Does
+    // nothing while an upload runs.
     void upload_firmware();
-    void install_arduino_components();
-    void compile_sketch(const QString& sketch_path, const QString& board);
-    void upload_sketch(const QString& sketch_path, const QString& port, const QString& board);
+    bool upload_running() const { return flash_.running(); }
+    // The progress box while an upload runs; null otherwise.
+    FlashProgressDialog* progress() const;
 
     // The upload run's limit; tests lower it to avoid waiting half a minute.
     void set_upload_time_limit(int milliseconds) { upload_time_limit_ms_ = milliseconds; }
@@ -41,7 +41,13 @@ public:
     const QString arduino_code;
 
 private:
-    void run_upload_sequence(const QString& port, const QString& fqbn, QString& sketch_path);
+    void on_step(FirmwareFlash::Step step);
+    void on_board_found();
+    void on_finished(const FirmwareFlash::Outcome& outcome);
+    void end_progress();
 
+    FirmwareFlash flash_;
+    QPointer<FlashProgressDialog> progress_;
+    QString port_;
     int upload_time_limit_ms_ = 30000;
 };

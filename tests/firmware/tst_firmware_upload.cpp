@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
 #include "firmware/ControllerSketch.h"
+#include "firmware/FirmwareFlash.h"
 #include "servo_manager/FirmwareUploader.h"
+#include "servo_manager/FlashProgressDialog.h"
 #include "servo_manager/SerialHandler.h"
 #include "servo_manager/ServoControllerApp.h"
 #include "servo_manager/StatusLine.h"
@@ -17,11 +19,16 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 using namespace test_support;
 
 namespace {
 
 const QString kSuccess = QStringLiteral("Прошивка успешно загружена!");
+const QString kNoTool = QStringLiteral("Выбранный порт не поддерживает Arduino плату.\n"
+                                       "Программа arduino-cli не найдена: установите её и добавьте в PATH.");
+const QString kCancelled = QStringLiteral("Загрузка прошивки отменена.");
 
 // The stand-in arduino-cli first on PATH, a working folder "arm" for the sketch, and a
 // window connected to nothing yet, with the pty in the port list.
@@ -37,6 +44,9 @@ struct Bench : WindowRig {
     }
 
     FirmwareUploader& uploader() const { return *window->firmware_uploader; }
+    // The upload has run to its end: its outcome shown, the link reopened, the file gone.
+    bool done() const { return !uploader().upload_running(); }
+    FlashProgressDialog* progress() const { return uploader().progress(); }
     void tell(const QString& name, const QByteArray& content) const { tool.tell(name, content); }
     QStringList calls() const { return tool.calls(); }
     QString sketch_path() const { return tool.sketch_path(); }
@@ -128,6 +138,7 @@ private slots:
             bench.window->ui->board_combobox->clear();
         bench.link().connect_port();
         bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
         QCOMPARE(bench.dialogs.texts(), QStringList{box});
         QCOMPARE(bench.dialogs.boxes[0].title, QStringLiteral("Ошибка"));
         QVERIFY(bench.calls().isEmpty());
@@ -140,7 +151,8 @@ private slots:
         Bench bench(false);
         QVERIFY(bench.connect());
         bench.uploader().upload_firmware();
-        QCOMPARE(bench.dialogs.texts(), QStringList{"Выбранный порт не поддерживает Arduino плату."});
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.texts(), QStringList{kNoTool});
         QVERIFY(bench.link().is_open());
     }
 
@@ -152,7 +164,8 @@ private slots:
         QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(bench.connect());
         bench.uploader().upload_firmware();
-        QCOMPARE(bench.dialogs.texts(), QStringList{"Выбранный порт не поддерживает Arduino плату."});
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.texts(), QStringList{kNoTool});
         QVERIFY(bench.link().is_open());
         QVERIFY(bench.calls().isEmpty());
     }
@@ -170,12 +183,20 @@ private slots:
     {
         QFETCH(QByteArray, listing);
         QFETCH(bool, accepted);
-        Bench bench;
-        bench.tell(QStringLiteral("board.out"), listing);
-        bench.tell(QStringLiteral("board.err"), "COM1\n");
-        bench.tell(QStringLiteral("board.status"), "3");
-        QCOMPARE(FirmwareUploader::is_arduino_port(QStringLiteral("COM1")), accepted);
-        QCOMPARE(bench.calls(), QStringList{"board|list"});
+        StandInTool tool;
+        tool.tell(QStringLiteral("board.out"), listing);
+        tool.tell(QStringLiteral("board.err"), "COM1\n");
+        tool.tell(QStringLiteral("board.status"), "3");
+        FirmwareFlash flash;
+        // An accepted port goes no further than the board list: cancelled as it is found.
+        QObject::connect(&flash, &FirmwareFlash::board_found, &flash, [&flash] { flash.cancel(); });
+        std::optional<FirmwareFlash::Kind> kind;
+        QObject::connect(&flash, &FirmwareFlash::finished, &flash,
+                         [&kind](const FirmwareFlash::Outcome& outcome) { kind = outcome.kind; });
+        QVERIFY(flash.start({QStringLiteral("COM1"), QStringLiteral("arduino:avr:uno"), QStringLiteral("x")}));
+        QTRY_VERIFY(kind.has_value());
+        QCOMPARE(*kind, accepted ? FirmwareFlash::Kind::Cancelled : FirmwareFlash::Kind::PortNotListed);
+        QCOMPARE(tool.calls(), QStringList{"board|list"});
     }
 
     void a_successful_upload_runs_every_step_in_order()
@@ -187,6 +208,7 @@ private slots:
             closed_while_box_open = !bench.link().is_open();
         };
         bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
         QCOMPARE(bench.dialogs.boxes.size(), 1);
         QCOMPARE(bench.dialogs.boxes[0].title, QStringLiteral("Успех"));
         QCOMPARE(bench.dialogs.boxes[0].text, kSuccess);
@@ -240,6 +262,7 @@ private slots:
         bench.tell(verb + ".err", err);
         bench.tell(verb + ".status", "1");
         bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
         QCOMPARE(bench.dialogs.texts(), QStringList{box});
         QCOMPARE(bench.calls().size(), runs);
         QVERIFY(bench.link().is_open());
@@ -252,21 +275,38 @@ private slots:
         bench.tell(QStringLiteral("upload.sleep"), "30");
         bench.uploader().set_upload_time_limit(300);
         bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
         QCOMPARE(bench.dialogs.texts(), QStringList{"Таймаут операции. Убедитесь, что плата подключена правильно."});
         QVERIFY(bench.link().is_open());
         QVERIFY(!QFile::exists(bench.sketch_path()));
     }
 
-    void a_tool_killed_by_a_signal_is_an_unexpected_error()
+    void a_tool_killed_by_a_signal_is_a_failed_run_data()
     {
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("with error output") << QByteArray("Compiling") << QByteArray("cc1plus: internal error")
+                                           << "Не удалось загрузить прошивку:\ncc1plus: internal error";
+        QTest::newRow("with normal output only")
+            << QByteArray("Compiling") << QByteArray() << "Не удалось загрузить прошивку:\nCompiling";
+    }
+
+    void a_tool_killed_by_a_signal_is_a_failed_run()
+    {
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QFETCH(QString, box);
         Bench bench;
+        bench.tell(QStringLiteral("compile.out"), out);
+        bench.tell(QStringLiteral("compile.err"), err);
         bench.tell(QStringLiteral("compile.signal"), "SEGV");
         bench.uploader().upload_firmware();
-        QCOMPARE(bench.dialogs.boxes.size(), 1);
-        QVERIFY2(bench.dialogs.boxes[0].text.startsWith(QStringLiteral("Неожиданная ошибка: ")),
-                 qPrintable(bench.dialogs.boxes[0].text));
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.texts(), QStringList{box});
         QCOMPARE(bench.calls().size(), 4);
         QVERIFY(bench.link().is_open());
+        QVERIFY(!QFile::exists(bench.sketch_path()));
     }
 
     void the_link_ends_open_on_the_chosen_port_whatever_it_was_before()
@@ -275,6 +315,7 @@ private slots:
         PtyPair other;
         bench.link().reconnect_port(other.slave_name());
         bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
         QCOMPARE(bench.dialogs.texts(), QStringList{kSuccess});
         QVERIFY(other.slave_released());
         bench.window->ui->angle_sliders[0]->setValue(7);
@@ -286,6 +327,7 @@ private slots:
         Bench bench;
         QDir::setCurrent(QStringLiteral("/proc"));
         bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
         QCOMPARE(bench.dialogs.boxes.size(), 1);
         QVERIFY2(bench.dialogs.boxes[0].text.startsWith(QStringLiteral("Неожиданная ошибка: /proc/proc.ino: ")),
                  qPrintable(bench.dialogs.boxes[0].text));
@@ -300,6 +342,7 @@ private slots:
         if (QFileInfo::exists(QStringLiteral("/.ino")))
             QSKIP("/.ino already exists");
         bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
         const QString compile = bench.calls().value(3);
         if (access("/", W_OK) == 0) {
             QCOMPARE(compile, QStringLiteral("compile|--fqbn|arduino:avr:uno|/.ino"));
@@ -330,6 +373,7 @@ private slots:
             mine.write("// my own sketch\n");
         }
         bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
         QCOMPARE(bench.dialogs.boxes.size(), 1);
         QVERIFY(bench.dialogs.boxes[0].text.contains(QStringLiteral("arm.ino")));
         QCOMPARE(bench.calls(), QStringList{"board|list"});
