@@ -5,11 +5,15 @@
 #include "servo_manager/FirmwareUploader.h"
 #include "servo_manager/FlashProgressDialog.h"
 #include "servo_manager/SerialHandler.h"
+#include "servo_manager/CommandManager.h"
 #include "servo_manager/ServoControllerApp.h"
+#include "servo_manager/ServoHandler.h"
 #include "servo_manager/StatusLine.h"
 #include "servo_manager/UIComponents.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -19,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <optional>
 
 using namespace test_support;
@@ -350,6 +355,236 @@ private slots:
         } else {
             QVERIFY(bench.dialogs.texts().value(0).contains(QStringLiteral("/.ino")));
         }
+    }
+
+    void the_progress_box_names_each_step_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("cancellable");
+        QTest::newRow("board list") << "board" << "Поиск платы…" << true;
+        QTest::newRow("core install") << "core" << "Установка ядра arduino:avr…" << true;
+        QTest::newRow("library install") << "lib" << "Установка библиотеки Servo…" << true;
+        QTest::newRow("compile") << "compile" << "Компиляция…" << true;
+        QTest::newRow("upload") << "upload" << "Загрузка на плату…" << false;
+    }
+
+    void the_progress_box_names_each_step()
+    {
+        QFETCH(QString, verb);
+        QFETCH(QString, label);
+        QFETCH(bool, cancellable);
+        Bench bench;
+        bench.uploader().set_upload_time_limit(20000);
+        bench.tell(verb + ".early", "Downloading packages\r45%\rarduino:avr-gcc@7.3.0 downloaded\n");
+        bench.tell(verb + ".sleep", "30");
+        bench.uploader().upload_firmware();
+        QVERIFY(bench.progress());
+        QTRY_COMPARE(bench.tool.pids(verb).size(), 2);
+        QCOMPARE(bench.progress()->step_text(), label);
+        QTRY_COMPARE(bench.progress()->tool_line(), QStringLiteral("arduino:avr-gcc@7.3.0 downloaded"));
+        QCOMPARE(bench.progress()->cancellable(), cancellable);
+        QCOMPARE(bench.progress()->windowTitle(), QStringLiteral("Загрузка прошивки"));
+        QCOMPARE(bench.progress()->windowModality(), Qt::WindowModal);
+        QVERIFY(bench.progress()->isVisible());
+        QCOMPARE(bench.window->cursor().shape(), Qt::WaitCursor);
+        QVERIFY(bench.dialogs.boxes.isEmpty());
+
+        // Closing the box is a cancel, where cancel is allowed.
+        bench.progress()->close();
+        if (cancellable) {
+            QTRY_VERIFY_WITH_TIMEOUT(bench.done(), 10000);
+            QCOMPARE(bench.dialogs.texts(), QStringList{kCancelled});
+            QVERIFY(!bench.progress());
+            QCOMPARE(bench.window->cursor().shape(), Qt::ArrowCursor);
+        } else {
+            QVERIFY(bench.progress()->isVisible());
+            QVERIFY(bench.uploader().upload_running());
+        }
+    }
+
+    void cancel_stops_the_tool_and_all_it_started_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<bool>("stubborn");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("core install") << "core" << false << 2;
+        QTest::newRow("library install") << "lib" << false << 3;
+        QTest::newRow("compile") << "compile" << false << 4;
+        QTest::newRow("compile, a child that ignores the request") << "compile" << true << 4;
+    }
+
+    void cancel_stops_the_tool_and_all_it_started()
+    {
+        QFETCH(QString, verb);
+        QFETCH(bool, stubborn);
+        QFETCH(int, runs);
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.tell(verb + ".sleep", "30");
+        if (stubborn)
+            bench.tell(verb + ".stubborn", "");
+        bench.uploader().upload_firmware();
+        QTRY_COMPARE(bench.tool.pids(verb).size(), 2);
+        const QList<qint64> pids = bench.tool.pids(verb);
+        QVERIFY(QFile::exists(bench.sketch_path()));
+        QVERIFY(!bench.link().is_open());
+        auto* cancel = find_by_text<QPushButton>(bench.progress(), QStringLiteral("Отмена"));
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(bench.done(), 10000);
+        for (const qint64 pid : pids)
+            QTRY_VERIFY2(!process_running(pid), qPrintable(QString::number(pid)));
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QCOMPARE(bench.dialogs.boxes[0].title, QStringLiteral("Загрузка прошивки"));
+        QCOMPARE(bench.dialogs.boxes[0].text, kCancelled);
+        QCOMPARE(bench.calls().size(), runs);
+        QVERIFY(bench.link().is_open());
+        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(bench.pty.slave_name()));
+        QVERIFY(!QFile::exists(bench.sketch_path()));
+    }
+
+    void cancel_is_refused_during_the_upload_run()
+    {
+        Bench bench;
+        bench.uploader().set_upload_time_limit(20000);
+        bench.tell(QStringLiteral("upload.sleep"), "1");
+        bench.uploader().upload_firmware();
+        QTRY_COMPARE(bench.tool.pids(QStringLiteral("upload")).size(), 2);
+        auto* cancel = find_by_text<QPushButton>(bench.progress(), QStringLiteral("Отмена"));
+        QVERIFY(cancel);
+        QVERIFY(!cancel->isEnabled());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTest::keyClick(bench.progress(), Qt::Key_Escape);
+        bench.progress()->close();
+        QVERIFY(bench.progress()->isVisible());
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.texts(), QStringList{kSuccess});
+    }
+
+    void a_hang_in_the_board_list_cancelled_changes_nothing()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.tell(QStringLiteral("board.sleep"), "30");
+        bench.uploader().upload_firmware();
+        QTRY_COMPARE(bench.tool.pids(QStringLiteral("board")).size(), 2);
+        const QList<qint64> pids = bench.tool.pids(QStringLiteral("board"));
+        QCOMPARE(bench.progress()->step_text(), QStringLiteral("Поиск платы…"));
+        bench.progress()->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(bench.done(), 10000);
+        for (const qint64 pid : pids)
+            QTRY_VERIFY(!process_running(pid));
+        QCOMPARE(bench.dialogs.texts(), QStringList{kCancelled});
+        QCOMPARE(bench.calls(), QStringList{"board|list"});
+        QVERIFY(!bench.pty.slave_released(50)); // never closed, so never reopened either
+        QVERIFY(bench.link().is_open());
+        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(bench.pty.slave_name()));
+        QVERIFY(!QFile::exists(bench.sketch_path()));
+    }
+
+    void the_window_repaints_while_the_tool_works()
+    {
+        Bench bench;
+        bench.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(bench.window.get()));
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    ++paints;
+                return false;
+            }
+        } counter;
+        bench.window->installEventFilter(&counter);
+        bench.tell(QStringLiteral("compile.sleep"), "30");
+        bench.uploader().upload_firmware();
+        QTRY_COMPARE(bench.tool.pids(QStringLiteral("compile")).size(), 2);
+        const int before = counter.paints;
+        bench.window->update();
+        QTRY_VERIFY(counter.paints > before);
+        QVERIFY(bench.uploader().upload_running());
+        bench.progress()->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(bench.done(), 10000);
+    }
+
+    void a_second_upload_does_not_start_while_one_runs()
+    {
+        Bench bench;
+        bench.tell(QStringLiteral("compile.sleep"), "1");
+        bench.uploader().upload_firmware();
+        QTRY_COMPARE(bench.tool.pids(QStringLiteral("compile")).size(), 2);
+        FlashProgressDialog* first = bench.progress();
+        bench.uploader().upload_firmware();
+        QCOMPARE(bench.progress(), first);
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.texts(), QStringList{kSuccess});
+        QCOMPARE(bench.calls().count(QStringLiteral("board|list")), 1);
+    }
+
+    void the_window_going_away_stops_the_tool_and_removes_the_sketch()
+    {
+        auto bench = std::make_unique<Bench>();
+        QVERIFY(bench->connect());
+        bench->tell(QStringLiteral("compile.sleep"), "30");
+        bench->uploader().upload_firmware();
+        QTRY_COMPARE(bench->tool.pids(QStringLiteral("compile")).size(), 2);
+        const QList<qint64> pids = bench->tool.pids(QStringLiteral("compile"));
+        const QString sketch = bench->sketch_path();
+        QVERIFY(QFile::exists(sketch));
+        close_window(bench->window.get());
+        QVERIFY(!bench->window);
+        for (const qint64 pid : pids)
+            QTRY_VERIFY(!process_running(pid));
+        QVERIFY(!QFile::exists(sketch));
+        QVERIFY(bench->dialogs.boxes.isEmpty());
+        QVERIFY(bench->pty.slave_released());
+    }
+
+    void an_upload_ends_playback_and_motion_silently_data()
+    {
+        QTest::addColumn<bool>("smooth");
+        QTest::newRow("automatic playback") << false;
+        QTest::newRow("a slider's smooth motion") << true;
+    }
+
+    void an_upload_ends_playback_and_motion_silently()
+    {
+        QFETCH(bool, smooth);
+        Bench bench;
+        QVERIFY(bench.connect());
+        if (smooth) {
+            // A servo moves smoothly only from a position sent once the board has restarted.
+            QTRY_VERIFY_WITH_TIMEOUT(bench.link().ser.ms_since_open() >= 2000, 10000);
+            bench.servos().motion.set_enabled(true);
+            bench.ui().angle_sliders[0]->setValue(10);
+            bench.ui().angle_sliders[0]->setValue(170);
+            QVERIFY(bench.servos().motion.moving());
+        } else {
+            for (int i = 0; i < 3; ++i)
+                bench.commands().add_command();
+            bench.ui().delay_entry->setText(QStringLiteral("20"));
+            bench.commands().auto_play();
+            QVERIFY(bench.commands().auto_play_running());
+        }
+        const QString status = bench.status();
+        // Long enough for the next steps to fall while the port is closed.
+        bench.tell(QStringLiteral("compile.sleep"), "0.3");
+        bool going_in_box = true;
+        bench.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
+            going_in_box = bench.commands().auto_play_running() || bench.commands().sequencer.waiting() ||
+                           bench.servos().motion.moving();
+        };
+        bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.texts(), QStringList{kSuccess});
+        QVERIFY(!going_in_box);
+        if (smooth)
+            QCOMPARE(bench.status(), status);
+        else
+            QVERIFY2(bench.status().startsWith(QStringLiteral("Автовоспроизведение: команда ")),
+                     qPrintable(bench.status()));
     }
 
     void a_file_already_at_the_sketch_path_is_left_alone_data()
