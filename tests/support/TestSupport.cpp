@@ -272,7 +272,10 @@ QStringList StandInTool::calls() const
 QList<qint64> StandInTool::pids(const QString& verb) const
 {
     QList<qint64> ids;
-    const QString text = QString::fromUtf8(read_file(QDir(tool_dir.path()).filePath(verb + QStringLiteral(".pids"))));
+    const QString file = QDir(tool_dir.path()).filePath(verb + QStringLiteral(".pids"));
+    if (!QFileInfo::exists(file))
+        return ids;
+    const QString text = QString::fromUtf8(read_file(file));
     for (const QString& id : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         ids << id.trimmed().toLongLong();
     return ids;
@@ -281,7 +284,10 @@ QList<qint64> StandInTool::pids(const QString& verb) const
 bool process_running(qint64 pid)
 {
     // /proc/PID/stat: "PID (name) STATE ...", and the name may hold spaces or parentheses.
-    const QByteArray stat = read_file(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QString file = QStringLiteral("/proc/%1/stat").arg(pid);
+    if (!QFileInfo::exists(file))
+        return false;
+    const QByteArray stat = read_file(file);
     const qsizetype name_end = stat.lastIndexOf(')');
     if (name_end < 0 || name_end + 2 >= stat.size())
         return false;
