@@ -14,11 +14,11 @@ FlashProgressDialog::FlashProgressDialog(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Загрузка прошивки"));
     setWindowModality(Qt::WindowModal);
-    // No "?" button, and nothing to resize: the box only says what is going on.
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // A title and the close button, which asks to cancel; nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     line_->setTextFormat(Qt::PlainText);
     line_->setStyleSheet(QStringLiteral("color: gray;"));
-    line_->setMinimumWidth(380);
+    line_->setMinimumWidth(460);
     auto* bar = new QProgressBar(this);
     bar->setRange(0, 0); // busy: no run tells how far it has got
     bar->setTextVisible(false);
@@ -70,11 +70,12 @@ void FlashProgressDialog::reject()
         emit cancel_requested();
 }
 
-// The tool's lines can be long (paths, URLs); the box keeps its width and shows their start.
+// The tool's lines can be long (paths, URLs); the box keeps its width and shows both ends,
+// where a download line has its package and its percentage.
 void FlashProgressDialog::elide_tool_line()
 {
     // A space keeps the line's height while the tool has printed nothing yet.
-    const QString shown = line_->fontMetrics().elidedText(tool_line_, Qt::ElideRight, line_->minimumWidth());
+    const QString shown = line_->fontMetrics().elidedText(tool_line_, Qt::ElideMiddle, line_->minimumWidth());
     line_->setText(shown.isEmpty() ? QStringLiteral(" ") : shown);
     line_->setToolTip(tool_line_);
 }
