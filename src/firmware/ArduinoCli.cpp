@@ -1,5 +1,7 @@
 #include "firmware/ArduinoCli.h"
 
+#include "utils/Guard.h"
+
 #include <QStandardPaths>
 
 #include <utility>
@@ -81,11 +83,11 @@ ArduinoCli::ArduinoCli(QObject* parent) : QObject(parent)
     limit_.setSingleShot(true);
     grace_.setSingleShot(true);
     grace_.setInterval(kGraceMs);
-    connect(&limit_, &QTimer::timeout, this, [this] { end_with(End::TimedOut); });
-    connect(&grace_, &QTimer::timeout, this, [this] {
+    connect(&limit_, &QTimer::timeout, this, guard([this] { end_with(End::TimedOut); }));
+    connect(&grace_, &QTimer::timeout, this, guard([this] {
         if (process_)
             send_to_tool(*process_, pid_, Signal::Kill);
-    });
+    }));
 }
 
 ArduinoCli::~ArduinoCli()
@@ -109,10 +111,14 @@ bool ArduinoCli::start(const Run& run)
 
     const QString path = program();
     if (path.isEmpty()) {
-        QTimer::singleShot(0, this, [this, process] {
-            if (process_ == process)
-                report({End::FailedToStart, -1, {}, {}, QStringLiteral("arduino-cli was not found on the search path")});
-        });
+        QTimer::singleShot(0, this, guard([this, process] {
+                               if (process_ == process)
+                                   report({End::FailedToStart,
+                                           -1,
+                                           {},
+                                           {},
+                                           QStringLiteral("arduino-cli was not found on the search path")});
+                           }));
         return true;
     }
     process->setProgram(path);
@@ -129,10 +135,12 @@ bool ArduinoCli::start(const Run& run)
     process->setChildProcessModifier([] { ::setpgid(0, 0); });
 #endif
     connect(process, &QProcess::readyReadStandardOutput, this,
-            [this] { read_channel(QProcess::StandardOutput); });
-    connect(process, &QProcess::readyReadStandardError, this, [this] { read_channel(QProcess::StandardError); });
-    connect(process, &QProcess::finished, this, &ArduinoCli::on_finished);
-    connect(process, &QProcess::errorOccurred, this, &ArduinoCli::on_error);
+            guard([this] { read_channel(QProcess::StandardOutput); }));
+    connect(process, &QProcess::readyReadStandardError, this, guard([this] { read_channel(QProcess::StandardError); }));
+    connect(process, &QProcess::finished, this,
+            [this](int exit_code, QProcess::ExitStatus status) { guarded([&] { on_finished(exit_code, status); }); });
+    connect(process, &QProcess::errorOccurred, this,
+            [this](QProcess::ProcessError error) { guarded([&] { on_error(error); }); });
     process->start();
     if (process->state() == QProcess::NotRunning) // failed at once; its report is on its way
         return true;
@@ -244,10 +252,10 @@ void ArduinoCli::on_error(QProcess::ProcessError error)
     const QString why = QStringLiteral("arduino-cli %1: %2").arg(verb_, process_->errorString());
     QProcess* const process = process_;
     // On Windows the start fails inside start(); the caller hears of it from the event loop.
-    QTimer::singleShot(0, this, [this, process, why] {
-        if (process_ == process)
-            report({End::FailedToStart, -1, {}, {}, why});
-    });
+    QTimer::singleShot(0, this, guard([this, process, why] {
+                           if (process_ == process)
+                               report({End::FailedToStart, -1, {}, {}, why});
+                       }));
 }
 
 void ArduinoCli::report(Result result)

@@ -1,5 +1,7 @@
 #include "firmware/FirmwareFlash.h"
 
+#include "utils/Guard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +22,8 @@ QString FirmwareFlash::Outcome::text() const
     case Kind::Succeeded:
         return QStringLiteral("Прошивка успешно загружена!");
     case Kind::ToolMissing:
-        return kNotAnArduinoPort + QStringLiteral("\nПрограмма arduino-cli не найдена: установите её и добавьте в PATH.");
+        return kNotAnArduinoPort +
+               QStringLiteral("\nПрограмма arduino-cli не найдена: установите её и добавьте в PATH.");
     case Kind::PortNotListed:
         return kNotAnArduinoPort;
     case Kind::SketchInTheWay:
@@ -87,7 +90,8 @@ bool FirmwareFlash::lists_port(const QString& board_list_output, const QString& 
 FirmwareFlash::FirmwareFlash(QObject* parent) : QObject(parent)
 {
     connect(&cli_, &ArduinoCli::printed, this, &FirmwareFlash::tool_printed);
-    connect(&cli_, &ArduinoCli::finished, this, &FirmwareFlash::on_run_finished);
+    connect(&cli_, &ArduinoCli::finished, this,
+            [this](const ArduinoCli::Result& result) { guarded([&] { on_run_finished(result); }); });
 }
 
 FirmwareFlash::~FirmwareFlash()
@@ -107,10 +111,10 @@ bool FirmwareFlash::start(const Request& request)
     sketch_path_.clear();
     step_ = Step::BoardList;
     const unsigned upload = ++generation_;
-    QTimer::singleShot(0, this, [this, upload] {
-        if (running_ && upload == generation_)
-            begin();
-    });
+    QTimer::singleShot(0, this, guard([this, upload] {
+                           if (running_ && upload == generation_)
+                               begin();
+                       }));
     return true;
 }
 

@@ -18,8 +18,10 @@ FirmwareUploader::FirmwareUploader(ServoControllerApp& parent) : parent(parent),
     QObject::connect(&flash_, &FirmwareFlash::step_started, &flash_,
                      [this](FirmwareFlash::Step step) { guarded([&] { on_step(step); }); });
     QObject::connect(&flash_, &FirmwareFlash::tool_printed, &flash_, [this](const QString& line) {
-        if (progress_)
-            progress_->show_tool_line(line);
+        guarded([&] {
+            if (progress_)
+                progress_->show_tool_line(line);
+        });
     });
     QObject::connect(&flash_, &FirmwareFlash::board_found, &flash_, [this] { guarded([this] { on_board_found(); }); });
     QObject::connect(&flash_, &FirmwareFlash::finished, &flash_,
@@ -55,10 +57,10 @@ void FirmwareUploader::upload_firmware()
     flash_.start({port, *fqbn, arduino_code, upload_time_limit_ms_});
 
     progress_ = new FlashProgressDialog(&parent);
-    QObject::connect(progress_, &FlashProgressDialog::cancel_requested, &flash_, [this] {
-        if (flash_.cancel() && progress_)
-            progress_->set_cancellable(false);
-    });
+    QObject::connect(progress_, &FlashProgressDialog::cancel_requested, &flash_, guard([this] {
+                         if (flash_.cancel() && progress_)
+                             progress_->set_cancellable(false);
+                     }));
     progress_->show_step(FirmwareFlash::step_text(FirmwareFlash::Step::BoardList), true);
     progress_->show();
     // The window shows it is busy while it repaints behind the box.

@@ -11,6 +11,7 @@
 #include "servo_manager/StatusLine.h"
 #include "servo_manager/UIComponents.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -173,6 +174,27 @@ private slots:
         QCOMPARE(bench.dialogs.texts(), QStringList{kNoTool});
         QVERIFY(bench.link().is_open());
         QVERIFY(bench.calls().isEmpty());
+    }
+
+    void a_tool_that_cannot_start_ends_the_upload_with_nothing_changed()
+    {
+        Bench bench(false);
+        const QString tool = QDir(bench.tool.bin_dir.path()).filePath(QStringLiteral("arduino-cli"));
+        QFile broken(tool);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("#!/nonexistent/interpreter\n");
+        broken.close();
+        QVERIFY(broken.setPermissions(broken.permissions() | QFileDevice::ExeOwner));
+        QVERIFY(bench.connect());
+        StreamCapture err(std::cerr);
+        bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
+        QVERIFY2(err.text().startsWith(QStringLiteral("arduino-cli board: ")), qPrintable(err.text()));
+        QVERIFY(bench.dialogs.boxes.isEmpty());
+        QVERIFY(!bench.progress());
+        QVERIFY(bench.link().is_open());
+        QVERIFY(!bench.pty.slave_released(50));
+        QVERIFY(!QFile::exists(bench.sketch_path()));
     }
 
     void the_board_list_test_is_a_substring_test_data()
@@ -387,6 +409,7 @@ private slots:
         QCOMPARE(bench.progress()->windowTitle(), QStringLiteral("Загрузка прошивки"));
         QCOMPARE(bench.progress()->windowModality(), Qt::WindowModal);
         QVERIFY(bench.progress()->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), bench.progress());
         QCOMPARE(bench.window->cursor().shape(), Qt::WaitCursor);
         QVERIFY(bench.dialogs.boxes.isEmpty());
 
