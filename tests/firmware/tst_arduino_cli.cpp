@@ -47,8 +47,7 @@ private slots:
         QTest::newRow("library install") << 2 << QStringList{"lib", "install", "Servo"} << true << -1;
         QTest::newRow("compile") << 3 << QStringList{"compile", "--fqbn", "arduino:avr:nano", "/a/arm.ino"} << true
                                  << -1;
-        QTest::newRow("upload") << 4
-                                << QStringList{"upload", "-p", "COM3", "--fqbn", "arduino:avr:nano", "/a/arm.ino"}
+        QTest::newRow("upload") << 4 << QStringList{"upload", "-p", "COM3", "--fqbn", "arduino:avr:nano", "/a/arm.ino"}
                                 << true << 30000;
     }
 
@@ -60,8 +59,8 @@ private slots:
         QFETCH(int, time_limit_ms);
         const QString sketch = QStringLiteral("/a/arm.ino");
         const QString fqbn = QStringLiteral("arduino:avr:nano");
-        const ArduinoCli::Run runs[] = {ArduinoCli::board_list(), ArduinoCli::core_install(),
-                                        ArduinoCli::lib_install(), ArduinoCli::compile(sketch, fqbn),
+        const ArduinoCli::Run runs[] = {ArduinoCli::board_list(), ArduinoCli::core_install(), ArduinoCli::lib_install(),
+                                        ArduinoCli::compile(sketch, fqbn),
                                         ArduinoCli::upload(sketch, QStringLiteral("COM3"), fqbn, 30000)};
         const ArduinoCli::Run& run = runs[index];
         QCOMPARE(run.arguments, arguments);
@@ -114,9 +113,12 @@ private slots:
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("error");
-        QTest::newRow("nowhere") << "" << "arduino-cli was not found on the search path";
-        QTest::newRow("only in the working folder") << "work" << "arduino-cli was not found on the search path";
-        QTest::newRow("a broken program on the path") << "path" << "arduino-cli board: ";
+        QTest::newRow("nowhere") << ""
+                                 << "arduino-cli was not found on the search path";
+        QTest::newRow("only in the working folder") << "work"
+                                                    << "arduino-cli was not found on the search path";
+        QTest::newRow("a broken program on the path") << "path"
+                                                      << "arduino-cli board: ";
     }
 
     void a_tool_that_cannot_start_is_reported_from_the_event_loop()
@@ -195,7 +197,8 @@ private slots:
             sketch_there_at_outcome = QFile::exists(tool.sketch_path());
             QVERIFY(!flash.start({}));
         });
-        QVERIFY(flash.start({QStringLiteral("COM3"), QStringLiteral("arduino:avr:uno"), QStringLiteral("void loop() {}\n")}));
+        QVERIFY(flash.start(
+            {QStringLiteral("COM3"), QStringLiteral("arduino:avr:uno"), QStringLiteral("void loop() {}\n")}));
         QVERIFY(steps.isEmpty()); // nothing happens inside start()
         QVERIFY(!flash.start({}));
         QTRY_VERIFY(outcome.has_value());

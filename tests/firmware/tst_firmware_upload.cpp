@@ -2,10 +2,10 @@
 
 #include "firmware/ControllerSketch.h"
 #include "firmware/FirmwareFlash.h"
+#include "servo_manager/CommandManager.h"
 #include "servo_manager/FirmwareUploader.h"
 #include "servo_manager/FlashProgressDialog.h"
 #include "servo_manager/SerialHandler.h"
-#include "servo_manager/CommandManager.h"
 #include "servo_manager/ServoControllerApp.h"
 #include "servo_manager/ServoHandler.h"
 #include "servo_manager/StatusLine.h"
@@ -13,10 +13,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -384,11 +384,16 @@ private slots:
         QTest::addColumn<QString>("verb");
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("cancellable");
-        QTest::newRow("board list") << "board" << "Поиск платы…" << true;
-        QTest::newRow("core install") << "core" << "Установка ядра arduino:avr…" << true;
-        QTest::newRow("library install") << "lib" << "Установка библиотеки Servo…" << true;
-        QTest::newRow("compile") << "compile" << "Компиляция…" << true;
-        QTest::newRow("upload") << "upload" << "Загрузка на плату…" << false;
+        QTest::newRow("board list") << "board"
+                                    << "Поиск платы…" << true;
+        QTest::newRow("core install") << "core"
+                                      << "Установка ядра arduino:avr…" << true;
+        QTest::newRow("library install") << "lib"
+                                         << "Установка библиотеки Servo…" << true;
+        QTest::newRow("compile") << "compile"
+                                 << "Компиляция…" << true;
+        QTest::newRow("upload") << "upload"
+                                << "Загрузка на плату…" << false;
     }
 
     void the_progress_box_names_each_step()
