@@ -83,6 +83,12 @@ ArduinoCli::ArduinoCli(QObject* parent) : QObject(parent)
     limit_.setSingleShot(true);
     grace_.setSingleShot(true);
     grace_.setInterval(kGraceMs);
+    report_timer_.setSingleShot(true);
+    report_timer_.setInterval(0);
+    connect(&report_timer_, &QTimer::timeout, this, guard([this] {
+        if (process_)
+            report(pending_report_);
+    }));
     connect(&limit_, &QTimer::timeout, this, guard([this] { end_with(End::TimedOut); }));
     connect(&grace_, &QTimer::timeout, this, guard([this] {
         if (process_)
@@ -111,14 +117,7 @@ bool ArduinoCli::start(const Run& run)
 
     const QString path = program();
     if (path.isEmpty()) {
-        QTimer::singleShot(0, this, guard([this, process] {
-                               if (process_ == process)
-                                   report({End::FailedToStart,
-                                           -1,
-                                           {},
-                                           {},
-                                           QStringLiteral("arduino-cli was not found on the search path")});
-                           }));
+        report_later({End::FailedToStart, -1, {}, {}, QStringLiteral("arduino-cli was not found on the search path")});
         return true;
     }
     process->setProgram(path);
@@ -175,6 +174,7 @@ void ArduinoCli::abandon()
 {
     limit_.stop();
     grace_.stop();
+    report_timer_.stop();
     QProcess* const process = std::exchange(process_, nullptr);
     if (!process)
         return;
@@ -249,17 +249,20 @@ void ArduinoCli::on_error(QProcess::ProcessError error)
         return; // a crash is told by finished(), which follows
     limit_.stop();
     grace_.stop();
-    const QString why = QStringLiteral("arduino-cli %1: %2").arg(verb_, process_->errorString());
-    QProcess* const process = process_;
     // On Windows the start fails inside start(); the caller hears of it from the event loop.
-    QTimer::singleShot(0, this, guard([this, process, why] {
-                           if (process_ == process)
-                               report({End::FailedToStart, -1, {}, {}, why});
-                       }));
+    report_later(
+        {End::FailedToStart, -1, {}, {}, QStringLiteral("arduino-cli %1: %2").arg(verb_, process_->errorString())});
 }
 
-void ArduinoCli::report(Result result)
+void ArduinoCli::report_later(const Result& result)
 {
+    pending_report_ = result;
+    report_timer_.start();
+}
+
+void ArduinoCli::report(const Result& result)
+{
+    report_timer_.stop();
     QProcess* const process = std::exchange(process_, nullptr);
     process->disconnect(this);
     process->deleteLater();

@@ -94,7 +94,8 @@ private:
     void on_error(QProcess::ProcessError error);
     void end_with(End stop_reason);
     void signal_tool(int unix_signal);
-    void report(Result result);
+    void report_later(const Result& result);
+    void report(const Result& result);
 
     QProcess* process_ = nullptr;
     QString verb_;
@@ -105,4 +106,6 @@ private:
     End stop_reason_ = End::Stopped;
     QTimer limit_;
     QTimer grace_;
+    QTimer report_timer_; // a start failure is told from the event loop, never inside start()
+    Result pending_report_;
 };

@@ -89,6 +89,10 @@ bool FirmwareFlash::lists_port(const QString& board_list_output, const QString& 
 
 FirmwareFlash::FirmwareFlash(QObject* parent) : QObject(parent)
 {
+    // Nothing happens inside start(): the caller connects and shows what it likes first.
+    begin_.setSingleShot(true);
+    begin_.setInterval(0);
+    connect(&begin_, &QTimer::timeout, this, guard([this] { begin(); }));
     connect(&cli_, &ArduinoCli::printed, this, &FirmwareFlash::tool_printed);
     connect(&cli_, &ArduinoCli::finished, this,
             [this](const ArduinoCli::Result& result) { guarded([&] { on_run_finished(result); }); });
@@ -110,11 +114,8 @@ bool FirmwareFlash::start(const Request& request)
     port_released_ = false;
     sketch_path_.clear();
     step_ = Step::BoardList;
-    const unsigned upload = ++generation_;
-    QTimer::singleShot(0, this, guard([this, upload] {
-                           if (running_ && upload == generation_)
-                               begin();
-                       }));
+    ++generation_;
+    begin_.start();
     return true;
 }
 
@@ -137,6 +138,7 @@ void FirmwareFlash::abandon()
     if (!running_)
         return;
     ++generation_;
+    begin_.stop();
     cli_.abandon();
     remove_sketch();
     running_ = false;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 // The firmware upload once port and board are chosen, for any front end: it asks
 // arduino-cli whether its board list names the port, writes the sketch file, installs the
@@ -112,6 +113,7 @@ private:
     void remove_sketch();
 
     ArduinoCli cli_;
+    QTimer begin_;
     Request request_;
     Step step_ = Step::BoardList;
     QString sketch_path_;
@@ -119,5 +121,5 @@ private:
     bool cancelled_ = false;
     bool finishing_ = false;
     bool port_released_ = false;
-    unsigned generation_ = 0; // changes at every start and abandon: a late event of an old upload is dropped
+    unsigned generation_ = 0; // changes at every start and abandon
 };

@@ -416,6 +416,7 @@ private slots:
         QVERIFY(bench.progress()->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), bench.progress());
         QCOMPARE(bench.window->cursor().shape(), Qt::WaitCursor);
+        QCOMPARE(bench.progress()->cursor().shape(), Qt::ArrowCursor); // over "Отмена", the usual pointer
         QVERIFY(bench.dialogs.boxes.isEmpty());
 
         // Closing the box is a cancel, where cancel is allowed.
