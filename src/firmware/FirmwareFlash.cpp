@@ -155,7 +155,7 @@ void FirmwareFlash::begin()
     run(Step::BoardList, ArduinoCli::board_list());
 }
 
-void FirmwareFlash::run(Step step, const ArduinoCli::Run& run)
+void FirmwareFlash::run(Step step, const ArduinoCli::Run& tool_run)
 {
     step_ = step;
     const QPointer<FirmwareFlash> alive(this);
@@ -166,7 +166,7 @@ void FirmwareFlash::run(Step step, const ArduinoCli::Run& run)
         finish(Kind::Cancelled);
         return;
     }
-    cli_.start(run);
+    cli_.start(tool_run);
 }
 
 void FirmwareFlash::on_run_finished(const ArduinoCli::Result& result)

@@ -103,7 +103,7 @@ signals:
 
 private:
     void begin();
-    void run(Step step, const ArduinoCli::Run& run);
+    void run(Step step, const ArduinoCli::Run& tool_run);
     void on_run_finished(const ArduinoCli::Result& result);
     void after_board_list(const ArduinoCli::Result& result);
     void install_arduino_components();
