@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots of both windows from the staged application folder,
-# under a private Xvfb display. Needs xvfb, imagemagick (import), xdotool.
+# Takes the README's screenshots of both windows and of the firmware upload's progress box
+# from the staged application folder, under a private Xvfb display. Needs xvfb,
+# imagemagick (import), xdotool, and openbox and x11-utils (xwininfo, xprop) for the
+# progress box.
 # Usage: tools/screenshots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -72,8 +74,64 @@ JSON
     rm -rf "$folder"
 }
 
+# wait_for "WINDOW TITLE": the id of the visible window of that title
+wait_for() {
+    local id=""
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || { echo "no window \"$1\"" >&2; return 1; }
+    echo "$id"
+}
+
+# The progress box over the servo manager during a first core install: the stand-in
+# arduino-cli of the tests names every port in its board list, prints a download line and
+# waits. A window manager draws the box's title.
+shoot_flash() {
+    local stage wm pid id
+    stage=$(mktemp -d)
+    mkdir -p "$stage/tool" "$stage/bin" "$stage/arm"
+    ln -s "$root/tests/firmware/standin/arduino-cli" "$stage/bin/arduino-cli"
+    ls /dev/tty* >"$stage/tool/board.out"
+    printf '%s\n' "Downloading packages" "arduino:avr-gcc@7.3.0-atmel3.6.1-arduino7 downloaded" \
+        "arduino:avrdude@6.3.0-arduino17 12.5 MiB / 15.8 MiB  79.11% 00m02s" >"$stage/tool/core.early"
+    echo 60 >"$stage/tool/core.sleep"
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    # A window mapped before openbox has taken the screen is left without its frame.
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    (cd "$stage/arm" && KINETRA_STANDIN_DIR="$stage/tool" PATH="$stage/bin:$PATH" exec "$app/ServoManager") \
+        >/dev/null 2>&1 &
+    pid=$!
+    id=$(wait_for "Менеджер Сервоприводов")
+    sleep 1
+    local button_x=700 button_y=70 # "Загрузить прошивку" in the window
+    xdotool mousemove --window "$id" "$button_x" "$button_y" click 1
+    wait_for "Загрузка прошивки" >/dev/null
+    xdotool mousemove 1200 880 # the pointer out of the picture
+    sleep 1.5
+    # The window with the frame and title that openbox gives it, and the box over it.
+    local x y width height left right top bottom
+    x=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left X: *//p')
+    y=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left Y: *//p')
+    width=$(xwininfo -id "$id" | sed -n 's/^ *Width: *//p')
+    height=$(xwininfo -id "$id" | sed -n 's/^ *Height: *//p')
+    IFS=', ' read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //')
+    import -window root -crop "$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))" \
+        +repage "$out/flash-progress.png"
+    kill "$pid" "$wm"
+    wait "$pid" "$wm" 2>/dev/null || true
+    rm -rf "$stage"
+}
+
 mkdir -p "$out"
 shoot Kinetra "Kinetra" launcher.png
 shoot ServoManager "Менеджер Сервоприводов" servo-manager.png
 shoot_editing
+shoot_flash
 echo "screenshots written to $out"

@@ -326,11 +326,16 @@ void CommandManager::stop_auto_play()
 {
     if (!sequencer.running())
         return;
-    sequencer.stop();
     // A motion under way ends where it stands: the user asked the arm to stop.
+    stop_playback_silently();
+    show_status(QStringLiteral("Автовоспроизведение остановлено"));
+}
+
+void CommandManager::stop_playback_silently()
+{
+    sequencer.stop();
     parent.servo_handler->motion.stop();
     show_playing(-1);
-    show_status(QStringLiteral("Автовоспроизведение остановлено"));
 }
 
 void CommandManager::show_auto_play_step(int index, int count)

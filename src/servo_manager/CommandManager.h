@@ -40,6 +40,9 @@ public:
     bool play_command(int index, bool stop_at_failure = false);
     void auto_play();
     void stop_auto_play();
+    // Ends a running automatic playback and any motion under way, where they stand and
+    // without a word in the status line (the firmware upload closes the port under them).
+    void stop_playback_silently();
     // True once the list was written; false when the dialog was cancelled or the save failed.
     bool save_commands();
     void load_commands();

@@ -68,3 +68,11 @@ bool SerialHandler::reconnect_port(const QString& port)
     show_connection(QStringLiteral("Подключено к %1").arg(port), Qt::darkGreen);
     return true;
 }
+
+bool SerialHandler::write_now(const QByteArray& bytes, QString& error)
+{
+    const SerialLink::WriteFailure failure = ser.write_now(bytes, error);
+    if (failure == SerialLink::WriteFailure::DeviceGone)
+        show_connection(QStringLiteral("Соединение потеряно: %1").arg(ser.port_name()), Qt::red);
+    return failure == SerialLink::WriteFailure::None;
+}

@@ -32,7 +32,9 @@ public:
 
     bool has_connection() const { return ser.has_connection(); }
     bool is_open() const { return ser.is_open(); }
-    bool write_now(const QByteArray& bytes, QString& error) { return ser.write_now(bytes, error); }
+    // Writes on the held connection; a device gone away closes it, and the connection line
+    // says so.
+    bool write_now(const QByteArray& bytes, QString& error);
 
     ServoControllerApp& parent;
     // The held connection: none until the first successful open, then always the last

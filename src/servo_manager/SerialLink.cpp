@@ -39,6 +39,8 @@ PortLister SerialLink::listing_started_now(PortLister list_ports)
 
 bool SerialLink::open(const QString& port, QString& error)
 {
+    if (is_open() && port == name_)
+        port_->close();
     auto connection = std::make_unique<QSerialPort>();
     connection->setPortName(port);
     connection->setBaudRate(kBaudRate);
@@ -79,15 +81,21 @@ qint64 SerialLink::ms_since_open() const
     return port_ ? opened_.elapsed() : -1;
 }
 
-bool SerialLink::write_now(const QByteArray& bytes, QString& error)
+SerialLink::WriteFailure SerialLink::write_now(const QByteArray& bytes, QString& error)
 {
     QSerialPort& ser = *port_;
     const auto fail = [&](const QString& description) {
         error = description;
+        const bool gone = ser.error() == QSerialPort::ResourceError;
         // The failed line is lost, not sent later behind the next one.
         ser.clear(QSerialPort::Output);
         ser.clearError();
-        return false;
+        if (!gone)
+            return WriteFailure::Refused;
+        // A dead connection would go on holding the library's lock on the device, and the
+        // board could not be connected again once it is back.
+        ser.close();
+        return WriteFailure::DeviceGone;
     };
     ser.clearError();
     if (ser.write(bytes) != bytes.size())
@@ -102,5 +110,5 @@ bool SerialLink::write_now(const QByteArray& bytes, QString& error)
                             ? QStringLiteral("the port took no data for %1 ms").arg(kWriteTimeoutMs)
                             : ser.errorString());
     }
-    return true;
+    return WriteFailure::None;
 }

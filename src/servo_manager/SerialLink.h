@@ -30,7 +30,9 @@ public:
     static PortLister listing_started_now(PortLister list_ports);
 
     // Opens `port`; on success it replaces the held connection, which is released. A
-    // failed open leaves the held connection as it was and gives the library's reason.
+    // failed open leaves the held connection as it was and gives the library's reason,
+    // except on the port already held open: that is closed first, since the library's lock
+    // on the device refuses a second open of it, and stays closed when the open fails.
     bool open(const QString& port, QString& error);
     void close();
 
@@ -43,9 +45,14 @@ public:
     // Changes at every successful open, so a position known on one connection is not
     // taken for one on the next (the board may have restarted in between).
     quint64 connection_id() const { return opens_; }
+    enum class WriteFailure {
+        None,
+        Refused,    // the line is lost; the connection stays open
+        DeviceGone, // the device went away (unplugged): the connection is closed now
+    };
     // Hands the bytes to the operating system before returning, so a line is never
-    // held back and a failure is reported by the send that caused it.
-    bool write_now(const QByteArray& bytes, QString& error);
+    // held back and a failure is reported by the send that caused it, with its reason.
+    WriteFailure write_now(const QByteArray& bytes, QString& error);
 
     // The held connection itself, for reading its settings; nullptr when none is held.
     QSerialPort* port() const { return port_.get(); }

@@ -1,9 +1,9 @@
 #include "servo_manager/ServoControllerApp.h"
 
 #include "firmware/BoardManager.h"
-#include "firmware/FirmwareUploader.h"
 #include "servo_manager/CommandManager.h"
 #include "servo_manager/DocumentViewer.h"
+#include "servo_manager/FirmwareUploader.h"
 #include "servo_manager/ServoHandler.h"
 #include "servo_manager/UIComponents.h"
 #include "utils/Config.h"

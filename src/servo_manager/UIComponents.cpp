@@ -1,9 +1,9 @@
 #include "servo_manager/UIComponents.h"
 
-#include "firmware/FirmwareUploader.h"
 #include "servo_manager/CommandListModel.h"
 #include "servo_manager/CommandListView.h"
 #include "servo_manager/CommandManager.h"
+#include "servo_manager/FirmwareUploader.h"
 #include "servo_manager/GroupFrameStyle.h"
 #include "servo_manager/SerialHandler.h"
 #include "servo_manager/ServoControllerApp.h"

@@ -15,6 +15,8 @@ QString UserDialogs::title_of(Box box)
         return QStringLiteral("Предупреждение");
     case Box::Success:
         return QStringLiteral("Успех");
+    case Box::Information:
+        break;
     }
     return {};
 }
@@ -25,9 +27,8 @@ UserDialogs& UserDialogs::system()
     return dialogs;
 }
 
-void SystemDialogs::show_box(QWidget* parent, Box box, const QString& text)
+void SystemDialogs::show_box(QWidget* parent, Box box, const QString& title, const QString& text)
 {
-    const QString title = title_of(box);
     switch (box) {
     case Box::Error:
         QMessageBox::critical(parent, title, text);
@@ -36,6 +37,7 @@ void SystemDialogs::show_box(QWidget* parent, Box box, const QString& text)
         QMessageBox::warning(parent, title, text);
         break;
     case Box::Success:
+    case Box::Information:
         QMessageBox::information(parent, title, text);
         break;
     }

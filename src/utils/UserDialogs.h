@@ -12,7 +12,7 @@ class QWidget;
 // headless tests can record what a box said and answer a dialog without a person.
 class UserDialogs {
 public:
-    enum class Box { Error, Warning, Success };
+    enum class Box { Error, Warning, Success, Information };
 
     struct FileRequest {
         QString default_suffix; // without the dot; empty for none
@@ -31,7 +31,7 @@ public:
     virtual ~UserDialogs() = default;
 
     // Modal: returns once the user has closed the box.
-    virtual void show_box(QWidget* parent, Box box, const QString& text) = 0;
+    virtual void show_box(QWidget* parent, Box box, const QString& title, const QString& text) = 0;
     // The chosen path, or an empty text when the user cancels.
     virtual QString save_file_name(QWidget* parent, const FileRequest& request) = 0;
     virtual QString open_file_name(QWidget* parent, const FileRequest& request) = 0;
@@ -40,10 +40,16 @@ public:
     // A one-line input box: the text entered, or nothing when the user cancels.
     virtual std::optional<QString> ask_text(QWidget* parent, const TextRequest& request) = 0;
 
-    void error(QWidget* parent, const QString& text) { show_box(parent, Box::Error, text); }
-    void warning(QWidget* parent, const QString& text) { show_box(parent, Box::Warning, text); }
-    void success(QWidget* parent, const QString& text) { show_box(parent, Box::Success, text); }
+    void error(QWidget* parent, const QString& text) { show_box(parent, Box::Error, title_of(Box::Error), text); }
+    void warning(QWidget* parent, const QString& text) { show_box(parent, Box::Warning, title_of(Box::Warning), text); }
+    void success(QWidget* parent, const QString& text) { show_box(parent, Box::Success, title_of(Box::Success), text); }
+    // An information box under a title of its own.
+    void information(QWidget* parent, const QString& title, const QString& text)
+    {
+        show_box(parent, Box::Information, title, text);
+    }
 
+    // The title of an error, warning or success box.
     static QString title_of(Box box);
     // The real boxes and dialogs of the toolkit.
     static UserDialogs& system();
@@ -52,7 +58,7 @@ public:
 // The toolkit's dialogs; the file dialog is built separately so its settings can be checked.
 class SystemDialogs : public UserDialogs {
 public:
-    void show_box(QWidget* parent, Box box, const QString& text) override;
+    void show_box(QWidget* parent, Box box, const QString& title, const QString& text) override;
     QString save_file_name(QWidget* parent, const FileRequest& request) override;
     QString open_file_name(QWidget* parent, const FileRequest& request) override;
     CloseAnswer ask_save_before_close(QWidget* parent) override;

@@ -8,14 +8,19 @@
 #include "servo_manager/UIComponents.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSerialPort>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
+
+#include <unistd.h>
 
 using namespace test_support;
 
@@ -170,14 +175,39 @@ private slots:
         QCOMPARE(bench.pty.read_available(), QByteArray("3,10,50\n"));
     }
 
-    void connecting_again_to_the_open_port_keeps_it_usable()
+    void connecting_again_to_the_held_port_reopens_it_data()
     {
+        QTest::addColumn<bool>("board_there");
+        QTest::newRow("board there") << true;
+        QTest::newRow("board gone") << false;
+    }
+
+    void connecting_again_to_the_held_port_reopens_it()
+    {
+        QFETCH(bool, board_there);
         Bench bench;
         QVERIFY(bench.connect());
+        const QSerialPort* held = bench.link().ser.port();
+        if (!board_there)
+            bench.pty.close_master();
         bench.link().connect_port();
-        QVERIFY(bench.link().is_open());
-        bench.ui().angle_sliders[0]->setValue(11);
-        QCOMPARE(bench.pty.read_available(), QByteArray("1,11,50\n"));
+        if (board_there) {
+            QCOMPARE(bench.ui().connection_label->text(),
+                     QStringLiteral("Подключено к %1").arg(bench.pty.slave_name()));
+            QCOMPARE(bench.ui().connection_label->color(), QColor("green"));
+            QVERIFY(bench.link().ser.port() != held);
+            QVERIFY(bench.link().is_open());
+            bench.ui().angle_sliders[0]->setValue(11);
+            QCOMPARE(bench.pty.read_available(), QByteArray("1,11,50\n"));
+        } else {
+            const QString line = bench.ui().connection_label->text();
+            QVERIFY2(line.startsWith(QStringLiteral("Ошибка подключения: ")) && line.size() > 21, qPrintable(line));
+            QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::red));
+            QVERIFY(bench.link().has_connection());
+            QVERIFY(!bench.link().is_open());
+            bench.ui().angle_sliders[0]->setValue(11);
+            QCOMPARE(bench.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
+        }
     }
 
     void connecting_to_a_second_port_releases_the_first()
@@ -272,19 +302,21 @@ private slots:
         QCOMPARE(window.ui->port_combobox->currentText(), QStringLiteral("/dev/ttyACM2"));
     }
 
-    void an_unplugged_board_gives_one_box_per_change_and_loses_the_line()
+    void an_unplugged_board_closes_the_link_after_one_failure_box()
     {
         Bench bench;
         QVERIFY(bench.connect());
         bench.pty.close_master();
         bench.ui().angle_sliders[0]->setValue(40);
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QVERIFY2(bench.dialogs.boxes[0].text.startsWith(kSendFailure), qPrintable(bench.dialogs.boxes[0].text));
+        QVERIFY(bench.dialogs.boxes[0].text.size() > kSendFailure.size());
+        QVERIFY(!bench.link().is_open());
+        QCOMPARE(bench.ui().connection_label->text(),
+                 QStringLiteral("Соединение потеряно: %1").arg(bench.pty.slave_name()));
+        QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::red));
         bench.ui().angle_sliders[0]->setValue(41);
-        QCOMPARE(bench.dialogs.boxes.size(), 2);
-        for (const auto& box : bench.dialogs.boxes) {
-            QVERIFY2(box.text.startsWith(kSendFailure), qPrintable(box.text));
-            QVERIFY(box.text.size() > kSendFailure.size());
-        }
-        QVERIFY(bench.link().is_open());
+        QCOMPARE(bench.dialogs.texts().value(1), QStringLiteral("Порт закрыт для передачи сигнала."));
         QCOMPARE(bench.ui().angle_labels[0]->text(), QStringLiteral("41°"));
 
         // The lost lines never follow a later one onto a working port.
@@ -292,6 +324,38 @@ private slots:
         QVERIFY(bench.link().reconnect_port(replacement.slave_name()));
         bench.ui().angle_sliders[0]->setValue(42);
         QCOMPARE(replacement.read_bytes(9, 300), QByteArray("1,42,50\n"));
+    }
+
+    void a_board_plugged_in_again_under_its_name_connects_again()
+    {
+        Bench bench;
+        // The device name stays while the pty behind it changes, as a board's does when it
+        // is pulled out and plugged in again.
+        QTemporaryDir devices;
+        const QString name = QDir(devices.path()).filePath(QStringLiteral("ttyKinetra%1").arg(getpid()));
+        QVERIFY(QFile::link(bench.pty.slave_name(), name));
+        *bench.ports = QStringList{name};
+        bench.link().refresh_ports();
+        QVERIFY(bench.connect());
+        bench.ui().angle_sliders[1]->setValue(20);
+        QCOMPARE(bench.pty.read_available(), QByteArray("2,20,50\n"));
+
+        bench.pty.close_master(); // pulled out mid-drag
+        bench.ui().angle_sliders[1]->setValue(21);
+        bench.ui().angle_sliders[1]->setValue(22);
+        QCOMPARE(bench.dialogs.boxes.size(), 2);
+        QVERIFY(bench.dialogs.boxes[0].text.startsWith(kSendFailure));
+        QCOMPARE(bench.dialogs.boxes[1].text, QStringLiteral("Порт закрыт для передачи сигнала."));
+        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Соединение потеряно: %1").arg(name));
+
+        PtyPair plugged_in;
+        QVERIFY(QFile::remove(name));
+        QVERIFY(QFile::link(plugged_in.slave_name(), name));
+        bench.link().connect_port();
+        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(name));
+        QCOMPARE(bench.ui().connection_label->color(), QColor("green"));
+        bench.ui().angle_sliders[1]->setValue(23);
+        QCOMPARE(plugged_in.read_bytes(8), QByteArray("2,23,50\n"));
     }
 
     void an_unplugged_board_during_automatic_playback_ends_the_run_cleanly()
@@ -306,8 +370,10 @@ private slots:
         bench.pty.close_master();
         QTRY_VERIFY(!bench.window->command_manager->auto_play_running());
         QCOMPARE(bench.dialogs.boxes.size(), 8); // the four sends of commands 2 and 3
-        for (const auto& box : bench.dialogs.boxes)
-            QVERIFY(box.text.startsWith(kSendFailure));
+        // The first failure closes the link: the sends after it are refused.
+        QVERIFY(bench.dialogs.boxes[0].text.startsWith(kSendFailure));
+        for (const auto& box : bench.dialogs.boxes.mid(1))
+            QCOMPARE(box.text, QStringLiteral("Порт закрыт для передачи сигнала."));
         QCOMPARE(bench.ui().message_label->text(), QStringLiteral("Автовоспроизведение: команда 3/3"));
     }
 

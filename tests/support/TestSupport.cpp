@@ -99,9 +99,9 @@ void AppFolder::activate() const
     config::set_base_directory(path());
 }
 
-void RecordingDialogs::show_box(QWidget*, Box box, const QString& text)
+void RecordingDialogs::show_box(QWidget*, Box, const QString& title, const QString& text)
 {
-    boxes.append({title_of(box), text});
+    boxes.append({title, text});
     if (while_open)
         while_open(boxes.last());
 }
@@ -290,6 +290,32 @@ QStringList StandInTool::calls() const
 {
     return QString::fromUtf8(read_file(QDir(tool_dir.path()).filePath(QStringLiteral("calls"))))
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QList<qint64> StandInTool::pids(const QString& verb) const
+{
+    QList<qint64> ids;
+    const QString file = QDir(tool_dir.path()).filePath(verb + QStringLiteral(".pids"));
+    if (!QFileInfo::exists(file))
+        return ids;
+    const QString text = QString::fromUtf8(read_file(file));
+    for (const QString& id : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        ids << id.trimmed().toLongLong();
+    return ids;
+}
+
+bool process_running(qint64 pid)
+{
+    // /proc/PID/stat: "PID (name) STATE ...", and the name may hold spaces or parentheses.
+    const QString file = QStringLiteral("/proc/%1/stat").arg(pid);
+    if (!QFileInfo::exists(file))
+        return false;
+    const QByteArray stat = read_file(file);
+    const qsizetype name_end = stat.lastIndexOf(')');
+    if (name_end < 0 || name_end + 2 >= stat.size())
+        return false;
+    const char state = stat[name_end + 2];
+    return state != 'Z' && state != 'X';
 }
 
 void close_window(ServoControllerApp* window)

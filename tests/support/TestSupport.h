@@ -56,7 +56,7 @@ public:
         QString text;
     };
 
-    void show_box(QWidget* parent, Box box, const QString& text) override;
+    void show_box(QWidget* parent, Box box, const QString& title, const QString& text) override;
     QString save_file_name(QWidget* parent, const FileRequest& request) override;
     QString open_file_name(QWidget* parent, const FileRequest& request) override;
     CloseAnswer ask_save_before_close(QWidget* parent) override;
@@ -118,6 +118,10 @@ private:
 // from inside its event loop; inspect should close it.
 void when_modal_opens(std::function<void(QWidget*)> inspect);
 
+// A process of that id exists and has not ended (a zombie has ended: it only waits to be
+// reaped, and in a container perhaps by nobody).
+bool process_running(qint64 pid);
+
 // The first widget of type T under root whose text() is text, or nullptr.
 template <typename T>
 T* find_by_text(QWidget* root, const QString& text)
@@ -156,6 +160,8 @@ public:
     void tell(const QString& name, const QByteArray& content) const;
     // The calls it took, one a line, arguments separated by |.
     QStringList calls() const;
+    // The process ids of a sleeping call of `verb` and of its child, once both run.
+    QList<qint64> pids(const QString& verb) const;
     QString sketch_path() const { return QDir(work_dir).filePath(QStringLiteral("arm.ino")); }
 
     QTemporaryDir tool_dir;  // the stand-in's instructions and records

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+// One arduino-cli run at a time, driven by the process's signals so the caller's event
+// loop goes on while the tool works. It knows nothing of windows.
+//
+// A run is started with start() and always ends with exactly one finished(), emitted from
+// the event loop (never from inside start()), whether the tool exited, crashed, could not
+// be started, outlived its time limit or was stopped.
+class ArduinoCli : public QObject {
+    Q_OBJECT
+
+public:
+    // Whether a console window may open for the run on Windows (elsewhere no flag is passed).
+    enum class Console { Shown, Hidden };
+
+    // What to run: the arguments after the program name, and a time limit (-1: none).
+    struct Run {
+        QStringList arguments;
+        Console console = Console::Hidden;
+        int time_limit_ms = -1;
+    };
+
+    // The five runs of a firmware upload.
+    static Run board_list();
+    static Run core_install();
+    static Run lib_install();
+    static Run compile(const QString& sketch_path, const QString& fqbn);
+    static Run upload(const QString& sketch_path, const QString& port, const QString& fqbn, int time_limit_ms);
+
+    enum class End {
+        Exited,        // ran to its end; see exit_code
+        Crashed,       // killed by a signal, or otherwise ended without an exit status
+        FailedToStart, // not found, not executable, or the system refused to start it
+        TimedOut,      // outlived its time limit and was stopped
+        Stopped,       // stopped by stop()
+    };
+
+    struct Result {
+        End end = End::Exited;
+        int exit_code = -1;
+        QString output;       // standard output, decoded
+        QString error_output; // standard error, decoded
+        QString error;        // FailedToStart: why, in the platform's words
+
+        bool succeeded() const { return end == End::Exited && exit_code == 0; }
+        // What a failed run said: its error output, or its normal output when that is empty.
+        QString failure_output() const { return error_output.isEmpty() ? output : error_output; }
+    };
+
+    // arduino-cli's full path from the search path alone, never the working folder (where
+    // the sketch is written and anyone could leave a program of that name); empty if absent.
+    static QString program();
+    // The tool's bytes as text, in the platform's encoding.
+    static QString decode(const QByteArray& bytes);
+
+    explicit ArduinoCli(QObject* parent = nullptr);
+    // Stops a run still going, as abandon() does.
+    ~ArduinoCli() override;
+    ArduinoCli(const ArduinoCli&) = delete;
+    ArduinoCli& operator=(const ArduinoCli&) = delete;
+
+    // Starts the run; false (and nothing emitted) when one is already going.
+    bool start(const Run& run);
+    bool running() const { return process_ != nullptr; }
+
+    // Stops the run and everything it started (its whole process group on Unix): asks
+    // them to end, and kills what is left once the tool itself has ended or 3 s have
+    // passed. finished() follows with End::Stopped.
+    void stop();
+    // Stops the run at once without reporting it: the tool gets up to 3 s to end, then
+    // whatever is left of it is killed. The one wait that blocks; for callers going away.
+    void abandon();
+
+    // How long a stopped tool may take to end before it is killed.
+    static constexpr int kGraceMs = 3000;
+
+signals:
+    // Each line the tool prints, on either stream, as it comes (a carriage return ends a
+    // line too: progress bars redraw with one).
+    void printed(const QString& line);
+    void finished(const ArduinoCli::Result& result);
+
+private:
+    void read_channel(QProcess::ProcessChannel channel);
+    void take_lines(QByteArray& pending, bool all);
+    void on_finished(int exit_code, QProcess::ExitStatus status);
+    void on_error(QProcess::ProcessError error);
+    void end_with(End stop_reason);
+    void signal_tool(int unix_signal);
+    void report_later(const Result& result);
+    void report(const Result& result);
+
+    QProcess* process_ = nullptr;
+    QString verb_;
+    QByteArray out_, err_;
+    QByteArray pending_out_, pending_err_;
+    qint64 pid_ = 0;
+    bool stopping_ = false;
+    End stop_reason_ = End::Stopped;
+    QTimer limit_;
+    QTimer grace_;
+    QTimer report_timer_; // a start failure is told from the event loop, never inside start()
+    Result pending_report_;
+};
