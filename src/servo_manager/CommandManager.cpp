@@ -292,9 +292,12 @@ bool CommandManager::play_command(int index, bool stop_at_failure)
         return true;
     // A copy: a box opened by a send runs the event loop, and the list may change meanwhile.
     const Command command = command_list.at(index);
+    ServoHandler& servos = *parent.servo_handler;
+    if (servos.sliders_follow_playback())
+        servos.follow_pose(command);
     bool all_sent = true;
     for (std::size_t i = 0; i < command.angles.size(); ++i) {
-        if (!parent.servo_handler->motion.move(static_cast<int>(i), command.angles[i], command.speeds[i])) {
+        if (!servos.motion.move(static_cast<int>(i), command.angles[i], command.speeds[i])) {
             all_sent = false;
             if (stop_at_failure)
                 break;
