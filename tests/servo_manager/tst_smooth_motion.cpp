@@ -85,6 +85,17 @@ struct Bench : WindowRig {
         }
         return parsed;
     }
+    Lines collected()
+    {
+        collect();
+        return lines();
+    }
+    // The column's speed slider to `speed`, then its angle slider to 0.
+    void column_to_zero(int speed) const
+    {
+        ui().speed_sliders[0]->setValue(speed);
+        ui().angle_sliders[0]->setValue(0);
+    }
     // Lines from the n-th on.
     Lines lines_from(qsizetype n) const { return lines().mid(n); }
     // Waits until a line for `servo` at `angle` has arrived. Use it as QVERIFY(bench.arrived(...)).
@@ -249,12 +260,10 @@ private slots:
     {
         Bench bench;
         QVERIFY(bench.smooth());
-        bench.ui().speed_sliders[0]->setValue(100);
-        bench.ui().angle_sliders[0]->setValue(0);
+        bench.column_to_zero(100);
         QVERIFY(bench.arrived(1, 80));
         bench.ui().speed_sliders[0]->setValue(60);
-        bench.collect();
-        const Lines before = bench.lines();
+        const Lines before = bench.collected();
         const Line reached = before.last();
         QCOMPARE(reached.speed, 60);
         QCOMPARE(reached.angle, before[before.size() - 2].angle); // nothing jumps
@@ -281,12 +290,10 @@ private slots:
     {
         Bench bench;
         QVERIFY(bench.smooth());
-        bench.ui().speed_sliders[0]->setValue(100);
-        bench.ui().angle_sliders[0]->setValue(0);
+        bench.column_to_zero(100);
         QVERIFY(bench.arrived(1, 80));
         bench.ui().angle_sliders[0]->setValue(100);
-        bench.collect();
-        const Lines before = bench.lines();
+        const Lines before = bench.collected();
         QVERIFY(bench.settled());
         QCOMPARE(bench.lines_from(before.size()), lines_of(1, ramp(before.last().angle, 100, 100), 100));
     }
@@ -301,10 +308,9 @@ private slots:
         bench.ui().delay_entry->setText(QStringLiteral("1"));
         bench.commands().auto_play();
         QTRY_VERIFY_WITH_TIMEOUT((bench.collect(), !bench.commands().auto_play_running()), 20000);
-        bench.collect();
         // Had the hold begun at once, the second pose's shoulder would start before the column stopped.
-        QCOMPARE(bench.lines(), (Lines{{1, 90, 100}, {2, 90, 100}, {3, 90, 100}, {4, 90, 100}} +
-                                 lines_of(1, ramp(90, 0, 100), 100) + lines_of(2, ramp(90, 100, 100), 100)));
+        QCOMPARE(bench.collected(), (Lines{{1, 90, 100}, {2, 90, 100}, {3, 90, 100}, {4, 90, 100}} +
+                                     lines_of(1, ramp(90, 0, 100), 100) + lines_of(2, ramp(90, 100, 100), 100)));
     }
 
     void a_pose_sent_at_once_over_the_last_motion_lets_playback_go_on()
@@ -323,8 +329,7 @@ private slots:
         bench.play(2); // while the run waits for the column
         QVERIFY(!bench.moving());
         QTRY_VERIFY(!bench.commands().auto_play_running());
-        bench.collect();
-        QCOMPARE(bench.lines().last(), (Line{1, 45, 0}));
+        QCOMPARE(bench.collected().last(), (Line{1, 45, 0}));
     }
 
     void stopping_automatic_playback_ends_the_motion_with_no_further_line()
@@ -338,8 +343,7 @@ private slots:
         QVERIFY(bench.arrived(1, 80));
         bench.commands().auto_play();
         QVERIFY(!bench.moving());
-        bench.collect();
-        const qsizetype stopped = bench.lines().size();
+        const qsizetype stopped = bench.collected().size();
         // Another servo's motion takes a few ticks; the column's clock would have ticked meanwhile.
         bench.ui().angle_sliders[1]->setValue(100);
         QVERIFY(bench.settled());
@@ -350,16 +354,14 @@ private slots:
     {
         Bench bench;
         QVERIFY(bench.smooth());
-        bench.ui().speed_sliders[0]->setValue(100);
-        bench.ui().angle_sliders[0]->setValue(0);
+        bench.column_to_zero(100);
         QVERIFY(bench.moving());
         bench.window->close();
         QVERIFY(bench.window); // goes on the next turn of the event loop
         QVERIFY(!bench.moving());
         QTRY_VERIFY(!bench.window);
         QVERIFY(bench.pty.slave_released());
-        bench.collect();
-        QCOMPARE(bench.lines(), (Lines{{1, 90, 100}}));
+        QCOMPARE(bench.collected(), (Lines{{1, 90, 100}}));
     }
 
     void a_refused_or_failed_send_ends_the_motion_with_one_box_data()
@@ -394,8 +396,7 @@ private slots:
     {
         Bench bench;
         QVERIFY(bench.smooth());
-        bench.ui().speed_sliders[0]->setValue(100);
-        bench.ui().angle_sliders[0]->setValue(0);
+        bench.column_to_zero(100);
         QVERIFY(bench.moving());
         PtyPair replacement;
         QVERIFY(bench.link().reconnect_port(replacement.slave_name()));
@@ -408,16 +409,13 @@ private slots:
     {
         Bench bench;
         QVERIFY(bench.smooth());
-        bench.ui().speed_sliders[0]->setValue(10);
-        bench.ui().angle_sliders[0]->setValue(0);
+        bench.column_to_zero(10);
         QVERIFY(bench.moving());
         bench.ui().smooth_motion_action->trigger();
         QVERIFY(!bench.moving());
-        bench.collect();
-        QCOMPARE(bench.lines().last(), (Line{1, 0, 10}));
+        QCOMPARE(bench.collected().last(), (Line{1, 0, 10}));
         bench.ui().angle_sliders[0]->setValue(90);
-        bench.collect();
-        QCOMPARE(bench.lines().last(), (Line{1, 90, 10}));
+        QCOMPARE(bench.collected().last(), (Line{1, 90, 10}));
     }
 
     void playing_puts_the_pose_on_the_sliders_data()
