@@ -99,10 +99,12 @@ bool SmoothMotion::change_speed(int servo, const ServoValue& angle, const ServoV
     if (!enabled_ || !link_.is_open())
         return send_now({servo, angle, speed});
     const MotionPlanner::Line line = planner_.set_speed(servo, angle, speed);
-    if (planner_.moving(servo))
-        clock(servo).start(); // the rest of the motion is counted from now
-    else
+    // A moving servo keeps its clock: restarting it at every step of a dragged speed
+    // slider would hold the servo still for as long as the drag lasts.
+    if (!planner_.moving(servo))
         clock(servo).stop();
+    else if (!clock(servo).isActive())
+        clock(servo).start();
     return send_now(line);
 }
 
