@@ -126,10 +126,7 @@ struct Bench : WindowRig {
     }
 };
 
-} // namespace
-
-namespace QTest {
-template <>
+// Found by argument-dependent lookup when a comparison fails.
 char* toString(const Lines& lines)
 {
     QStringList shown;
@@ -137,12 +134,13 @@ char* toString(const Lines& lines)
         shown << QStringLiteral("%1,%2,%3").arg(line.servo).arg(line.angle).arg(line.speed);
     return qstrdup(shown.join(QLatin1Char(' ')).toLatin1());
 }
-template <>
+
 char* toString(const Line& line)
 {
     return toString(Lines{line});
 }
-} // namespace QTest
+
+} // namespace
 
 class SmoothMotionTest : public QObject {
     Q_OBJECT
