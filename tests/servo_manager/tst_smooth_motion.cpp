@@ -365,17 +365,25 @@ private slots:
     void a_refused_or_failed_send_ends_the_motion_with_one_box_data()
     {
         QTest::addColumn<bool>("unplugged");
+        QTest::addColumn<bool>("box_stays_open"); // while the other servos' clocks tick on
         QTest::addColumn<QString>("box");
-        QTest::newRow("port closed") << false << "Порт закрыт для передачи сигнала.";
-        QTest::newRow("board unplugged") << true << "Произошла ошибка при отправке данных: ";
+        const QString closed = QStringLiteral("Порт закрыт для передачи сигнала.");
+        const QString failed = QStringLiteral("Произошла ошибка при отправке данных: ");
+        QTest::newRow("port closed") << false << false << closed;
+        QTest::newRow("port closed, box read slowly") << false << true << closed;
+        QTest::newRow("board unplugged") << true << false << failed;
+        QTest::newRow("board unplugged, box read slowly") << true << true << failed;
     }
 
     void a_refused_or_failed_send_ends_the_motion_with_one_box()
     {
         QFETCH(bool, unplugged);
+        QFETCH(bool, box_stays_open);
         QFETCH(QString, box);
         Bench bench;
         QVERIFY(bench.smooth());
+        if (box_stays_open) // a real box runs the event loop until the user closes it
+            bench.dialogs.while_open = [](const RecordingDialogs::Shown&) { QTest::qWait(300); };
         for (QSlider* slider : bench.ui().speed_sliders)
             slider->setValue(10);
         for (QSlider* slider : bench.ui().angle_sliders)
