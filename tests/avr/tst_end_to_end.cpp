@@ -156,11 +156,11 @@ private slots:
         Rig rig;
         QVERIFY(rig.smooth());
         rig.play_ninety_to_zero();
-        QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), rig.wire.contains("\n1,79,45\n")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), rig.wire.contains("\n1,88,45\n")), 20000);
         rig.commands().auto_play(); // stops the run
         rig.pump();
         const std::vector<int> at_stop = rig.column_writes();
-        QVERIFY(at_stop.back() <= 79 && at_stop.back() > 0);
+        QVERIFY(at_stop.back() <= 88 && at_stop.back() > 0);
         // The left shoulder's short motion takes some ticks; the column's clock would have ticked meanwhile.
         QTest::keyClick(rig.ui().angle_sliders[1], Qt::Key_PageUp);
         QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), !rig.servos().motion.moving()), 20000);

@@ -38,6 +38,8 @@ using Pose = std::array<int, 4>;
 QList<int> ramp(int from, int to, int speed)
 {
     QList<int> angles;
+    if (from == to)
+        return angles;
     const int distance = std::abs(to - from);
     const int sign = to > from ? 1 : -1;
     for (int k = 1; angles.isEmpty() || angles.last() != to; ++k) {
@@ -258,8 +260,8 @@ private slots:
     {
         Bench bench;
         QVERIFY(bench.smooth());
-        bench.column_to_zero(100);
-        QVERIFY(bench.arrived(1, 80));
+        bench.column_to_zero(20);
+        QVERIFY(bench.arrived(1, 88));
         bench.ui().speed_sliders[0]->setValue(60);
         const Lines before = bench.collected();
         const Line reached = before.last();
@@ -288,12 +290,12 @@ private slots:
     {
         Bench bench;
         QVERIFY(bench.smooth());
-        bench.column_to_zero(100);
-        QVERIFY(bench.arrived(1, 80));
+        bench.column_to_zero(20);
+        QVERIFY(bench.arrived(1, 88));
         bench.ui().angle_sliders[0]->setValue(100);
         const Lines before = bench.collected();
         QVERIFY(bench.settled());
-        QCOMPARE(bench.lines_from(before.size()), lines_of(1, ramp(before.last().angle, 100, 100), 100));
+        QCOMPARE(bench.lines_from(before.size()), lines_of(1, ramp(before.last().angle, 100, 20), 20));
     }
 
     void automatic_playback_holds_each_pose_once_it_is_reached()
@@ -335,10 +337,10 @@ private slots:
         Bench bench;
         QVERIFY(bench.smooth());
         bench.record({90, 90, 90, 90}, {100, 100, 100, 100});
-        bench.record({0, 90, 90, 90}, {100, 100, 100, 100});
+        bench.record({0, 90, 90, 90}, {20, 100, 100, 100});
         bench.ui().delay_entry->setText(QStringLiteral("1"));
         bench.commands().auto_play();
-        QVERIFY(bench.arrived(1, 80));
+        QVERIFY(bench.arrived(1, 88));
         bench.commands().auto_play();
         QVERIFY(!bench.moving());
         const qsizetype stopped = bench.collected().size();
