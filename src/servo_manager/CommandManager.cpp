@@ -30,6 +30,11 @@ CommandManager::CommandManager(ServoControllerApp& parent)
     QObject::connect(&sequencer, &PlaybackSequencer::finished, &sequencer, [this] { show_playing(-1); });
     QObject::connect(&parent.servo_handler->motion, &SmoothMotion::finished, &sequencer,
                      [this] { sequencer.motion_finished(); });
+    // A tick's line fails after its command was played: a loop ends there as at a send.
+    QObject::connect(&parent.servo_handler->motion, &SmoothMotion::send_failed, &sequencer, [this] {
+        if (sequencer.loop())
+            stop_auto_play();
+    });
     QObject::connect(&command_list, &CommandList::edited, &sequencer, [this] {
         // Nothing left to play: the run ends as it does after its last command.
         if (command_list.empty() && sequencer.running()) {

@@ -142,6 +142,7 @@ void SmoothMotion::halt()
 void SmoothMotion::end_motion()
 {
     halt();
+    emit send_failed();
     note_rest();
 }
 

@@ -48,6 +48,9 @@ signals:
     // Every servo has come to rest: at its target, or where a failed send, a new
     // connection or turning smooth motion off ended its motion.
     void finished();
+    // A line of a motion was refused or failed (and reported), which ended every motion;
+    // finished() follows.
+    void send_failed();
 
 private:
     bool send(const MotionPlanner::Line& line);

@@ -400,6 +400,23 @@ private slots:
         QVERIFY2(bench.dialogs.boxes[0].text.startsWith(box), qPrintable(bench.dialogs.boxes[0].text));
     }
 
+    void a_looping_run_stops_at_a_failed_motion()
+    {
+        Bench bench;
+        QVERIFY(bench.smooth());
+        bench.ui().actions.loop->setChecked(true);
+        bench.record({90, 90, 90, 90}, {20, 20, 20, 20});
+        bench.record({0, 90, 90, 90}, {20, 20, 20, 20});
+        bench.ui().delay_entry->setText(QStringLiteral("1"));
+        bench.commands().auto_play();
+        QVERIFY(bench.arrived(1, 89));
+        bench.pty.close_master(); // unplugged: the next tick's line fails
+        QTRY_VERIFY(!bench.commands().auto_play_running());
+        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение остановлено"));
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QVERIFY(!bench.moving());
+    }
+
     void a_new_connection_under_a_motion_ends_it_with_no_line()
     {
         Bench bench;
