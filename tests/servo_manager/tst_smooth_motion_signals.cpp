@@ -98,6 +98,7 @@ private slots:
         QVERIFY(rig.open(rig.far_end.name()));
         rig.motion.set_enabled(true);
         QSignalSpy spy(&rig.motion, &SmoothMotion::finished);
+        QSignalSpy failures(&rig.motion, &SmoothMotion::send_failed);
         QVERIFY(rig.motion.move(0, 90, 100)); // nothing sent yet: at once
         QVERIFY(rig.motion.move(0, 0, 100));
         QCOMPARE(spy.size(), 0);
@@ -127,6 +128,7 @@ private slots:
         QTRY_VERIFY(!rig.motion.moving());
         QCOMPARE(spy.size(), finished);
         QCOMPARE(rig.refused, then == Then::FailSends ? 1 : 0);
+        QCOMPARE(failures.size(), rig.refused);
         const QList<MotionPlanner::Line> column = rig.sent;
         if (last_angle >= 0)
             QCOMPARE(column.last().angle.get<int>(), last_angle);
