@@ -1,8 +1,8 @@
 // Measures what users feel, each figure beside its floor from the same run:
-// slider to wire, playback pacing, window open, process start, memory and big lists.
+// slider to wire, playback pacing, smooth motion ticks, window open, process start, memory and big lists.
 // Prints a table; never fails on a time. Process start needs an X display (Xvfb) and
-// xdotool; without them that row is left out. Group names as arguments (wire, pacing, open,
-// process, lists, edits) measure only those groups.
+// xdotool; without them that row is left out. Group names as arguments (wire, pacing, smooth,
+// open, process, lists, edits) measure only those groups.
 #include "TestSupport.h"
 
 #include "launcher/MainApp.h"
@@ -11,6 +11,7 @@
 #include "servo_manager/SerialHandler.h"
 #include "servo_manager/ServoControllerApp.h"
 #include "servo_manager/ServoHandler.h"
+#include "servo_manager/SmoothMotion.h"
 #include "servo_manager/UIComponents.h"
 
 #include <QApplication>
@@ -130,6 +131,8 @@ void slider_to_wire()
 class WireClock {
 public:
     explicit WireClock(PtyPair& pty) : pty_(pty), reader_([this] { run(); }) {}
+    // Milliseconds on the clock the arrivals are stamped with.
+    double now() const { return ms_since(start_); }
     ~WireClock()
     {
         stop_ = true;
@@ -144,19 +147,19 @@ public:
 private:
     void run()
     {
-        const auto start = Clock::now();
         QByteArray partial;
         while (!stop_) {
             partial += pty_.read_available(5);
             qsizetype end;
             while ((end = partial.indexOf('\n')) >= 0) {
                 const std::lock_guard lock(mutex_);
-                lines_.emplace_back(ms_since(start), partial.left(end));
+                lines_.emplace_back(now(), partial.left(end));
                 partial.remove(0, end + 1);
             }
         }
     }
     PtyPair& pty_;
+    const Clock::time_point start_ = Clock::now();
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::vector<std::pair<double, QByteArray>> lines_;
@@ -233,6 +236,87 @@ void playback_pacing(int delay, int steps, int rounds)
     }
     report(QStringLiteral("playback pacing at %1 ms, 99th percentile error").arg(delay), percentile(errors, 99),
            percentile(floor_errors, 99), "ms");
+}
+
+// How far each tick of one servo's lines is from the 50 ms after the one before.
+std::vector<double> tick_errors(const std::vector<std::pair<double, QByteArray>>& lines)
+{
+    std::vector<double> errors;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        errors.push_back(std::abs(lines[i].first - lines[i - 1].first - MotionPlanner::kTickMs));
+    return errors;
+}
+
+struct TickRun {
+    std::vector<double> errors;
+    double last_line_ms = 0; // from the start to the last line's arrival
+};
+
+// Floor: a bare repeating precise timer at the tick, writing a line with write(2) at each
+// firing, seen on the same master by the same reader.
+TickRun bare_ticks(PtyPair& pty, int ticks)
+{
+    const int slave = ::open(qPrintable(pty.slave_name()), O_WRONLY | O_NOCTTY);
+    WireClock wire(pty);
+    QTimer timer;
+    timer.setInterval(MotionPlanner::kTickMs);
+    timer.setTimerType(Qt::PreciseTimer);
+    int fired = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (::write(slave, "1,90,20\n", 8) != 8 || ++fired == ticks)
+            timer.stop();
+    });
+    const double start = wire.now();
+    timer.start();
+    while (timer.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QThread::msleep(20);
+    ::close(slave);
+    const auto lines = wire.lines();
+    return {tick_errors(lines), lines.empty() ? 0 : lines.back().first - start};
+}
+
+// One smooth motion of servo 1 from the window, its start made known by a line sent at once.
+TickRun smooth_ticks(ServoControllerApp& window, PtyPair& pty, int from, int to, int speed)
+{
+    SmoothMotion& motion = window.servo_handler->motion;
+    window.serial_handler->connect_port();
+    motion.move(0, from, speed);
+    pty.read_available(100);
+    WireClock wire(pty);
+    const double start = wire.now();
+    motion.move(0, to, speed);
+    while (motion.moving())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QThread::msleep(20);
+    window.serial_handler->disconnect_port();
+    const auto lines = wire.lines();
+    return {tick_errors(lines), lines.empty() ? 0 : lines.back().first - start};
+}
+
+// The window's ticks and a bare timer's take turns in rounds. At 20 °/s every tick sends a
+// line; 90 to 0 at 45 °/s is the ramp the emulated board test checks, about 2 s.
+void smooth_motion_ticks()
+{
+    AppFolder app;
+    RecordingDialogs dialogs;
+    PtyPair pty;
+    auto window = make_window(dialogs, {pty.slave_name()});
+    window->servo_handler->motion.set_settle_ms(0);
+    window->servo_handler->motion.set_enabled(true);
+    std::vector<double> floor_errors, errors, floor_ramps, ramps;
+    for (int round = 0; round < 5; ++round) {
+        const TickRun bare = bare_ticks(pty, 60);
+        floor_errors.insert(floor_errors.end(), bare.errors.begin(), bare.errors.end());
+        const TickRun smooth = smooth_ticks(*window, pty, 0, 60, 20);
+        errors.insert(errors.end(), smooth.errors.begin(), smooth.errors.end());
+        floor_ramps.push_back(bare_ticks(pty, 40).last_line_ms);
+        ramps.push_back(smooth_ticks(*window, pty, 90, 0, 45).last_line_ms);
+    }
+    report("smooth motion tick error, median", percentile(errors, 50), percentile(floor_errors, 50), "ms");
+    report("smooth motion tick error, 99th percentile", percentile(errors, 99), percentile(floor_errors, 99), "ms");
+    report("smooth ramp 90 to 0 at 45 °/s, target to last line", percentile(ramps, 50), percentile(floor_ramps, 50),
+           "ms");
 }
 
 template <typename Make>
@@ -467,6 +551,8 @@ int main(int argc, char* argv[])
         playback_pacing(20, 100, 5);
         playback_pacing(500, 15, 4);
     }
+    if (wanted("smooth"))
+        smooth_motion_ticks();
     if (wanted("open"))
         window_open();
     if (wanted("process"))

@@ -30,6 +30,11 @@ CommandManager::CommandManager(ServoControllerApp& parent)
     QObject::connect(&sequencer, &PlaybackSequencer::finished, &sequencer, [this] { show_playing(-1); });
     QObject::connect(&parent.servo_handler->motion, &SmoothMotion::finished, &sequencer,
                      [this] { sequencer.motion_finished(); });
+    // A tick's line fails after its command was played: a loop ends there as at a send.
+    QObject::connect(&parent.servo_handler->motion, &SmoothMotion::send_failed, &sequencer, [this] {
+        if (sequencer.loop())
+            stop_auto_play();
+    });
     QObject::connect(&command_list, &CommandList::edited, &sequencer, [this] {
         // Nothing left to play: the run ends as it does after its last command.
         if (command_list.empty() && sequencer.running()) {
@@ -292,9 +297,12 @@ bool CommandManager::play_command(int index, bool stop_at_failure)
         return true;
     // A copy: a box opened by a send runs the event loop, and the list may change meanwhile.
     const Command command = command_list.at(index);
+    ServoHandler& servos = *parent.servo_handler;
+    if (servos.sliders_follow_playback())
+        servos.follow_pose(command);
     bool all_sent = true;
     for (std::size_t i = 0; i < command.angles.size(); ++i) {
-        if (!parent.servo_handler->motion.move(static_cast<int>(i), command.angles[i], command.speeds[i])) {
+        if (!servos.motion.move(static_cast<int>(i), command.angles[i], command.speeds[i])) {
             all_sent = false;
             if (stop_at_failure)
                 break;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -29,9 +30,20 @@ ServoValue angle_value(double angle)
 
 MotionPlanner::Servo& MotionPlanner::at(int servo)
 {
+    return const_cast<Servo&>(std::as_const(*this).at(servo));
+}
+
+const MotionPlanner::Servo& MotionPlanner::at(int servo) const
+{
     if (servo < 0 || servo >= kServos)
         throw std::out_of_range("servo index out of range");
     return servos_[static_cast<std::size_t>(servo)];
+}
+
+void MotionPlanner::begin(Servo& state, const Motion& motion)
+{
+    state.motion = motion;
+    ++state.begun;
 }
 
 void MotionPlanner::note_sent(int servo, const ServoValue& angle, bool known)
@@ -44,8 +56,11 @@ void MotionPlanner::note_sent(int servo, const ServoValue& angle, bool known)
 
 void MotionPlanner::forget_positions()
 {
-    for (Servo& servo : servos_)
-        servo = Servo{};
+    for (Servo& servo : servos_) {
+        servo.sent.reset();
+        servo.sent_value = ServoValue();
+        servo.motion.reset();
+    }
 }
 
 double MotionPlanner::reached(const Motion& motion)
@@ -79,9 +94,10 @@ std::optional<MotionPlanner::Line> MotionPlanner::set_target(int servo, const Se
             return std::nullopt;
         }
     }
-    state.motion = Motion{position, *to, *velocity, angle, speed, 0};
     if (position == *to && state.sent_value == angle)
         state.motion.reset();
+    else
+        begin(state, Motion{position, *to, *velocity, angle, speed, 0});
     return std::nullopt;
 }
 
@@ -89,14 +105,23 @@ MotionPlanner::Line MotionPlanner::set_speed(int servo, const ServoValue& angle,
 {
     Servo& state = at(servo);
     const auto velocity = number_of(speed);
-    if (!state.motion || !velocity || *velocity <= 0) {
+    const auto to = number_of(angle);
+    if (!velocity || *velocity <= 0 || (!state.motion && (!state.sent || !to))) {
         state.motion.reset();
         return Line{servo, angle, speed};
     }
-    Motion& motion = *state.motion;
-    const double position = reached(motion);
-    motion = Motion{position, motion.to, *velocity, motion.target, speed, 0};
-    return Line{servo, angle_value(position), speed};
+    if (state.motion) {
+        const Motion& motion = *state.motion;
+        const double position = reached(motion);
+        begin(state, Motion{position, motion.to, *velocity, motion.target, speed, 0});
+        return Line{servo, angle_value(position), speed};
+    }
+    if (*state.sent == *to)
+        return Line{servo, angle, speed};
+    // At rest away from its target (a pose was played, or a motion stopped on its way):
+    // the speed slider's line must not carry the servo there at once.
+    begin(state, Motion{*state.sent, *to, *velocity, angle, speed, 0});
+    return Line{servo, state.sent_value, speed};
 }
 
 std::optional<MotionPlanner::Line> MotionPlanner::tick(int servo)
@@ -137,6 +162,19 @@ bool MotionPlanner::moving() const
 bool MotionPlanner::moving(int servo) const
 {
     return servo >= 0 && servo < kServos && servos_[static_cast<std::size_t>(servo)].motion.has_value();
+}
+
+unsigned long MotionPlanner::motions_begun(int servo) const
+{
+    return at(servo).begun;
+}
+
+std::optional<MotionPlanner::Line> MotionPlanner::destination(int servo) const
+{
+    const Servo& state = at(servo);
+    if (!state.motion)
+        return std::nullopt;
+    return Line{servo, state.motion->target, state.motion->speed_value};
 }
 
 void MotionPlanner::stop()

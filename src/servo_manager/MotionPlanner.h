@@ -35,7 +35,8 @@ public:
     // the motion starts (or, going the same way, goes on) and the lines come from tick().
     std::optional<Line> set_target(int servo, const ServoValue& angle, const ServoValue& speed);
     // A new speed: a moving servo is retimed from the angle it has reached, and the line
-    // for it carries that angle; a servo at rest gets its target with the new speed.
+    // for it carries that angle. A servo at rest away from `angle` starts towards it from
+    // where it stands, and the line carries that; one at rest on it gets it with the speed.
     Line set_speed(int servo, const ServoValue& angle, const ServoValue& speed);
 
     // One tick of one servo's motion: a line only where its angle changed.
@@ -44,6 +45,11 @@ public:
     std::vector<Line> tick();
     bool moving() const;
     bool moving(int servo) const;
+    // How many motions the servo has begun; a new target that goes on the same way begins
+    // none. A caller with a clock starts it afresh when this changes.
+    unsigned long motions_begun(int servo) const;
+    // The line that would end the servo's motion at once: its target at its speed.
+    std::optional<Line> destination(int servo) const;
     // Ends every motion where it stands; nothing more is sent for it.
     void stop();
 
@@ -60,10 +66,13 @@ private:
         std::optional<double> sent; // the last angle sent, when the board had it
         ServoValue sent_value;
         std::optional<Motion> motion;
+        unsigned long begun = 0;
     };
 
     static double reached(const Motion& motion);
+    static void begin(Servo& state, const Motion& motion);
     Servo& at(int servo);
+    const Servo& at(int servo) const;
 
     std::array<Servo, kServos> servos_{};
 };

@@ -4,6 +4,7 @@
 #include "servo_manager/ServoControllerApp.h"
 #include "servo_manager/ServoLine.h"
 #include "servo_manager/UIComponents.h"
+#include "utils/UserSettings.h"
 
 #include <QLabel>
 #include <QScopeGuard>
@@ -20,14 +21,42 @@ namespace {
 // arrives meanwhile; a line sent sooner after opening leaves the servo's position unknown.
 constexpr int kBoardRestartMs = 2000;
 
+const QString kSmoothMotionKey = QStringLiteral("playback/smooth_motion");
+const QString kSlidersFollowKey = QStringLiteral("playback/sliders_follow_playback");
+
+// A whole number the slider can take, or nothing.
+std::optional<int> slider_value(const QSlider& slider, const ServoValue& value)
+{
+    if (!value.is_number_integer())
+        return std::nullopt;
+    const auto number = value.get<std::int64_t>();
+    if (number < slider.minimum() || number > slider.maximum())
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
 } // namespace
 
 ServoHandler::ServoHandler(ServoControllerApp& parent)
     : parent(parent), motion(parent.serial_handler->ser, kBoardRestartMs,
                              [this](int servo_num, const ServoValue& angle, const ServoValue& speed) {
                                  return send_servo_angle(servo_num, angle, speed);
-                             })
+                             }),
+      sliders_follow_playback_(user_settings::flag(kSlidersFollowKey))
 {
+    motion.set_enabled(user_settings::flag(kSmoothMotionKey));
+}
+
+void ServoHandler::set_smooth_motion(bool on)
+{
+    motion.set_enabled(on);
+    user_settings::set_flag(kSmoothMotionKey, on);
+}
+
+void ServoHandler::set_sliders_follow_playback(bool on)
+{
+    sliders_follow_playback_ = on;
+    user_settings::set_flag(kSlidersFollowKey, on);
 }
 
 void ServoHandler::update_angle_slider(int num, double value)
@@ -56,41 +85,33 @@ void ServoHandler::show_speed(int num, int speed)
     parent.ui->speed_labels.at(num)->setText(QStringLiteral("%1°/с").arg(speed));
 }
 
-namespace {
-
-// A whole number the slider can take, or nothing.
-std::optional<int> slider_value(const QSlider& slider, const ServoValue& value)
-{
-    if (!value.is_number_integer())
-        return std::nullopt;
-    const auto number = value.get<std::int64_t>();
-    if (number < slider.minimum() || number > slider.maximum())
-        return std::nullopt;
-    return static_cast<int>(number);
-}
-
-} // namespace
-
 bool ServoHandler::show_pose(const Command& command)
 {
-    std::array<int, 4> angles{}, speeds{};
-    for (std::size_t i = 0; i < 4; ++i) {
-        const auto angle = slider_value(*parent.ui->angle_sliders[i], command.angles[i]);
-        const auto speed = slider_value(*parent.ui->speed_sliders[i], command.speeds[i]);
-        if (!angle || !speed)
+    for (std::size_t i = 0; i < 4; ++i)
+        if (!slider_value(*parent.ui->angle_sliders[i], command.angles[i]) ||
+            !slider_value(*parent.ui->speed_sliders[i], command.speeds[i]))
             return false;
-        angles[i] = *angle;
-        speeds[i] = *speed;
-    }
-    for (std::size_t i = 0; i < 4; ++i) {
-        const QSignalBlocker quiet_angle(parent.ui->angle_sliders[i]);
-        const QSignalBlocker quiet_speed(parent.ui->speed_sliders[i]);
-        parent.ui->angle_sliders[i]->setValue(angles[i]);
-        parent.ui->speed_sliders[i]->setValue(speeds[i]);
-        show_angle(static_cast<int>(i), angles[i]);
-        show_speed(static_cast<int>(i), speeds[i]);
-    }
+    follow_pose(command);
     return true;
+}
+
+void ServoHandler::follow_pose(const Command& command)
+{
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int num = static_cast<int>(i);
+        QSlider& angle_slider = *parent.ui->angle_sliders[i];
+        if (const auto angle = slider_value(angle_slider, command.angles[i])) {
+            const QSignalBlocker quiet(angle_slider);
+            angle_slider.setValue(*angle);
+            show_angle(num, *angle);
+        }
+        QSlider& speed_slider = *parent.ui->speed_sliders[i];
+        if (const auto speed = slider_value(speed_slider, command.speeds[i])) {
+            const QSignalBlocker quiet(speed_slider);
+            speed_slider.setValue(*speed);
+            show_speed(num, *speed);
+        }
+    }
 }
 
 bool ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, const ServoValue& speed)

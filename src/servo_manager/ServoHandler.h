@@ -26,6 +26,15 @@ public:
     // the sends a slider makes. False, and nothing changed, when a slider cannot show one.
     bool show_pose(const Command& command);
 
+    // The two choices of the playback menu, kept between runs.
+    void set_smooth_motion(bool on);
+    bool smooth_motion() const { return motion.enabled(); }
+    void set_sliders_follow_playback(bool on);
+    bool sliders_follow_playback() const { return sliders_follow_playback_; }
+    // The same for playback with the sliders following it: each value a slider can't show
+    // leaves that slider and its target as they were, and the others follow.
+    void follow_pose(const Command& command);
+
     static QString servo_line(int servo_num, const ServoValue& angle, const ServoValue& speed)
     {
         return ::servo_line(servo_num, angle, speed);
@@ -47,4 +56,5 @@ private:
     // A slider held on its groove keeps stepping while a box is open; those steps
     // must not stack a box on top of the open one.
     bool failure_box_open_ = false;
+    bool sliders_follow_playback_ = false;
 };

@@ -3,6 +3,9 @@
 #include "servo_manager/SerialLink.h"
 #include "utils/Guard.h"
 
+#include <utility>
+#include <vector>
+
 SmoothMotion::SmoothMotion(const SerialLink& link, int settle_ms, Sender send, QObject* parent)
     : QObject(parent), link_(link), settle_ms_(settle_ms), send_(std::move(send))
 {
@@ -24,8 +27,17 @@ QTimer& SmoothMotion::clock(int servo)
 void SmoothMotion::set_enabled(bool enabled)
 {
     enabled_ = enabled;
-    if (!enabled)
-        stop();
+    if (enabled || !moving())
+        return;
+    std::vector<MotionPlanner::Line> targets;
+    for (int servo = 0; servo < MotionPlanner::kServos; ++servo)
+        if (const auto line = planner_.destination(servo))
+            targets.push_back(*line);
+    halt();
+    for (const MotionPlanner::Line& line : targets)
+        if (!send(line))
+            break;
+    note_rest();
 }
 
 bool SmoothMotion::start_known_now() const
@@ -33,13 +45,15 @@ bool SmoothMotion::start_known_now() const
     return link_.is_open() && link_.ms_since_open() >= settle_ms_;
 }
 
-void SmoothMotion::forget_if_reopened()
+bool SmoothMotion::forget_if_reopened()
 {
     if (link_.connection_id() == connection_)
-        return;
-    stop();
-    planner_.forget_positions();
+        return false;
     connection_ = link_.connection_id();
+    halt();
+    planner_.forget_positions();
+    note_rest();
+    return true;
 }
 
 bool SmoothMotion::send(const MotionPlanner::Line& line)
@@ -50,42 +64,56 @@ bool SmoothMotion::send(const MotionPlanner::Line& line)
     return true;
 }
 
-bool SmoothMotion::move(int servo, const ServoValue& angle, const ServoValue& speed)
+bool SmoothMotion::send_now(const MotionPlanner::Line& line)
 {
-    forget_if_reopened();
-    if (!enabled_)
-        return send({servo, angle, speed});
-    const bool was_moving = planner_.moving(servo);
-    if (const auto at_once = planner_.set_target(servo, angle, speed)) {
-        clock(servo).stop();
-        if (send(*at_once))
-            return true;
+    if (!send(line)) {
         end_motion();
         return false;
     }
+    note_rest();
+    return true;
+}
+
+bool SmoothMotion::move(int servo, const ServoValue& angle, const ServoValue& speed)
+{
+    forget_if_reopened();
+    // Nothing moves on a port that is not open: the line is refused at once, as always.
+    if (!enabled_ || !link_.is_open())
+        return send_now({servo, angle, speed});
+    const unsigned long begun = planner_.motions_begun(servo);
+    if (const auto at_once = planner_.set_target(servo, angle, speed)) {
+        clock(servo).stop();
+        return send_now(*at_once);
+    }
     if (!planner_.moving(servo))
-        arrived(servo);
-    else if (!was_moving)
+        clock(servo).stop();
+    else if (planner_.motions_begun(servo) != begun)
         clock(servo).start(); // the first tick a whole tick after the target was set
+    note_rest();
     return true;
 }
 
 bool SmoothMotion::change_speed(int servo, const ServoValue& angle, const ServoValue& speed)
 {
     forget_if_reopened();
-    if (!enabled_)
-        return send({servo, angle, speed});
+    if (!enabled_ || !link_.is_open())
+        return send_now({servo, angle, speed});
     const MotionPlanner::Line line = planner_.set_speed(servo, angle, speed);
-    if (planner_.moving(servo))
-        clock(servo).start(); // the rest of the motion is counted from now
-    if (send(line))
-        return true;
-    end_motion();
-    return false;
+    // A moving servo keeps its clock: restarting it at every step of a dragged speed
+    // slider would hold the servo still for as long as the drag lasts.
+    if (!planner_.moving(servo))
+        clock(servo).stop();
+    else if (!clock(servo).isActive())
+        clock(servo).start();
+    return send_now(line);
 }
 
 void SmoothMotion::tick(int servo)
 {
+    // Opened again under a running motion: the board has restarted and its servos stand
+    // wherever it put them, so the rest of the motion would start from a guess.
+    if (forget_if_reopened())
+        return;
     const auto line = planner_.tick(servo);
     if (line && !send(*line)) {
         // One report for a failed motion, not one a tick: the sender has shown it.
@@ -93,27 +121,33 @@ void SmoothMotion::tick(int servo)
         return;
     }
     if (!planner_.moving(servo))
-        arrived(servo);
+        clock(servo).stop();
+    note_rest();
 }
 
-void SmoothMotion::arrived(int servo)
+void SmoothMotion::note_rest()
 {
-    clock(servo).stop();
-    if (!moving())
+    const bool was_moving = std::exchange(was_moving_, moving());
+    if (was_moving && !was_moving_)
         emit finished();
 }
 
-void SmoothMotion::end_motion()
-{
-    const bool was_moving = moving();
-    stop();
-    if (was_moving)
-        emit finished();
-}
-
-void SmoothMotion::stop()
+void SmoothMotion::halt()
 {
     planner_.stop();
     for (QTimer& timer : ticks_)
         timer.stop();
+}
+
+void SmoothMotion::end_motion()
+{
+    halt();
+    emit send_failed();
+    note_rest();
+}
+
+void SmoothMotion::stop()
+{
+    halt();
+    was_moving_ = false;
 }

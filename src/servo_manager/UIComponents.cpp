@@ -94,6 +94,7 @@ void UIComponents::init_ui()
     set_window_icon(parent, media_dir);
     create_actions();
     create_menu();
+    create_motion_menu_entries();
     create_main_interface();
 }
 
@@ -219,6 +220,33 @@ void UIComponents::open_command_menu(const QModelIndex& entry, const QPoint& glo
 {
     command_listbox->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect);
     command_menu->popup(global_position);
+}
+
+namespace {
+
+template <typename Handler>
+QAction* checkable(QMenu* menu, const QString& text, bool checked, QObject* context, Handler handler)
+{
+    QAction* action = menu->addAction(text);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    QObject::connect(action, &QAction::toggled, context, [handler](bool on) { guarded([&] { handler(on); }); });
+    return action;
+}
+
+} // namespace
+
+void UIComponents::create_motion_menu_entries()
+{
+    QMenu* playback = playback_menu;
+    if (!playback->isEmpty())
+        playback->addSeparator();
+    ServoHandler* servos = parent.servo_handler.get();
+    smooth_motion_action = checkable(playback, QStringLiteral("Плавное движение"), servos->smooth_motion(), &parent,
+                                     [servos](bool on) { servos->set_smooth_motion(on); });
+    sliders_follow_action =
+        checkable(playback, QStringLiteral("Слайдеры следуют за воспроизведением"), servos->sliders_follow_playback(),
+                  &parent, [servos](bool on) { servos->set_sliders_follow_playback(on); });
 }
 
 QGroupBox* UIComponents::make_panel(const QString& title)

@@ -60,6 +60,8 @@ public:
     void create_edit_menu(QMenuBar* bar);
     void create_playback_menu(QMenuBar* bar);
     void create_help_menu(QMenuBar* bar);
+    // Smooth motion and sliders that follow playback, at the end of the playback menu.
+    void create_motion_menu_entries();
     void create_main_interface();
     void create_connection_panel(QVBoxLayout* main_frame);
     void create_servo_controls(QVBoxLayout* main_frame);
@@ -82,6 +84,8 @@ public:
     QMenu* playback_menu = nullptr;
     // The list's context menu: the list actions of "Правка" and "Воспроизвести выбранную".
     QMenu* command_menu = nullptr;
+    QAction* smooth_motion_action = nullptr;
+    QAction* sliders_follow_action = nullptr;
 
 private:
     // The actions that act on the list's entries; their keys work while the list has focus.

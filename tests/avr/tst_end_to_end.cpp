@@ -15,6 +15,8 @@
 #include <QSlider>
 #include <QTest>
 
+#include <cmath>
+
 using namespace test_support;
 using Writes = std::vector<std::pair<int, int>>;
 
@@ -31,13 +33,40 @@ struct Rig : WindowRig {
         board.clear_log();
     }
     void collect() { wire += pty.read_available(); }
-    // Hands what arrived to the board at 9600 baud and lets it act on every line.
+    // Hands what arrived to the board at 9600 baud and lets it act on every line. The
+    // emulator's own receive queue still holds up to 64 bytes once the last went in, and
+    // they take 67 ms to reach the sketch at that speed.
     void pump()
     {
         collect();
         board.send(wire);
         wire.clear();
-        board.run_until_sent(30);
+        board.run_until_sent(100);
+    }
+    // Smooth motion on, with every line taken as reaching the board: the emulated board
+    // does not restart when its port opens, so there is no settle time to wait out.
+    [[nodiscard]] bool smooth()
+    {
+        servos().motion.set_settle_ms(0);
+        ui().smooth_motion_action->setChecked(true);
+        return connect();
+    }
+    // A pose at 90 everywhere, then the column to 0, at 45 °/s, played automatically.
+    void play_ninety_to_zero()
+    {
+        record({90, 90, 90, 90}, {45, 45, 45, 45}); // nothing sent yet: goes at once
+        record({0, 90, 90, 90}, {45, 45, 45, 45});
+        ui().delay_entry->setText(QStringLiteral("1"));
+        commands().auto_play();
+    }
+    // The column's angles that the sketch wrote, oldest first.
+    std::vector<int> column_writes() const
+    {
+        std::vector<int> angles;
+        for (const auto& [pin, angle] : board.writes())
+            if (pin == 4)
+                angles.push_back(angle);
+        return angles;
     }
 };
 
@@ -101,6 +130,43 @@ private slots:
                                              {5, 180},
                                              {6, 0},
                                              {7, 180}}));
+    }
+
+    void smooth_playback_ramps_ninety_to_zero_in_the_steps_of_its_speed()
+    {
+        Rig rig;
+        QVERIFY(rig.smooth());
+        rig.play_ninety_to_zero();
+        QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), !rig.commands().auto_play_running()), 20000);
+        rig.pump();
+        // 45 °/s is 2.25° a tick: the column stands at 90 - floor(2.25 k) at tick k.
+        std::vector<int> expected{90};
+        for (int tick = 1; tick <= 40; ++tick)
+            expected.push_back(90 - static_cast<int>(std::floor(2.25 * tick)));
+        const std::vector<int> written = rig.column_writes();
+        QCOMPARE(written, expected);
+        for (std::size_t i = 1; i < written.size(); ++i)
+            QVERIFY(written[i] < written[i - 1] && written[i - 1] - written[i] <= 3);
+        QCOMPARE(written.back(), 0);
+        QCOMPARE(rig.board.writes().size(), written.size() + 3); // the other three only at the start
+    }
+
+    void stopping_smooth_playback_stops_the_writes()
+    {
+        Rig rig;
+        QVERIFY(rig.smooth());
+        rig.play_ninety_to_zero();
+        QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), rig.wire.contains("\n1,88,45\n")), 20000);
+        rig.commands().auto_play(); // stops the run
+        rig.pump();
+        const std::vector<int> at_stop = rig.column_writes();
+        QVERIFY(at_stop.back() <= 88 && at_stop.back() > 0);
+        // The left shoulder's short motion takes some ticks; the column's clock would have ticked meanwhile.
+        QTest::keyClick(rig.ui().angle_sliders[1], Qt::Key_PageUp);
+        QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), !rig.servos().motion.moving()), 20000);
+        rig.pump();
+        QCOMPARE(rig.column_writes(), at_stop);
+        QCOMPARE(rig.board.writes().back(), (std::pair<int, int>{5, 100}));
     }
 };
 

@@ -404,7 +404,10 @@ private slots:
                                      "Воспроизвести выбранную Enter",
                                      "Автоматическое воспроизведение F5",
                                      "Остановить Esc",
-                                     "Повторять по кругу Ctrl+L"}));
+                                     "Повторять по кругу Ctrl+L",
+                                     "-",
+                                     "Плавное движение ",
+                                     "Слайдеры следуют за воспроизведением "}));
         QVERIFY(editor.ui().actions.loop->isCheckable());
         QVERIFY(!editor.ui().actions.loop->isChecked());
         QCOMPARE(editor.ui().actions.redo->shortcuts().value(1), QKeySequence(Qt::CTRL | Qt::Key_Y));

@@ -127,7 +127,9 @@ private slots:
         MotionPlanner planner = standing_at(90);
         QVERIFY(!planner.set_target(0, 0, 100));
         QCOMPARE(ramp(planner, 0, 2), (Steps{{1, 85}, {2, 80}}));
+        const unsigned long begun = planner.motions_begun(0);
         QVERIFY(!planner.set_target(0, 95, 100));
+        QCOMPARE(planner.motions_begun(0), begun + 1); // its ticks are counted afresh
         QCOMPARE(ramp(planner, 0), (Steps{{1, 85}, {2, 90}, {3, 95}}));
     }
 
@@ -137,7 +139,9 @@ private slots:
         MotionPlanner planner = standing_at(90);
         QVERIFY(!planner.set_target(0, 89, 10)); // half a degree a tick
         QVERIFY(!planner.tick(0));
+        const unsigned long begun = planner.motions_begun(0);
         QVERIFY(!planner.set_target(0, 88, 10));
+        QCOMPARE(planner.motions_begun(0), begun);
         QCOMPARE(ramp(planner, 0), (Steps{{1, 89}, {3, 88}}));
     }
 
@@ -159,6 +163,29 @@ private slots:
         const MotionPlanner::Line line = planner.set_speed(0, 90, 30);
         QCOMPARE(line, (MotionPlanner::Line{0, 90, 30}));
         QVERIFY(!planner.moving());
+    }
+
+    void a_speed_change_at_rest_away_from_the_target_moves_from_where_it_stands()
+    {
+        // A pose played with the sliders left behind: the servo stands at 30, the angle
+        // slider still says 90.
+        MotionPlanner planner = standing_at(30);
+        const MotionPlanner::Line line = planner.set_speed(0, 90, 100);
+        QCOMPARE(line, (MotionPlanner::Line{0, 30, 100}));
+        planner.note_sent(0, line.angle, true);
+        const Steps steps = ramp(planner, 0);
+        QCOMPARE(steps.size(), 12);
+        QCOMPARE(steps.first(), (QPair<int, double>{1, 35}));
+        QCOMPARE(steps.last(), (QPair<int, double>{12, 90}));
+    }
+
+    void the_destination_is_the_target_at_the_motion_speed()
+    {
+        MotionPlanner planner = standing_at(90);
+        QVERIFY(!planner.destination(0));
+        QVERIFY(!planner.set_target(0, ServoValue(10.5), 40));
+        planner.tick(0);
+        QCOMPARE(planner.destination(0), (MotionPlanner::Line{0, 10.5, 40}));
     }
 
     void a_zero_length_move_sends_nothing()

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -97,6 +98,7 @@ void AppFolder::write_config_without(const QString& key) const
 void AppFolder::activate() const
 {
     config::set_base_directory(path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_path());
 }
 
 void RecordingDialogs::show_box(QWidget*, Box, const QString& title, const QString& text)

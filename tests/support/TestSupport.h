@@ -27,7 +27,8 @@ class UIComponents;
 namespace test_support {
 
 // A temporary application folder holding the shipped data files, with the
-// configuration module pointed at it.
+// configuration module pointed at it, and the user's settings at a folder of its own in
+// it: a test never reads or writes the settings of whoever runs it.
 class AppFolder {
 public:
     AppFolder();
@@ -35,6 +36,7 @@ public:
 
     QString path() const { return dir_.path(); }
     QString file(const QString& relative) const;
+    QString settings_path() const { return file(QStringLiteral("user-settings")); }
     void write(const QString& relative, const QByteArray& bytes) const;
     void remove(const QString& relative) const;
     // Replaces config/config.json and empties the configuration caches.
