@@ -53,7 +53,7 @@ struct Rig {
                             }
                             sent.append({servo_num - 1, angle, speed});
                             QString error;
-                            return link.write_now(QByteArray("x\n"), error);
+                            return link.write_now(QByteArray("x\n"), error) == SerialLink::WriteFailure::None;
                         }};
 
     [[nodiscard]] bool open(const QString& port)
