@@ -21,14 +21,22 @@ SerialLink::~SerialLink() = default;
 QStringList SerialLink::system_ports()
 {
     QStringList names;
+    for (const PortEntry& entry : system_port_entries())
+        names << entry.name;
+    return names;
+}
+
+std::vector<SerialLink::PortEntry> SerialLink::system_port_entries()
+{
+    std::vector<PortEntry> entries;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
 #ifdef Q_OS_WIN
-        names << info.portName();
+        entries.push_back({info.portName(), info.description()});
 #else
-        names << info.systemLocation();
+        entries.push_back({info.systemLocation(), info.description()});
 #endif
     }
-    return names;
+    return entries;
 }
 
 PortLister SerialLink::listing_started_now(PortLister list_ports)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSerialPort;
 
@@ -25,6 +26,13 @@ public:
 
     // Device names as the OS and arduino-cli spell them, in the library's order.
     static QStringList system_ports();
+    // A port as the system describes it: its device name as above, and the USB device's
+    // description where the system has one (empty otherwise).
+    struct PortEntry {
+        QString name;
+        QString description;
+    };
+    static std::vector<PortEntry> system_port_entries();
     // Starts `list_ports` at once on a thread of its own: the first call of the lister
     // returned takes that list, later calls (a refresh) list afresh.
     static PortLister listing_started_now(PortLister list_ports);
