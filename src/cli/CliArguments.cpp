@@ -1,0 +1,269 @@
+#include "cli/CliArguments.h"
+
+#include "servo_manager/DelayText.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include <map>
+#include <optional>
+#include <set>
+
+namespace {
+
+const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")}, QString());
+const QCommandLineOption kVersion({QStringLiteral("v"), QStringLiteral("version")}, QString());
+const QCommandLineOption kSettle(QStringLiteral("settle"), QString(), QStringLiteral("ms"));
+const QCommandLineOption kDelay(QStringLiteral("delay"), QString(), QStringLiteral("ms"));
+const QCommandLineOption kLoop(QStringLiteral("loop"), QString());
+const QCommandLineOption kLoopCount(QStringLiteral("loop-count"), QString(), QStringLiteral("n"));
+const QCommandLineOption kSmooth(QStringLiteral("smooth"), QString());
+const QCommandLineOption kQuiet(QStringLiteral("quiet"), QString());
+
+struct Subcommand {
+    CliRequest::Kind kind;
+    QStringList arguments;     // the names of its positional arguments, in order
+    bool more = false;         // the last one may be repeated
+    std::set<QString> options; // the options it takes beyond --help and --version
+};
+
+const std::map<QString, Subcommand>& subcommands()
+{
+    static const std::map<QString, Subcommand> table{
+        {QStringLiteral("ports"), {CliRequest::Kind::Ports, {}, false, {}}},
+        {QStringLiteral("send"),
+         {CliRequest::Kind::Send, {QStringLiteral("ПОРТ"), QStringLiteral("N,A,S")}, true, {QStringLiteral("settle")}}},
+        {QStringLiteral("play"),
+         {CliRequest::Kind::Play,
+          {QStringLiteral("ПОРТ"), QStringLiteral("ФАЙЛ")},
+          false,
+          {QStringLiteral("settle"), QStringLiteral("delay"), QStringLiteral("loop"), QStringLiteral("loop-count"),
+           QStringLiteral("smooth"), QStringLiteral("quiet")}}},
+        {QStringLiteral("check"), {CliRequest::Kind::Check, {QStringLiteral("ФАЙЛ")}, false, {}}},
+    };
+    return table;
+}
+
+QString dashed(const QString& name)
+{
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// The argument as typed for an option the parser names, so the message shows what the
+// user wrote.
+QString as_typed(const QStringList& arguments, const QString& name)
+{
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QStringLiteral("--"))
+            break;
+        const QString bare = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1).section(u'=', 0, 0);
+        if (argument.startsWith(u'-') && bare == name)
+            return argument;
+    }
+    return dashed(name);
+}
+
+// QCommandLineParser words its errors in English; these are the same errors in Russian.
+QString parse_error(const QCommandLineParser& parser, const QStringList& arguments)
+{
+    if (!parser.unknownOptionNames().isEmpty())
+        return QStringLiteral("Неизвестный параметр «%1»")
+            .arg(as_typed(arguments, parser.unknownOptionNames().first()));
+    for (const QCommandLineOption* option : {&kSettle, &kDelay, &kLoopCount})
+        for (const QString& name : option->names())
+            if (arguments.last() == dashed(name))
+                return QStringLiteral("Не задано значение параметра %1").arg(dashed(name));
+    for (const QCommandLineOption* option : {&kHelp, &kVersion, &kLoop, &kSmooth, &kQuiet})
+        for (const QString& name : option->names())
+            for (const QString& argument : arguments)
+                if (argument.startsWith(dashed(name) + u'='))
+                    return QStringLiteral("Параметр %1 не принимает значения").arg(dashed(name));
+    return parser.errorText();
+}
+
+// Whole decimal digits, at least `low`.
+std::optional<int> whole_number(const QString& text, int low)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+bool CliArguments::fail(const QString& error, bool show_usage)
+{
+    error_ = error;
+    show_usage_ = show_usage;
+    return false;
+}
+
+bool CliArguments::parse(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    // "-1,90,50" is one unknown option, named as typed, not seven short ones.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions({kHelp, kVersion, kSettle, kDelay, kLoop, kLoopCount, kSmooth, kQuiet});
+    if (!parser.parse(arguments)) {
+        // A negative number in a servo line reads as an option; it is a bad line all the same.
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty() && unknown.first().contains(u',')) {
+            QString error;
+            ServoArgument::parse(as_typed(arguments, unknown.first()), error);
+            return fail(error, false);
+        }
+        return fail(parse_error(parser, arguments));
+    }
+    if (parser.isSet(kHelp)) {
+        request_.kind = CliRequest::Kind::Help;
+        return true;
+    }
+    if (parser.isSet(kVersion)) {
+        request_.kind = CliRequest::Kind::Version;
+        return true;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return fail(QStringLiteral("Не указана команда"));
+    const auto found = subcommands().find(positional.first());
+    if (found == subcommands().end())
+        return fail(QStringLiteral("Неизвестная команда «%1»").arg(positional.first()));
+    const Subcommand& subcommand = found->second;
+    for (const QString& name : parser.optionNames())
+        if (!subcommand.options.count(name))
+            return fail(
+                QStringLiteral("Команда %1 не принимает параметр %2").arg(found->first, as_typed(arguments, name)));
+    const QStringList values = positional.mid(1);
+    const auto wanted = subcommand.arguments.size();
+    if (values.size() < wanted)
+        return fail(QStringLiteral("Команде %1 не хватает аргумента %2")
+                        .arg(found->first, subcommand.arguments[values.size()]));
+    if (values.size() > wanted && !subcommand.more)
+        return fail(QStringLiteral("Лишний аргумент «%1»").arg(values[wanted]));
+
+    request_.kind = subcommand.kind;
+    if (parser.isSet(kSettle)) {
+        const auto settle = whole_number(parser.value(kSettle), 0);
+        if (!settle)
+            return fail(QStringLiteral("Неверное значение --settle «%1»: нужно целое число миллисекунд, 0 или больше")
+                            .arg(parser.value(kSettle)));
+        request_.settle_ms = *settle;
+    }
+    if (parser.isSet(kDelay)) {
+        const auto delay = parse_delay(parser.value(kDelay));
+        if (!delay)
+            return fail(QStringLiteral("Неверное значение --delay «%1»: нужно целое число миллисекунд больше 0")
+                            .arg(parser.value(kDelay)));
+        request_.delay_ms = *delay;
+    }
+    if (parser.isSet(kLoop) && parser.isSet(kLoopCount))
+        return fail(QStringLiteral("Параметры --loop и --loop-count нельзя задать вместе"));
+    if (parser.isSet(kLoop))
+        request_.loop_count = 0;
+    if (parser.isSet(kLoopCount)) {
+        const auto count = whole_number(parser.value(kLoopCount), 1);
+        if (!count)
+            return fail(QStringLiteral("Неверное значение --loop-count «%1»: нужно целое число от 1")
+                            .arg(parser.value(kLoopCount)));
+        request_.loop_count = *count;
+    }
+    request_.smooth = parser.isSet(kSmooth);
+    request_.quiet = parser.isSet(kQuiet);
+
+    switch (request_.kind) {
+    case CliRequest::Kind::Send:
+        request_.port = values[0];
+        for (const QString& text : values.mid(1)) {
+            QString error;
+            const auto line = ServoArgument::parse(text, error);
+            if (!line)
+                return fail(error, false);
+            request_.lines.push_back(*line);
+        }
+        break;
+    case CliRequest::Kind::Play:
+        request_.port = values[0];
+        request_.file = values[1];
+        break;
+    case CliRequest::Kind::Check:
+        request_.file = values[0];
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+QString CliArguments::usage()
+{
+    return QStringLiteral("Использование:\n"
+                          "  kinetra-cli ports\n"
+                          "  kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС]\n"
+                          "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]\n"
+                          "                   [--settle МС] [--quiet]\n"
+                          "  kinetra-cli check ФАЙЛ\n"
+                          "Подробнее: kinetra-cli --help");
+}
+
+QString CliArguments::help()
+{
+    return QStringLiteral("kinetra-cli управляет рукой-манипулятором Kinetra из командной строки:\n"
+                          "отправляет строки сервоприводов и воспроизводит файлы команд через\n"
+                          "последовательный порт платы Arduino. Окно и дисплей ему не нужны.\n"
+                          "\n"
+                          "Использование:\n"
+                          "  kinetra-cli ports\n"
+                          "  kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС]\n"
+                          "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]\n"
+                          "                   [--settle МС] [--quiet]\n"
+                          "  kinetra-cli check ФАЙЛ\n"
+                          "  kinetra-cli --help | --version\n"
+                          "\n"
+                          "Команды:\n"
+                          "  ports  Последовательные порты, по одному в строке: имя устройства, как его\n"
+                          "         показывает окно, и через табуляцию описание USB-устройства, если\n"
+                          "         система его знает.\n"
+                          "  send   Отправляет строки сервоприводов по порядку. N — номер сервопривода\n"
+                          "         от 1 до 4, A — угол от 0 до 180, S — скорость от 1 до 100, целые\n"
+                          "         числа. Неверный аргумент называется в сообщении, и ничего не\n"
+                          "         отправляется.\n"
+                          "  play   Воспроизводит файл команд, как автоматическое воспроизведение в окне.\n"
+                          "         Ход — на стандартный вывод ошибок: «команда i/n» по строке на команду,\n"
+                          "         при повторах с номером цикла; в терминале одна строка, которая\n"
+                          "         обновляется.\n"
+                          "  check  Проверяет файл команд и печатает число команд.\n"
+                          "\n"
+                          "Параметры:\n"
+                          "  --settle МС      Ожидание после открытия порта, мс; по умолчанию 2000. Uno,\n"
+                          "                   Nano и подобные платы перезапускаются при открытии порта, и\n"
+                          "                   их загрузчик теряет всё, что приходит в первые одну-две\n"
+                          "                   секунды. Для плат, которые не перезапускаются, задайте 0.\n"
+                          "  --delay МС       Пауза после команды, у которой нет своей задержки, мс;\n"
+                          "                   по умолчанию 500.\n"
+                          "  --loop           Повторять список, пока не остановят.\n"
+                          "  --loop-count N   Проиграть список N раз.\n"
+                          "  --smooth         Плавное движение, как в окне: сервопривод идёт к углу команды\n"
+                          "                   с её скоростью, шагами раз в 50 мс. Положение, в котором\n"
+                          "                   сервопривод был до первой строки, неизвестно, поэтому первая\n"
+                          "                   команда ставит его сразу; строки, отправленные после\n"
+                          "                   ожидания --settle, считаются дошедшими.\n"
+                          "  --quiet          Печатать только ошибки.\n"
+                          "  -h, --help       Эта справка.\n"
+                          "  -v, --version    Версия программы.\n"
+                          "\n"
+                          "Остановка: по SIGINT (Ctrl+C) или SIGTERM, в Windows по Ctrl+C или Ctrl+Break,\n"
+                          "программа дописывает строку, которую передаёт, закрывает порт и завершается.\n"
+                          "\n"
+                          "Коды выхода:\n"
+                          "  0         всё выполнено\n"
+                          "  1         файл не прочитан или неверен, порт не открылся, передача не удалась\n"
+                          "  2         ошибка в командной строке\n"
+                          "  130, 143  остановлено сигналом SIGINT или SIGTERM (Ctrl+C или Ctrl+Break)");
+}

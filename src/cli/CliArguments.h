@@ -1,0 +1,46 @@
+#pragma once
+
+#include "cli/ServoArgument.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// What the command line asks for, with every value already checked.
+struct CliRequest {
+    enum class Kind { Help, Version, Ports, Send, Play, Check };
+
+    Kind kind = Kind::Help;
+    QString port;
+    QString file;
+    std::vector<ServoArgument> lines; // send
+    int settle_ms = 2000;
+    int delay_ms = 500;
+    int loop_count = 1; // 0: until stopped
+    bool smooth = false;
+    bool quiet = false;
+};
+
+// Reads the command line with QCommandLineParser. A usage error says, in Russian, what
+// is wrong; the usage follows it, except for a bad servo line, which names just that.
+class CliArguments {
+public:
+    // `arguments` as QCoreApplication gives them, the program's name first.
+    bool parse(const QStringList& arguments);
+
+    const CliRequest& request() const { return request_; }
+    QString error() const { return error_; }
+    bool show_usage() const { return show_usage_; }
+
+    static QString usage();
+    static QString help();
+
+private:
+    bool fail(const QString& error, bool show_usage = true);
+    bool read_subcommand(const QStringList& positional);
+
+    CliRequest request_;
+    QString error_;
+    bool show_usage_ = true;
+};

@@ -1,0 +1,105 @@
+#include "cli/KinetraCli.h"
+
+#include "cli/CliArguments.h"
+#include "cli/PlayRun.h"
+#include "cli/SendRun.h"
+#include "servo_manager/CommandFile.h"
+#include "servo_manager/SerialLink.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+
+namespace {
+
+constexpr int kFailure = 1;
+constexpr int kUsage = 2;
+
+// The window's load error box says the same.
+QString load_error(const std::exception& e)
+{
+    return QStringLiteral("Не удалось загрузить файл: %1").arg(QString::fromUtf8(e.what()));
+}
+
+} // namespace
+
+KinetraCli::KinetraCli() = default;
+
+int KinetraCli::run(const QStringList& arguments) noexcept
+{
+    try {
+        CliArguments parsed;
+        if (!parsed.parse(arguments)) {
+            console_.error(parsed.error());
+            if (parsed.show_usage())
+                console_.error(CliArguments::usage());
+            return kUsage;
+        }
+        return run_request(parsed.request());
+    } catch (const std::exception& e) {
+        console_.error(QString::fromUtf8(e.what()));
+    } catch (...) {
+        console_.error(QStringLiteral("Неизвестная ошибка"));
+    }
+    return kFailure;
+}
+
+int KinetraCli::run_request(const CliRequest& request)
+{
+    switch (request.kind) {
+    case CliRequest::Kind::Help:
+        console_.print(CliArguments::help());
+        return 0;
+    case CliRequest::Kind::Version:
+        console_.print(QStringLiteral("kinetra-cli %1").arg(QCoreApplication::applicationVersion()));
+        return 0;
+    case CliRequest::Kind::Ports:
+        return unless_stopped(list_ports());
+    case CliRequest::Kind::Check:
+        return unless_stopped(check(request.file));
+    case CliRequest::Kind::Send:
+        return SendRun(console_, stops_, request).run();
+    case CliRequest::Kind::Play:
+        return play(request);
+    }
+    return kFailure;
+}
+
+int KinetraCli::list_ports()
+{
+    for (const SerialLink::PortEntry& port : SerialLink::system_port_entries())
+        console_.print(port.description.isEmpty() ? port.name : port.name + u'\t' + port.description);
+    return 0;
+}
+
+int KinetraCli::check(const QString& file)
+{
+    try {
+        console_.print(QString::number(command_file::load(file).size()));
+    } catch (const std::exception& e) {
+        console_.error(load_error(e));
+        return kFailure;
+    }
+    return 0;
+}
+
+int KinetraCli::play(const CliRequest& request)
+{
+    std::vector<Command> commands;
+    try {
+        commands = command_file::load(request.file);
+    } catch (const std::exception& e) {
+        console_.error(load_error(e));
+        return kFailure;
+    }
+    if (commands.empty()) {
+        console_.error(QStringLiteral("Нет команд для воспроизведения"));
+        return kFailure;
+    }
+    return PlayRun(console_, stops_, request, std::move(commands)).run();
+}
+
+int KinetraCli::unless_stopped(int exit_status) const
+{
+    return StopSignals::exit_status() != 0 ? StopSignals::exit_status() : exit_status;
+}

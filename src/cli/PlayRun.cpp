@@ -1,0 +1,54 @@
+#include "cli/PlayRun.h"
+
+#include "cli/CliArguments.h"
+#include "cli/Console.h"
+#include "servo_manager/ServoLine.h"
+
+PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request, std::vector<Command> commands)
+    : console_(console), commands_(std::move(commands)), delay_ms_(request.delay_ms), loop_count_(request.loop_count),
+      session_(console, stops, request.port, request.settle_ms),
+      // Every start is unknown until a line has gone out after the settle time.
+      motion_(session_.link(), request.settle_ms,
+              [this](int servo_num, const ServoValue& angle, const ServoValue& speed) {
+                  return session_.write(servo_line(servo_num, angle, speed).toLatin1());
+              }),
+      sequencer_({[this] { return static_cast<int>(commands_.size()); }, [this](int index) { play(index); }, nullptr,
+                  [this] { return motion_.moving(); }})
+{
+    motion_.set_enabled(request.smooth);
+    console_.set_quiet(request.quiet);
+    connect(&motion_, &SmoothMotion::finished, this, [this] { sequencer_.motion_finished(); });
+    connect(&sequencer_, &PlaybackSequencer::step_played, this,
+            [this](int index, int count) { show_step(index, count); });
+    connect(&sequencer_, &PlaybackSequencer::pass_started, this, [this](int pass) {
+        if (pass >= loop_count_ && loop_count_ > 0)
+            sequencer_.set_loop(false); // this pass is the last
+    });
+    connect(&sequencer_, &PlaybackSequencer::finished, this, [this] { session_.finish(0); });
+    session_.on_finish = [this] {
+        sequencer_.stop();
+        motion_.stop();
+    };
+}
+
+int PlayRun::run()
+{
+    return session_.run([this] {
+        sequencer_.set_loop(loop_count_ != 1);
+        sequencer_.start(delay_ms_);
+    });
+}
+
+void PlayRun::play(int index)
+{
+    const Command& command = commands_.at(static_cast<std::size_t>(index));
+    for (std::size_t servo = 0; servo < command.angles.size(); ++servo)
+        if (!motion_.move(static_cast<int>(servo), command.angles[servo], command.speeds[servo]))
+            return; // reported; the run is ending
+}
+
+void PlayRun::show_step(int index, int count)
+{
+    const QString step = QStringLiteral("команда %1/%2").arg(index + 1).arg(count);
+    console_.progress(loop_count_ == 1 ? step : QStringLiteral("цикл %1, %2").arg(sequencer_.pass()).arg(step));
+}

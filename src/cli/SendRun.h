@@ -1,0 +1,27 @@
+#pragma once
+
+#include "cli/PortSession.h"
+#include "cli/ServoArgument.h"
+
+#include <QObject>
+
+#include <cstddef>
+#include <vector>
+
+struct CliRequest;
+
+// `kinetra-cli send`: the servo lines one after another, each a turn of the event loop,
+// so that a stop is heard between two lines.
+class SendRun : public QObject {
+    Q_OBJECT
+
+public:
+    SendRun(Console& console, StopSignals& stops, const CliRequest& request);
+    int run();
+
+private:
+    void send_from(std::size_t index);
+
+    PortSession session_;
+    std::vector<ServoArgument> lines_;
+};

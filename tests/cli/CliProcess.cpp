@@ -1,0 +1,70 @@
+#include "CliProcess.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
+
+CliProcess::CliProcess(const QStringList& arguments, const QString& stderr_file)
+{
+    if (!stderr_file.isEmpty())
+        process.setStandardErrorFile(stderr_file);
+    process.start(QStringLiteral(KINETRA_CLI), arguments);
+}
+
+CliProcess::~CliProcess()
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+bool CliProcess::finished(int timeout_ms)
+{
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(timeout_ms))
+        return false;
+    out_ += process.readAllStandardOutput();
+    err_ += process.readAllStandardError();
+    return true;
+}
+
+int CliProcess::exit_code() const
+{
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString CliProcess::out()
+{
+    out_ += process.readAllStandardOutput();
+    return QString::fromUtf8(out_);
+}
+
+QString CliProcess::err()
+{
+    err_ += process.readAllStandardError();
+    return QString::fromUtf8(err_);
+}
+
+void CliProcess::signal(int number) const
+{
+    ::kill(static_cast<pid_t>(process.processId()), number);
+}
+
+bool CliProcess::holds_open(const QString& device, int timeout_ms) const
+{
+    const QString target = QFileInfo(device).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(process.processId()));
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+            if (fd.symLinkTarget() == target)
+                return true;
+        QThread::msleep(5);
+    } while (clock.elapsed() < timeout_ms);
+    return false;
+}

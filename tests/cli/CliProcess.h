@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The built kinetra-cli run as a child process, as a script runs it: arguments as a
+// list, no shell. Output in UTF-8 is read back as text.
+class CliProcess {
+public:
+    // Starts it; its standard error goes to `stderr_file` when one is given (a terminal, say).
+    explicit CliProcess(const QStringList& arguments, const QString& stderr_file = QString());
+    ~CliProcess();
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    // Waits for the end, at most timeout_ms. Use as QVERIFY(cli.finished()).
+    [[nodiscard]] bool finished(int timeout_ms = 20000);
+    // The exit status; -1 when the process was killed (a signal it did not handle).
+    int exit_code() const;
+    QString out();
+    QString err();
+    // Sends a signal, as the user's Ctrl+C or a service manager does.
+    void signal(int number) const;
+    // Whether the child holds `device` open, waiting up to timeout_ms for it to.
+    [[nodiscard]] bool holds_open(const QString& device, int timeout_ms = 5000) const;
+
+    QProcess process;
+
+private:
+    QByteArray out_;
+    QByteArray err_;
+};

@@ -1,0 +1,130 @@
+// The command line as kinetra-cli reads it: every usage error ends with status 2 before
+// the port is touched, and says in Russian what is wrong.
+#include "CliProcess.h"
+#include "TestSupport.h"
+
+#include <QTest>
+
+using test_support::PtyPair;
+
+class CliArgumentsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void usage_errors_end_with_status_2_and_send_nothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // PORT stands for the pty
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("usage");
+
+        QTest::newRow("no subcommand") << QStringList{} << "Не указана команда" << true;
+        QTest::newRow("unknown subcommand") << QStringList{"move", "PORT"} << "Неизвестная команда «move»" << true;
+        QTest::newRow("unknown option") << QStringList{"send", "PORT", "1,90,50", "--fast"}
+                                        << "Неизвестный параметр «--fast»" << true;
+        QTest::newRow("option of another subcommand") << QStringList{"send", "PORT", "1,90,50", "--smooth"}
+                                                      << "Команда send не принимает параметр --smooth" << true;
+        QTest::newRow("send without lines")
+            << QStringList{"send", "PORT"} << "Команде send не хватает аргумента N,A,S" << true;
+        QTest::newRow("play without file")
+            << QStringList{"play", "PORT"} << "Команде play не хватает аргумента ФАЙЛ" << true;
+        QTest::newRow("play with a third argument")
+            << QStringList{"play", "PORT", "a.json", "b.json"} << "Лишний аргумент «b.json»" << true;
+        QTest::newRow("value missing") << QStringList{"play", "PORT", "a.json", "--delay"}
+                                       << "Не задано значение параметра --delay" << true;
+        QTest::newRow("value to a switch") << QStringList{"play", "PORT", "a.json", "--smooth=yes"}
+                                           << "Параметр --smooth не принимает значения" << true;
+        QTest::newRow("delay 0") << QStringList{"play", "PORT", "a.json", "--delay", "0"}
+                                 << "Неверное значение --delay «0»: нужно целое число миллисекунд больше 0" << true;
+        QTest::newRow("delay with a unit")
+            << QStringList{"play", "PORT", "a.json", "--delay=500ms"}
+            << "Неверное значение --delay «500ms»: нужно целое число миллисекунд больше 0" << true;
+        QTest::newRow("negative settle")
+            << QStringList{"send", "PORT", "1,90,50", "--settle", "-1"}
+            << "Неверное значение --settle «-1»: нужно целое число миллисекунд, 0 или больше" << true;
+        QTest::newRow("loop count 0") << QStringList{"play", "PORT", "a.json", "--loop-count", "0"}
+                                      << "Неверное значение --loop-count «0»: нужно целое число от 1" << true;
+        QTest::newRow("loop and loop count") << QStringList{"play", "PORT", "a.json", "--loop", "--loop-count", "2"}
+                                             << "Параметры --loop и --loop-count нельзя задать вместе" << true;
+
+        // A bad servo line names itself on one line, without the usage.
+        const QString line = QStringLiteral("Неверная строка сервопривода «%1»: ");
+        const QString shape = QStringLiteral("нужно N,A,S — номер сервопривода, угол и скорость через запятую");
+        const QString servo = QStringLiteral("номер сервопривода — целое число от 1 до 4");
+        const QString angle = QStringLiteral("угол — целое число от 0 до 180");
+        const QString speed = QStringLiteral("скорость — целое число от 1 до 100");
+        QTest::newRow("two fields") << QStringList{"send", "PORT", "1,90"} << line.arg("1,90") + shape << false;
+        QTest::newRow("four fields") << QStringList{"send", "PORT", "1,90,50,7"} << line.arg("1,90,50,7") + shape
+                                     << false;
+        QTest::newRow("servo 0") << QStringList{"send", "PORT", "0,90,50"} << line.arg("0,90,50") + servo << false;
+        QTest::newRow("servo 5") << QStringList{"send", "PORT", "5,90,50"} << line.arg("5,90,50") + servo << false;
+        QTest::newRow("negative servo") << QStringList{"send", "PORT", "-1,90,50"} << line.arg("-1,90,50") + servo
+                                        << false;
+        QTest::newRow("angle 181") << QStringList{"send", "PORT", "1,181,50"} << line.arg("1,181,50") + angle << false;
+        QTest::newRow("negative angle") << QStringList{"send", "PORT", "1,-5,50"} << line.arg("1,-5,50") + angle
+                                        << false;
+        QTest::newRow("fractional angle")
+            << QStringList{"send", "PORT", "1,45.5,50"} << line.arg("1,45.5,50") + angle << false;
+        QTest::newRow("angle with a space")
+            << QStringList{"send", "PORT", "1, 45,50"} << line.arg("1, 45,50") + angle << false;
+        QTest::newRow("speed 0") << QStringList{"send", "PORT", "1,90,0"} << line.arg("1,90,0") + speed << false;
+        QTest::newRow("speed 101") << QStringList{"send", "PORT", "1,90,101"} << line.arg("1,90,101") + speed << false;
+        QTest::newRow("empty speed") << QStringList{"send", "PORT", "1,90,"} << line.arg("1,90,") + speed << false;
+        // Nothing goes out even when the lines before the bad one are good.
+        QTest::newRow("bad line after good ones")
+            << QStringList{"send", "PORT", "1,90,50", "2,45,50", "3,x,50"} << line.arg("3,x,50") + angle << false;
+    }
+
+    void usage_errors_end_with_status_2_and_send_nothing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QFETCH(bool, usage);
+        PtyPair pty;
+        arguments.replaceInStrings(QStringLiteral("PORT"), pty.slave_name());
+        CliProcess cli(arguments);
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 2);
+        const QStringList lines = cli.err().split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.first(), message);
+        QCOMPARE(lines.size() > 1, usage);
+        if (usage)
+            QCOMPARE(lines.at(1), QStringLiteral("Использование:"));
+        QCOMPARE(cli.out(), QString());
+        QCOMPARE(pty.read_available(100), QByteArray());
+    }
+
+    void help_and_version_end_with_status_0_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("starts_with");
+        QTest::newRow("--help") << QStringList{"--help"} << "kinetra-cli управляет рукой-манипулятором";
+        QTest::newRow("-h after a subcommand") << QStringList{"play", "-h"} << "kinetra-cli управляет";
+        QTest::newRow("--version") << QStringList{"--version"} << "kinetra-cli " KINETRA_VERSION;
+        QTest::newRow("-v") << QStringList{"-v"} << "kinetra-cli " KINETRA_VERSION;
+    }
+
+    void help_and_version_end_with_status_0()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, starts_with);
+        CliProcess cli(arguments);
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        QVERIFY2(cli.out().startsWith(starts_with), qPrintable(cli.out()));
+        QCOMPARE(cli.err(), QString());
+    }
+
+    void help_explains_the_settle_time_and_the_exit_statuses()
+    {
+        CliProcess cli({QStringLiteral("--help")});
+        QVERIFY(cli.finished());
+        const QString help = cli.out();
+        for (const char* part : {"--settle МС", "по умолчанию 2000", "перезапускаются при открытии порта", "задайте 0",
+                                 "--smooth", "130, 143", "Коды выхода"})
+            QVERIFY2(help.contains(QString::fromUtf8(part)), part);
+    }
+};
+
+QTEST_GUILESS_MAIN(CliArgumentsTest)
+#include "tst_cli_arguments.moc"

@@ -1,0 +1,264 @@
+// kinetra-cli play on a pseudo-terminal: the same playback as the window's, its lines
+// byte for byte, smooth motion, loops, progress, bad files, stops and a lost port.
+#include "CliProcess.h"
+#include "TestSupport.h"
+
+#include "servo_manager/CommandFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <array>
+#include <csignal>
+
+using test_support::PtyPair;
+
+namespace {
+
+struct Pose {
+    std::array<int, 4> angles;
+    std::array<int, 4> speeds;
+};
+
+QByteArray json_of(const QList<Pose>& poses)
+{
+    QByteArray text = "[";
+    for (const Pose& pose : poses) {
+        if (text.size() > 1)
+            text += ',';
+        text += QStringLiteral("{\"angles\": [%1, %2, %3, %4], \"speeds\": [%5, %6, %7, %8]}")
+                    .arg(pose.angles[0])
+                    .arg(pose.angles[1])
+                    .arg(pose.angles[2])
+                    .arg(pose.angles[3])
+                    .arg(pose.speeds[0])
+                    .arg(pose.speeds[1])
+                    .arg(pose.speeds[2])
+                    .arg(pose.speeds[3])
+                    .toLatin1();
+    }
+    return text + "]";
+}
+
+// The four lines of a pose sent at once.
+QByteArray lines_of(const Pose& pose)
+{
+    QByteArray lines;
+    for (int i = 0; i < 4; ++i)
+        lines += QByteArray::number(i + 1) + ',' + QByteArray::number(pose.angles[i]) + ',' +
+                 QByteArray::number(pose.speeds[i]) + '\n';
+    return lines;
+}
+
+const Pose kUp{{10, 20, 30, 40}, {50, 50, 50, 50}};
+const Pose kDown{{170, 160, 150, 140}, {5, 6, 7, 8}};
+
+// A command file in a temporary folder.
+class CommandFile {
+public:
+    explicit CommandFile(const QByteArray& text)
+    {
+        QFile file(path());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text);
+    }
+    QString path() const { return dir_.filePath(QStringLiteral("commands.json")); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Whole lines only, and the first of what a full run would have sent.
+bool whole_lines_from(const QByteArray& wire, const QByteArray& run)
+{
+    return !wire.isEmpty() && wire.endsWith('\n') && run.startsWith(wire);
+}
+
+} // namespace
+
+class PlayRunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void the_list_is_played_once_in_order()
+    {
+        PtyPair pty;
+        CommandFile file(json_of({kUp, kDown}));
+        CliProcess cli({"play", pty.slave_name(), file.path(), "--settle", "0", "--delay", "20"});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        QCOMPARE(pty.read_available(), lines_of(kUp) + lines_of(kDown));
+        QCOMPARE(cli.err(), QStringLiteral("команда 1/2\nкоманда 2/2\n"));
+        QCOMPARE(cli.out(), QString());
+    }
+
+    void loops_play_the_list_again_and_count_the_passes_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("passes");
+        QTest::newRow("--loop-count 1") << QStringList{"--loop-count", "1"} << 1;
+        QTest::newRow("--loop-count 3") << QStringList{"--loop-count", "3"} << 3;
+    }
+
+    void loops_play_the_list_again_and_count_the_passes()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, passes);
+        PtyPair pty;
+        CommandFile file(json_of({kUp, kDown}));
+        CliProcess cli(QStringList{"play", pty.slave_name(), file.path(), "--settle", "0", "--delay", "20"} + options);
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        QByteArray wire;
+        QString progress;
+        for (int pass = 1; pass <= passes; ++pass) {
+            wire += lines_of(kUp) + lines_of(kDown);
+            for (int i = 1; i <= 2; ++i)
+                progress += passes == 1 ? QStringLiteral("команда %1/2\n").arg(i)
+                                        : QStringLiteral("цикл %1, команда %2/2\n").arg(pass).arg(i);
+        }
+        QCOMPARE(pty.read_available(), wire);
+        QCOMPARE(cli.err(), progress);
+    }
+
+    void loop_goes_on_until_stopped_data()
+    {
+        QTest::addColumn<int>("signal_number");
+        QTest::addColumn<int>("status");
+        QTest::newRow("SIGINT") << SIGINT << 130;
+        QTest::newRow("SIGTERM") << SIGTERM << 143;
+    }
+
+    // Stopped in the middle of its lines, it sends no half line and nothing more.
+    void loop_goes_on_until_stopped()
+    {
+        QFETCH(int, signal_number);
+        QFETCH(int, status);
+        PtyPair pty;
+        CommandFile file(json_of({kUp, kDown}));
+        CliProcess cli({"play", pty.slave_name(), file.path(), "--settle", "0", "--delay", "1", "--loop", "--quiet"});
+        const QByteArray pass = lines_of(kUp) + lines_of(kDown);
+        QByteArray wire = pty.read_bytes(static_cast<int>(pass.size()) * 3);
+        QVERIFY2(wire.size() >= pass.size() * 3, wire.constData());
+        cli.signal(signal_number);
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), status);
+        QVERIFY(pty.slave_released());
+        wire += pty.read_available();
+        QVERIFY2(whole_lines_from(wire, pass.repeated(wire.size() / pass.size() + 1)), wire.constData());
+        QCOMPARE(cli.err(), QString());
+    }
+
+    void smooth_motion_steps_at_the_speed_after_an_unknown_start()
+    {
+        PtyPair pty;
+        const Pose start{{90, 90, 90, 90}, {45, 45, 45, 45}};
+        const Pose target{{0, 90, 90, 90}, {45, 45, 45, 45}};
+        CommandFile file(json_of({start, target}));
+        CliProcess cli({"play", pty.slave_name(), file.path(), "--smooth", "--settle", "0", "--delay", "20"});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        // The start is unknown, so the first pose goes at once; then only servo 1 moves,
+        // by floor(45 °/s × 0.05 s × k) at tick k, one line a changed angle.
+        QByteArray expected = lines_of(start);
+        int last = 90;
+        for (int tick = 1; last > 0; ++tick) {
+            const int angle = 90 - std::min(90, 45 * tick / 20);
+            if (angle != last)
+                expected += "1," + QByteArray::number(angle) + ",45\n";
+            last = angle;
+        }
+        QCOMPARE(pty.read_available(), expected);
+    }
+
+    void progress_on_a_terminal_is_one_line_rewritten_in_place()
+    {
+        PtyPair pty;
+        PtyPair terminal;
+        CommandFile file(json_of({kUp, kDown}));
+        CliProcess cli({"play", pty.slave_name(), file.path(), "--settle", "0", "--delay", "20"},
+                       terminal.slave_name());
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        QCOMPARE(QString::fromUtf8(terminal.read_available()), QStringLiteral("\rкоманда 1/2\rкоманда 2/2\n"));
+    }
+
+    void quiet_prints_nothing_but_errors()
+    {
+        PtyPair pty;
+        CommandFile file(json_of({kUp}));
+        CliProcess cli({"play", pty.slave_name(), file.path(), "--settle", "0", "--delay", "20", "--quiet"});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        QCOMPARE(pty.read_available(), lines_of(kUp));
+        QCOMPARE(cli.err(), QString());
+    }
+
+    void a_bad_file_is_refused_before_the_port_opens_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("syntax error") << QByteArray("[{\"angles\": [90, 90, 90, 90],");
+        QTest::newRow("not a list") << QByteArray("{\"angles\": [90, 90, 90, 90]}");
+        QTest::newRow("speeds missing") << QByteArray("[{\"angles\": [90, 90, 90, 90]}]");
+        QTest::newRow("three angles") << QByteArray("[{\"angles\": [90, 90, 90], \"speeds\": [1, 1, 1, 1]}]");
+    }
+
+    void a_bad_file_is_refused_before_the_port_opens()
+    {
+        QFETCH(QByteArray, text);
+        PtyPair pty;
+        CommandFile file(text);
+        QString reason;
+        try {
+            command_file::load(file.path());
+        } catch (const std::exception& e) {
+            reason = QString::fromUtf8(e.what());
+        }
+        QVERIFY(!reason.isEmpty());
+        CliProcess cli({"play", pty.slave_name(), file.path(), "--settle", "0"});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 1);
+        QCOMPARE(cli.err(), QStringLiteral("Не удалось загрузить файл: %1\n").arg(reason));
+        QCOMPARE(pty.read_available(100), QByteArray());
+    }
+
+    void a_missing_file_is_refused()
+    {
+        PtyPair pty;
+        QTemporaryDir dir;
+        CliProcess cli({"play", pty.slave_name(), dir.filePath(QStringLiteral("none.json")), "--settle", "0"});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 1);
+        QVERIFY2(cli.err().startsWith(QStringLiteral("Не удалось загрузить файл: ")), qPrintable(cli.err()));
+    }
+
+    void an_empty_list_has_nothing_to_play()
+    {
+        PtyPair pty;
+        CommandFile file("[]");
+        CliProcess cli({"play", pty.slave_name(), file.path(), "--settle", "0"});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 1);
+        QCOMPARE(cli.err(), QStringLiteral("Нет команд для воспроизведения\n"));
+        QCOMPARE(pty.read_available(100), QByteArray());
+    }
+
+    void a_port_lost_mid_play_ends_with_one_error()
+    {
+        PtyPair pty;
+        CommandFile file(json_of({kUp, kDown}));
+        CliProcess cli({"play", pty.slave_name(), file.path(), "--settle", "0", "--delay", "5", "--loop", "--quiet"});
+        QVERIFY(!pty.read_bytes(16).isEmpty());
+        pty.close_master();
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 1);
+        const QString prefix = QStringLiteral("Произошла ошибка при отправке данных в порт %1: ").arg(pty.slave_name());
+        const QString err = cli.err();
+        QVERIFY2(err.startsWith(prefix) && err.size() > prefix.size() + 1, qPrintable(err));
+        QCOMPARE(err.count(u'\n'), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(PlayRunTest)
+#include "tst_play_run.moc"

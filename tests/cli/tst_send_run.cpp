@@ -1,0 +1,108 @@
+// kinetra-cli send on a pseudo-terminal: the servo lines byte for byte, the settle wait,
+// stops by signal and ports that can't be opened.
+#include "CliProcess.h"
+#include "TestSupport.h"
+
+#include <QTest>
+
+#include <csignal>
+
+using test_support::PtyPair;
+
+class SendRunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lines_go_out_byte_for_byte_in_order_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QByteArray>("wire");
+        QTest::newRow("one line") << QStringList{"2,135,50"} << QByteArray("2,135,50\n");
+        QTest::newRow("longest and shortest") << QStringList{"4,180,100", "1,0,1"} << QByteArray("4,180,100\n1,0,1\n");
+        QTest::newRow("four servos") << QStringList{"1,10,5", "2,20,6", "3,30,7", "4,40,8"}
+                                     << QByteArray("1,10,5\n2,20,6\n3,30,7\n4,40,8\n");
+        QTest::newRow("same servo twice") << QStringList{"3,0,100", "3,180,100"} << QByteArray("3,0,100\n3,180,100\n");
+        QTest::newRow("leading zeros dropped") << QStringList{"02,090,007"} << QByteArray("2,90,7\n");
+    }
+
+    void lines_go_out_byte_for_byte_in_order()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QByteArray, wire);
+        PtyPair pty;
+        CliProcess cli(QStringList{"send", pty.slave_name()} + lines + QStringList{"--settle", "0"});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        QCOMPARE(pty.read_bytes(static_cast<int>(wire.size()) + 1, 500), wire);
+        QCOMPARE(cli.err(), QString());
+        QCOMPARE(cli.out(), QString());
+    }
+
+    void a_stop_during_the_settle_wait_sends_nothing_data()
+    {
+        QTest::addColumn<int>("signal_number");
+        QTest::addColumn<int>("status");
+        QTest::newRow("SIGINT") << SIGINT << 130;
+        QTest::newRow("SIGTERM") << SIGTERM << 143;
+    }
+
+    void a_stop_during_the_settle_wait_sends_nothing()
+    {
+        QFETCH(int, signal_number);
+        QFETCH(int, status);
+        PtyPair pty;
+        CliProcess cli({"send", pty.slave_name(), "1,45,50", "--settle", "60000"});
+        QVERIFY(cli.holds_open(pty.slave_name()));
+        cli.signal(signal_number);
+        // Well inside the settle time: the stop ends the wait.
+        QVERIFY(cli.finished(10000));
+        QCOMPARE(cli.exit_code(), status);
+        QVERIFY(pty.slave_released());
+        QCOMPARE(pty.read_available(), QByteArray());
+        QCOMPARE(cli.err(), QString());
+    }
+
+    void the_default_settle_time_holds_the_line_back()
+    {
+        PtyPair pty;
+        CliProcess cli({"send", pty.slave_name(), "1,45,50"});
+        QVERIFY(cli.holds_open(pty.slave_name()));
+        // The port is open and the line not yet written: a stop now leaves the wire empty.
+        cli.signal(SIGINT);
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 130);
+        QCOMPARE(pty.read_available(), QByteArray());
+    }
+
+    void a_port_that_cannot_be_opened_is_named_with_the_reason()
+    {
+        const QString port = QStringLiteral("/nonexistent/ttyACM9");
+        CliProcess cli({"send", port, "1,90,50", "--settle", "0"});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 1);
+        const QString prefix = QStringLiteral("Не удалось открыть порт %1: ").arg(port);
+        const QString err = cli.err();
+        QVERIFY2(err.startsWith(prefix) && err.size() > prefix.size() + 1, qPrintable(err));
+        QCOMPARE(err.count(u'\n'), 1);
+    }
+
+    void a_port_another_program_holds_is_refused_untouched()
+    {
+        PtyPair pty;
+        QProcess holder;
+        holder.start(QStringLiteral(KINETRA_PORT_HOLDER), {pty.slave_name()});
+        QVERIFY(holder.waitForReadyRead(5000));
+        QCOMPARE(holder.readLine(), QByteArray("open\n"));
+        CliProcess cli({"send", pty.slave_name(), "1,90,50", "--settle", "0"});
+        QVERIFY(cli.finished());
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(5000));
+        QCOMPARE(cli.exit_code(), 1);
+        QVERIFY2(cli.err().startsWith(QStringLiteral("Не удалось открыть порт %1: ").arg(pty.slave_name())),
+                 qPrintable(cli.err()));
+        QCOMPARE(pty.read_available(), QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(SendRunTest)
+#include "tst_send_run.moc"
