@@ -65,6 +65,10 @@ for program in "$tmp/moved/bin/Kinetra" "$tmp/kinetra-link" "$tmp/moved/bin/Serv
     echo "$program: $result"
     [ "$result" = running ] || failed=1
 done
+# The command line runs installed too, with no display at all.
+cli=$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tmp/moved/bin/kinetra-cli" --version 2>&1) || true
+echo "$tmp/moved/bin/kinetra-cli: $cli"
+case "$cli" in "kinetra-cli "[0-9]*) ;; *) failed=1 ;; esac
 result=$(probe "$tmp/broken/bin/Kinetra")
 echo "without config: $result"
 case "$result" in *config.json*) ;; *) failed=1 ;; esac
