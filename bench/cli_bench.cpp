@@ -34,6 +34,7 @@ const QByteArray kLine = "2,135,50\n";
 std::vector<char*> c_arguments(const std::vector<std::string>& argv)
 {
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
@@ -102,6 +103,7 @@ double peak_kib_at_exit(const std::vector<std::string>& argv, PtyPair& pty)
     }
     int status = 0;
     waitpid(pid, &status, 0); // held at the exec
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): ptrace takes its options as a pointer
     ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT));
     ptrace(PTRACE_CONT, pid, nullptr, nullptr);
     double peak = -1;
@@ -113,6 +115,7 @@ double peak_kib_at_exit(const std::vector<std::string>& argv, PtyPair& pty)
             peak = vm_hwm_kib(pid);
             ptrace(PTRACE_CONT, pid, nullptr, nullptr);
         } else {
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): and the signal to pass on as one
             ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(WSTOPSIG(status))));
         }
     }

@@ -4,7 +4,6 @@
 #include "cli/StopSignals.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 PortSession::PortSession(Console& console, StopSignals& stops, QString port, int settle_ms)
     : console_(console), stops_(stops), port_(std::move(port)), settle_ms_(settle_ms)
@@ -21,10 +20,13 @@ int PortSession::run(std::function<void()> work)
     connect(&stops_, &StopSignals::stop_requested, this, [this](int status) { finish(status); });
     // A board that restarts on open would lose what came during its boot; the wait is
     // on the event loop, so a stop ends it at once.
-    QTimer::singleShot(settle_ms_, Qt::PreciseTimer, this, [this, work = std::move(work)] {
+    settle_.setSingleShot(true);
+    settle_.setTimerType(Qt::PreciseTimer);
+    connect(&settle_, &QTimer::timeout, this, [this, work = std::move(work)] {
         if (!finished_)
             guarded(work);
     });
+    settle_.start(settle_ms_);
     if (StopSignals::exit_status() != 0)
         finish(StopSignals::exit_status());
     if (!finished_)
@@ -38,6 +40,7 @@ void PortSession::finish(int exit_status)
         return;
     finished_ = true;
     exit_status_ = exit_status;
+    settle_.stop();
     if (on_finish)
         on_finish();
     console_.end_progress();

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <exception>
 #include <functional>
@@ -57,6 +58,7 @@ private:
     QString port_;
     int settle_ms_;
     SerialLink link_;
+    QTimer settle_;
     bool finished_ = false;
     int exit_status_ = 0;
 };

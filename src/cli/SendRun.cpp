@@ -2,25 +2,25 @@
 
 #include "cli/CliArguments.h"
 
-#include <QTimer>
-
 SendRun::SendRun(Console& console, StopSignals& stops, const CliRequest& request)
     : session_(console, stops, request.port, request.settle_ms), lines_(request.lines)
 {
+    turn_.setSingleShot(true);
+    connect(&turn_, &QTimer::timeout, this, [this] { session_.guarded([this] { send_next(); }); });
 }
 
 int SendRun::run()
 {
-    return session_.run([this] { send_from(0); });
+    return session_.run([this] { send_next(); });
 }
 
-void SendRun::send_from(std::size_t index)
+void SendRun::send_next()
 {
-    if (index == lines_.size()) {
+    if (next_ == lines_.size()) {
         session_.finish(0);
         return;
     }
-    if (!session_.write(lines_[index].line()))
+    if (!session_.write(lines_[next_++].line()))
         return;
-    QTimer::singleShot(0, this, [this, index] { session_.guarded([&] { send_from(index + 1); }); });
+    turn_.start(0);
 }

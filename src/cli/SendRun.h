@@ -4,6 +4,7 @@
 #include "cli/ServoArgument.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <cstddef>
 #include <vector>
@@ -20,8 +21,10 @@ public:
     int run();
 
 private:
-    void send_from(std::size_t index);
+    void send_next();
 
     PortSession session_;
     std::vector<ServoArgument> lines_;
+    std::size_t next_ = 0;
+    QTimer turn_;
 };
