@@ -2,6 +2,7 @@
 // program writing the same line: from exec to the whole line on the pty master, and the
 // peak resident memory (VmHWM) of each process, read as it exits. The two take turns round by round, so a
 // busy spell of the machine falls on both. Prints a table; never fails on a time.
+#include "PeakMemory.h"
 #include "TestSupport.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <QFile>
 
 #include <csignal>
 
@@ -39,17 +38,6 @@ std::vector<char*> c_arguments(const std::vector<std::string>& argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     return args;
-}
-
-double vm_hwm_kib(pid_t pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    return -1;
 }
 
 double median(std::vector<double> values)
@@ -112,7 +100,7 @@ double peak_kib_at_exit(const std::vector<std::string>& argv, PtyPair& pty)
         if (!WIFSTOPPED(status))
             break;
         if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
-            peak = vm_hwm_kib(pid);
+            peak = peak_resident_kib(pid);
             ptrace(PTRACE_CONT, pid, nullptr, nullptr);
         } else {
             // NOLINTNEXTLINE(performance-no-int-to-ptr): and the signal to pass on as one

@@ -3,6 +3,7 @@
 // Prints a table; never fails on a time. Process start needs an X display (Xvfb) and
 // xdotool; without them that row is left out. Group names as arguments (wire, pacing, smooth,
 // open, process, lists, edits) measure only those groups.
+#include "PeakMemory.h"
 #include "TestSupport.h"
 
 #include "launcher/MainApp.h"
@@ -363,17 +364,6 @@ bool window_shown(const QString& title)
     search.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
     search.waitForFinished();
     return !search.readAllStandardOutput().trimmed().isEmpty();
-}
-
-double peak_resident_kib(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    return -1;
 }
 
 struct ProcessRun {
