@@ -149,31 +149,30 @@ bool CliArguments::parse(const QStringList& arguments)
         return fail(QStringLiteral("Лишний аргумент «%1»").arg(values[wanted]));
 
     request_.kind = subcommand.kind;
-    if (parser.isSet(kSettle)) {
-        const auto settle = whole_number(parser.value(kSettle), 0);
-        if (!settle)
-            return fail(QStringLiteral("Неверное значение --settle «%1»: нужно целое число миллисекунд, 0 или больше")
-                            .arg(parser.value(kSettle)));
-        request_.settle_ms = *settle;
-    }
-    if (parser.isSet(kDelay)) {
-        const auto delay = parse_delay(parser.value(kDelay));
-        if (!delay)
-            return fail(QStringLiteral("Неверное значение --delay «%1»: нужно целое число миллисекунд больше 0")
-                            .arg(parser.value(kDelay)));
-        request_.delay_ms = *delay;
-    }
+    // Each value option: its reading, and what it must be when it can't be read.
+    const auto read = [&](const QCommandLineOption& option, auto parse, const QString& wanted, int& into) {
+        if (!parser.isSet(option))
+            return true;
+        const QString text = parser.value(option);
+        const std::optional<int> value = parse(text);
+        if (!value)
+            return fail(
+                QStringLiteral("Неверное значение --%1 «%2»: нужно %3").arg(option.names().first(), text, wanted));
+        into = *value;
+        return true;
+    };
     if (parser.isSet(kLoop) && parser.isSet(kLoopCount))
         return fail(QStringLiteral("Параметры --loop и --loop-count нельзя задать вместе"));
     if (parser.isSet(kLoop))
         request_.loop_count = 0;
-    if (parser.isSet(kLoopCount)) {
-        const auto count = whole_number(parser.value(kLoopCount), 1);
-        if (!count)
-            return fail(QStringLiteral("Неверное значение --loop-count «%1»: нужно целое число от 1")
-                            .arg(parser.value(kLoopCount)));
-        request_.loop_count = *count;
-    }
+    if (!read(
+            kSettle, [](const QString& text) { return whole_number(text, 0); },
+            QStringLiteral("целое число миллисекунд, 0 или больше"), request_.settle_ms) ||
+        !read(kDelay, &parse_delay, QStringLiteral("целое число миллисекунд больше 0"), request_.delay_ms) ||
+        !read(
+            kLoopCount, [](const QString& text) { return whole_number(text, 1); }, QStringLiteral("целое число от 1"),
+            request_.loop_count))
+        return false;
     request_.smooth = parser.isSet(kSmooth);
     request_.quiet = parser.isSet(kQuiet);
 

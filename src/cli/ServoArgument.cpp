@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <array>
+
 namespace {
 
 // Digits only: no sign, no space, no fraction.
@@ -30,22 +32,26 @@ std::optional<ServoArgument> ServoArgument::parse(const QString& text, QString& 
         error = prefix + QStringLiteral("нужно N,A,S — номер сервопривода, угол и скорость через запятую");
         return std::nullopt;
     }
-    const auto servo = whole_in(fields[0], 1, 4);
-    if (!servo) {
-        error = prefix + QStringLiteral("номер сервопривода — целое число от 1 до 4");
-        return std::nullopt;
+    struct Field {
+        int low;
+        int high;
+        const char16_t* what;
+    };
+    static constexpr std::array<Field, 3> kFields{
+        {{1, 4, u"номер сервопривода"}, {0, 180, u"угол"}, {1, 100, u"скорость"}}};
+    std::array<int, 3> values{};
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+        const auto value = whole_in(fields[static_cast<qsizetype>(i)], kFields[i].low, kFields[i].high);
+        if (!value) {
+            error = prefix + QStringLiteral("%1 — целое число от %2 до %3")
+                                 .arg(QString::fromUtf16(kFields[i].what))
+                                 .arg(kFields[i].low)
+                                 .arg(kFields[i].high);
+            return std::nullopt;
+        }
+        values[i] = *value;
     }
-    const auto angle = whole_in(fields[1], 0, 180);
-    if (!angle) {
-        error = prefix + QStringLiteral("угол — целое число от 0 до 180");
-        return std::nullopt;
-    }
-    const auto speed = whole_in(fields[2], 1, 100);
-    if (!speed) {
-        error = prefix + QStringLiteral("скорость — целое число от 1 до 100");
-        return std::nullopt;
-    }
-    return ServoArgument(*servo, *angle, *speed);
+    return ServoArgument(values[0], values[1], values[2]);
 }
 
 QByteArray ServoArgument::line() const

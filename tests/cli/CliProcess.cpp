@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTest>
 #include <QThread>
 
 #include <csignal>
@@ -67,4 +68,12 @@ bool CliProcess::holds_open(const QString& device, int timeout_ms) const
         QThread::msleep(5);
     } while (clock.elapsed() < timeout_ms);
     return false;
+}
+
+void add_stop_signal_rows()
+{
+    QTest::addColumn<int>("signal_number");
+    QTest::addColumn<int>("status");
+    QTest::newRow("SIGINT") << SIGINT << 130;
+    QTest::newRow("SIGTERM") << SIGTERM << 143;
 }

@@ -32,3 +32,7 @@ private:
     QByteArray out_;
     QByteArray err_;
 };
+
+// The rows of a test run for each stop by signal: the columns "signal_number" and
+// "status", the exit status it must end with.
+void add_stop_signal_rows();

@@ -122,13 +122,7 @@ private slots:
         QCOMPARE(cli.err(), progress);
     }
 
-    void loop_goes_on_until_stopped_data()
-    {
-        QTest::addColumn<int>("signal_number");
-        QTest::addColumn<int>("status");
-        QTest::newRow("SIGINT") << SIGINT << 130;
-        QTest::newRow("SIGTERM") << SIGTERM << 143;
-    }
+    void loop_goes_on_until_stopped_data() { add_stop_signal_rows(); }
 
     // Stopped in the middle of its lines, it sends no half line and nothing more.
     void loop_goes_on_until_stopped()

@@ -38,13 +38,7 @@ private slots:
         QCOMPARE(cli.out(), QString());
     }
 
-    void a_stop_during_the_settle_wait_sends_nothing_data()
-    {
-        QTest::addColumn<int>("signal_number");
-        QTest::addColumn<int>("status");
-        QTest::newRow("SIGINT") << SIGINT << 130;
-        QTest::newRow("SIGTERM") << SIGTERM << 143;
-    }
+    void a_stop_during_the_settle_wait_sends_nothing_data() { add_stop_signal_rows(); }
 
     void a_stop_during_the_settle_wait_sends_nothing()
     {
