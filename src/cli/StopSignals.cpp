@@ -25,7 +25,7 @@ int exit_status_for(int signal_number)
 
 #ifdef Q_OS_WIN
 
-StopSignals* instance = nullptr;
+std::atomic<StopSignals*> instance{nullptr};
 
 // Runs on a thread of its own that the system starts; the stop is posted to the main one.
 BOOL WINAPI on_console_event(DWORD event)
@@ -34,8 +34,8 @@ BOOL WINAPI on_console_event(DWORD event)
         return FALSE;
     int expected = 0;
     caught.compare_exchange_strong(expected, event == CTRL_C_EVENT ? SIGINT : SIGTERM);
-    if (instance)
-        QMetaObject::invokeMethod(instance, &StopSignals::deliver, Qt::QueuedConnection);
+    if (StopSignals* const stops = instance.load())
+        QMetaObject::invokeMethod(stops, &StopSignals::deliver, Qt::QueuedConnection);
     return TRUE;
 }
 
