@@ -96,6 +96,16 @@ std::optional<int> whole_number(const QString& text, int low)
     return value;
 }
 
+std::optional<int> settle_of(const QString& text)
+{
+    return whole_number(text, 0);
+}
+
+std::optional<int> loop_count_of(const QString& text)
+{
+    return whole_number(text, 1);
+}
+
 } // namespace
 
 bool CliArguments::fail(const QString& error, bool show_usage)
@@ -150,14 +160,14 @@ bool CliArguments::parse(const QStringList& arguments)
 
     request_.kind = subcommand.kind;
     // Each value option: its reading, and what it must be when it can't be read.
-    const auto read = [&](const QCommandLineOption& option, auto parse, const QString& wanted, int& into) {
+    const auto read = [&](const QCommandLineOption& option, auto parse, const QString& rule, int& into) {
         if (!parser.isSet(option))
             return true;
         const QString text = parser.value(option);
         const std::optional<int> value = parse(text);
         if (!value)
             return fail(
-                QStringLiteral("Неверное значение --%1 «%2»: нужно %3").arg(option.names().first(), text, wanted));
+                QStringLiteral("Неверное значение --%1 «%2»: нужно %3").arg(option.names().first(), text, rule));
         into = *value;
         return true;
     };
@@ -165,13 +175,9 @@ bool CliArguments::parse(const QStringList& arguments)
         return fail(QStringLiteral("Параметры --loop и --loop-count нельзя задать вместе"));
     if (parser.isSet(kLoop))
         request_.loop_count = 0;
-    if (!read(
-            kSettle, [](const QString& text) { return whole_number(text, 0); },
-            QStringLiteral("целое число миллисекунд, 0 или больше"), request_.settle_ms) ||
+    if (!read(kSettle, &settle_of, QStringLiteral("целое число миллисекунд, 0 или больше"), request_.settle_ms) ||
         !read(kDelay, &parse_delay, QStringLiteral("целое число миллисекунд больше 0"), request_.delay_ms) ||
-        !read(
-            kLoopCount, [](const QString& text) { return whole_number(text, 1); }, QStringLiteral("целое число от 1"),
-            request_.loop_count))
+        !read(kLoopCount, &loop_count_of, QStringLiteral("целое число от 1"), request_.loop_count))
         return false;
     request_.smooth = parser.isSet(kSmooth);
     request_.quiet = parser.isSet(kQuiet);
