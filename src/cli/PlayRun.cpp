@@ -12,7 +12,8 @@ PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request
               [this](int servo_num, const ServoValue& angle, const ServoValue& speed) {
                   return session_.write(servo_line(servo_num, angle, speed).toLatin1());
               }),
-      sequencer_({[this] { return static_cast<int>(commands_.size()); }, [this](int index) { play(index); }, nullptr,
+      sequencer_({[this] { return static_cast<int>(commands_.size()); }, [this](int index) { play(index); },
+                  [this](int index) { return commands_.at(static_cast<std::size_t>(index)).delay; },
                   [this] { return motion_.moving(); }})
 {
     motion_.set_enabled(request.smooth);

@@ -144,6 +144,19 @@ private slots:
         QCOMPARE(cli.err(), QString());
     }
 
+    // A --delay of ten minutes would outlast the test; the commands' own 1 ms holds end it.
+    void a_command_own_hold_time_stands_in_for_the_delay()
+    {
+        PtyPair pty;
+        QByteArray text = json_of({kUp, kDown});
+        text.replace("]}", "], \"delay\": 1}");
+        CommandFile file(text);
+        CliProcess cli({"play", pty.slave_name(), file.path(), "--settle", "0", "--delay", "600000"});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        QCOMPARE(pty.read_available(), lines_of(kUp) + lines_of(kDown));
+    }
+
     void smooth_motion_steps_at_the_speed_after_an_unknown_start()
     {
         PtyPair pty;
