@@ -40,6 +40,8 @@ const std::map<QString, Subcommand>& subcommands()
           {QStringLiteral("settle"), QStringLiteral("delay"), QStringLiteral("loop"), QStringLiteral("loop-count"),
            QStringLiteral("smooth"), QStringLiteral("quiet")}}},
         {QStringLiteral("check"), {CliRequest::Kind::Check, {QStringLiteral("ФАЙЛ")}, false, {}}},
+        {QStringLiteral("flash"),
+         {CliRequest::Kind::Flash, {QStringLiteral("ПОРТ"), QStringLiteral("FQBN")}, false, {}}},
     };
     return table;
 }
@@ -200,6 +202,10 @@ bool CliArguments::parse(const QStringList& arguments)
     case CliRequest::Kind::Check:
         request_.file = values[0];
         break;
+    case CliRequest::Kind::Flash:
+        request_.port = values[0];
+        request_.fqbn = values[1];
+        break;
     default:
         break;
     }
@@ -214,6 +220,7 @@ QString CliArguments::usage()
                           "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]\n"
                           "                   [--settle МС] [--quiet]\n"
                           "  kinetra-cli check ФАЙЛ\n"
+                          "  kinetra-cli flash ПОРТ FQBN\n"
                           "Подробнее: kinetra-cli --help");
 }
 
@@ -229,6 +236,7 @@ QString CliArguments::help()
                           "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]\n"
                           "                   [--settle МС] [--quiet]\n"
                           "  kinetra-cli check ФАЙЛ\n"
+                          "  kinetra-cli flash ПОРТ FQBN\n"
                           "  kinetra-cli --help | --version\n"
                           "\n"
                           "Команды:\n"
@@ -244,6 +252,11 @@ QString CliArguments::help()
                           "         при повторах с номером цикла; в терминале одна строка, которая\n"
                           "         обновляется.\n"
                           "  check  Проверяет файл команд и печатает число команд.\n"
+                          "  flash  Загружает прошивку на плату, как кнопка «Загрузить прошивку» в окне:\n"
+                          "         через arduino-cli, который должен быть в PATH; FQBN — полное имя\n"
+                          "         платы, например arduino:avr:uno. Файл скетча пишется в текущую папку\n"
+                          "         и потом удаляется; свой файл с тем же именем не перезаписывается.\n"
+                          "         Шаги и вывод arduino-cli — на стандартный вывод ошибок.\n"
                           "\n"
                           "Параметры:\n"
                           "  --settle МС      Ожидание после открытия порта, мс; по умолчанию 2000. Uno,\n"
@@ -264,11 +277,13 @@ QString CliArguments::help()
                           "  -v, --version    Версия программы.\n"
                           "\n"
                           "Остановка: по SIGINT (Ctrl+C) или SIGTERM, в Windows по Ctrl+C или Ctrl+Break,\n"
-                          "программа дописывает строку, которую передаёт, закрывает порт и завершается.\n"
+                          "программа дописывает строку, которую передаёт, закрывает порт и завершается;\n"
+                          "flash останавливает arduino-cli со всем, что он запустил, и удаляет скетч.\n"
                           "\n"
                           "Коды выхода:\n"
                           "  0         всё выполнено\n"
-                          "  1         файл не прочитан или неверен, порт не открылся, передача не удалась\n"
+                          "  1         файл не прочитан или неверен, порт не открылся, передача или\n"
+                          "            загрузка прошивки не удалась\n"
                           "  2         ошибка в командной строке\n"
                           "  130, 143  остановлено сигналом SIGINT или SIGTERM (Ctrl+C или Ctrl+Break)");
 }

@@ -9,11 +9,12 @@
 
 // What the command line asks for, with every value already checked.
 struct CliRequest {
-    enum class Kind { Help, Version, Ports, Send, Play, Check };
+    enum class Kind { Help, Version, Ports, Send, Play, Check, Flash };
 
     Kind kind = Kind::Help;
     QString port;
     QString file;
+    QString fqbn;                     // flash
     std::vector<ServoArgument> lines; // send
     int settle_ms = 2000;
     int delay_ms = 500;

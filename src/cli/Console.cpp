@@ -44,6 +44,11 @@ void Console::error(const QString& line)
     write_to(stderr, line + u'\n');
 }
 
+void Console::note(const QString& line)
+{
+    error(line);
+}
+
 void Console::progress(const QString& text)
 {
     if (quiet_)

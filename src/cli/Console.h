@@ -14,6 +14,8 @@ public:
     void print(const QString& line);
     // A line on standard error, shown even when quiet.
     void error(const QString& line);
+    // A line of news on standard error: a step begun, what a tool printed.
+    void note(const QString& line);
     // The current step; nothing when quiet.
     void progress(const QString& text);
     // Leaves the line rewritten in place, so what follows starts on a line of its own.

@@ -1,6 +1,7 @@
 #include "cli/KinetraCli.h"
 
 #include "cli/CliArguments.h"
+#include "cli/FlashRun.h"
 #include "cli/PlayRun.h"
 #include "cli/SendRun.h"
 #include "servo_manager/CommandFile.h"
@@ -61,6 +62,8 @@ int KinetraCli::run_request(const CliRequest& request)
         return SendRun(console_, stops_, request).run();
     case CliRequest::Kind::Play:
         return play(request);
+    case CliRequest::Kind::Flash:
+        return FlashRun(console_, stops_, request).run();
     }
     return kFailure;
 }

@@ -64,12 +64,3 @@ bool PortSession::write(const QByteArray& line)
     finish(1);
     return false;
 }
-
-void PortSession::fail(const QString& message) noexcept
-{
-    try {
-        console_.error(message);
-    } catch (...) {
-    }
-    finish(1);
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/EndOnFailure.h"
 #include "servo_manager/SerialLink.h"
 
 #include <QByteArray>
@@ -7,7 +8,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <exception>
 #include <functional>
 
 class Console;
@@ -36,23 +36,14 @@ public:
 
     const SerialLink& link() const { return link_; }
 
-    // Runs a step of the work; a failure inside it is reported and ends the run with 1,
-    // so that nothing escapes into the event loop and the program never waits on.
+    // Runs a step of the work; a failure inside it is reported and ends the run with 1.
     template <typename Function>
     void guarded(Function&& step) noexcept
     {
-        try {
-            step();
-        } catch (const std::exception& e) {
-            fail(QString::fromUtf8(e.what()));
-        } catch (...) {
-            fail(QStringLiteral("Неизвестная ошибка"));
-        }
+        end_on_failure(console_, std::forward<Function>(step), [this] { finish(1); });
     }
 
 private:
-    void fail(const QString& message) noexcept;
-
     Console& console_;
     StopSignals& stops_;
     QString port_;

@@ -27,6 +27,8 @@ private slots:
             << QStringList{"send", "PORT"} << "Команде send не хватает аргумента N,A,S" << true;
         QTest::newRow("play without file")
             << QStringList{"play", "PORT"} << "Команде play не хватает аргумента ФАЙЛ" << true;
+        QTest::newRow("flash without board")
+            << QStringList{"flash", "PORT"} << "Команде flash не хватает аргумента FQBN" << true;
         QTest::newRow("play with a third argument")
             << QStringList{"play", "PORT", "a.json", "b.json"} << "Лишний аргумент «b.json»" << true;
         QTest::newRow("value missing") << QStringList{"play", "PORT", "a.json", "--delay"}
