@@ -212,16 +212,21 @@ bool CliArguments::parse(const QStringList& arguments)
     return true;
 }
 
+namespace {
+
+const char kSynopsis[] = "Использование:\n"
+                         "  kinetra-cli ports\n"
+                         "  kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС]\n"
+                         "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]\n"
+                         "                   [--settle МС] [--quiet]\n"
+                         "  kinetra-cli check ФАЙЛ\n"
+                         "  kinetra-cli flash ПОРТ FQBN\n";
+
+} // namespace
+
 QString CliArguments::usage()
 {
-    return QStringLiteral("Использование:\n"
-                          "  kinetra-cli ports\n"
-                          "  kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС]\n"
-                          "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]\n"
-                          "                   [--settle МС] [--quiet]\n"
-                          "  kinetra-cli check ФАЙЛ\n"
-                          "  kinetra-cli flash ПОРТ FQBN\n"
-                          "Подробнее: kinetra-cli --help");
+    return QString::fromUtf8(kSynopsis) + QStringLiteral("Подробнее: kinetra-cli --help");
 }
 
 QString CliArguments::help()
@@ -229,15 +234,9 @@ QString CliArguments::help()
     return QStringLiteral("kinetra-cli управляет рукой-манипулятором Kinetra из командной строки:\n"
                           "отправляет строки сервоприводов и воспроизводит файлы команд через\n"
                           "последовательный порт платы Arduino. Окно и дисплей ему не нужны.\n"
-                          "\n"
-                          "Использование:\n"
-                          "  kinetra-cli ports\n"
-                          "  kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС]\n"
-                          "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]\n"
-                          "                   [--settle МС] [--quiet]\n"
-                          "  kinetra-cli check ФАЙЛ\n"
-                          "  kinetra-cli flash ПОРТ FQBN\n"
-                          "  kinetra-cli --help | --version\n"
+                          "\n") +
+           QString::fromUtf8(kSynopsis) +
+           QStringLiteral("  kinetra-cli --help | --version\n"
                           "\n"
                           "Команды:\n"
                           "  ports  Последовательные порты, по одному в строке: имя устройства, как его\n"
