@@ -20,7 +20,7 @@ PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request
     console_.set_quiet(request.quiet);
     connect(&motion_, &SmoothMotion::finished, this, [this] { sequencer_.motion_finished(); });
     connect(&sequencer_, &PlaybackSequencer::step_played, this,
-            [this](int index, int count) { show_step(index, count); });
+            [this](int index, int count) { session_.guarded([&] { show_step(index, count); }); });
     connect(&sequencer_, &PlaybackSequencer::pass_started, this, [this](int pass) {
         if (pass >= loop_count_ && loop_count_ > 0)
             sequencer_.set_loop(false); // this pass is the last
