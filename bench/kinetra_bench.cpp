@@ -1,8 +1,9 @@
 // Measures what users feel, each figure beside its floor from the same run:
-// slider to wire, playback pacing, smooth motion ticks, window open, process start, memory and big lists.
-// Prints a table; never fails on a time. Process start needs an X display (Xvfb) and
-// xdotool; without them that row is left out. Group names as arguments (wire, pacing, smooth,
-// open, process, lists, edits) measure only those groups.
+// slider to wire, playback pacing, smooth motion ticks, window open, process start, memory
+// and big lists. Prints a table; never fails on a time. Process start needs an X display
+// (Xvfb); without one that row is left out and memory is read from offscreen processes.
+// Group names as arguments (wire, pacing, smooth, open, process, lists, edits) measure only
+// those.
 #include "PeakMemory.h"
 #include "TestSupport.h"
 
@@ -21,18 +22,21 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -57,17 +61,20 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(at, values.size() - 1)];
 }
 
+enum class Floor { Positive, None };
+
 struct Row {
     QString name;
     double value;
     double floor;
     QString unit;
+    Floor kind;
 };
 std::vector<Row> rows;
 
-void report(const QString& name, double value, double floor, const QString& unit)
+void report(const QString& name, double value, double floor, const QString& unit, Floor kind = Floor::Positive)
 {
-    rows.push_back({name, value, floor, unit});
+    rows.push_back({name, value, floor, unit, kind});
     std::fprintf(stderr, "  measured %s\n", qPrintable(name));
 }
 
@@ -358,65 +365,223 @@ void window_open()
            percentile(empty_servo, 50), "ms");
 }
 
-bool window_shown(const QString& title)
+// Sees top-level windows being mapped as the X server maps them. Xvfb runs no window
+// manager, so every client's window is a child of the root and the root's substructure
+// events carry each map, timed here to a fraction of a millisecond. (A window-listing tool
+// polled in a loop took about 45 ms a look, as long as the start-up it was timing.)
+class MapWatcher {
+public:
+    MapWatcher() : connection_(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(connection_))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, screen->root, XCB_CW_EVENT_MASK, &mask);
+        pid_atom_ = atom("_NET_WM_PID");
+        name_atom_ = atom("_NET_WM_NAME");
+        utf8_atom_ = atom("UTF8_STRING");
+        usable_ = pid_atom_ != XCB_ATOM_NONE && name_atom_ != XCB_ATOM_NONE;
+    }
+    ~MapWatcher() { xcb_disconnect(connection_); }
+    MapWatcher(const MapWatcher&) = delete;
+    MapWatcher& operator=(const MapWatcher&) = delete;
+
+    bool usable() const { return usable_; }
+
+    // Drops the events of windows that came and went before.
+    void forget_earlier()
+    {
+        // A round trip, so every event the server sent before it is here to be dropped.
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+            std::free(event);
+    }
+
+    // Waits until a window of process `pid` titled `title` is mapped and gives the time the
+    // event arrived; false once the process has ended or the deadline has passed.
+    bool wait_for_map(qint64 pid, const QString& title, const std::function<bool()>& running,
+                      Clock::time_point deadline, Clock::time_point& mapped)
+    {
+        const QByteArray wanted = title.toUtf8();
+        while (Clock::now() < deadline) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                const auto arrived = Clock::now();
+                const bool map = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+                const xcb_window_t window = map ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
+                std::free(event);
+                if (map && property(window, pid_atom_, XCB_ATOM_CARDINAL) == pid_bytes(pid) &&
+                    property(window, name_atom_, utf8_atom_) == wanted) {
+                    mapped = arrived;
+                    return true;
+                }
+            }
+            if (xcb_connection_has_error(connection_) || !running())
+                return false;
+            pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
+            ::poll(&fd, 1, 20);
+        }
+        return false;
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+        return result;
+    }
+
+    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+    {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(connection_, xcb_get_property(connection_, 0, window, name, type, 0, 1024), nullptr);
+        QByteArray value;
+        if (reply)
+            value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply));
+        std::free(reply);
+        return value;
+    }
+
+    static QByteArray pid_bytes(qint64 pid)
+    {
+        const auto value = static_cast<uint32_t>(pid);
+        return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+
+    xcb_connection_t* connection_;
+    xcb_atom_t pid_atom_ = XCB_ATOM_NONE;
+    xcb_atom_t name_atom_ = XCB_ATOM_NONE;
+    xcb_atom_t utf8_atom_ = XCB_ATOM_NONE;
+    bool usable_ = false;
+};
+
+// One line of a /proc status file, as a number ("VmHWM:   1234 kB" gives 1234); -1 without it.
+double status_field(const QString& path, const QByteArray& field)
 {
-    QProcess search;
-    search.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-    search.waitForFinished();
-    return !search.readAllStandardOutput().trimmed().isEmpty();
+    QFile status(path);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble();
+    return -1;
 }
+
+// The window programs the process rows start, and how the watcher knows their windows.
+struct WindowProgram {
+    QString path;
+    QString title;
+};
+
+const WindowProgram kServoManager{QStringLiteral(KINETRA_SERVO_MANAGER), QStringLiteral("Менеджер Сервоприводов")};
+const WindowProgram kContentFloor{QStringLiteral(KINETRA_BENCH_CONTENT_FLOOR),
+                                  QStringLiteral("Менеджер Сервоприводов")};
+const WindowProgram kEmptyWindow{QStringLiteral(KINETRA_BENCH_WINDOW_PROCESS), QStringLiteral("Empty")};
+
+// A window program started on the display (or offscreen without one), killed when it goes.
+class WindowProcess {
+public:
+    WindowProcess(const WindowProgram& program, MapWatcher* watcher) : program_(program), watcher_(watcher)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", watcher ? "xcb" : "offscreen");
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (watcher_)
+            watcher_->forget_earlier();
+        started_ = Clock::now();
+        process_.start(program.path, {});
+        process_.waitForStarted();
+    }
+    ~WindowProcess()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    WindowProcess(const WindowProcess&) = delete;
+    WindowProcess& operator=(const WindowProcess&) = delete;
+
+    qint64 pid() const { return process_.processId(); }
+    bool running() { return process_.state() == QProcess::Running && !process_.waitForFinished(0); }
+
+    // Milliseconds from the start to the window's map; -1 if it never showed. Without a
+    // display, waits a fixed second instead and gives -1.
+    double wait_until_shown()
+    {
+        if (!watcher_) {
+            QThread::msleep(1000);
+            return -1;
+        }
+        Clock::time_point mapped;
+        if (!watcher_->wait_for_map(
+                pid(), program_.title, [this] { return running(); }, started_ + std::chrono::seconds(10), mapped))
+            return -1;
+        return std::chrono::duration<double, std::milli>(mapped - started_).count();
+    }
+
+private:
+    WindowProgram program_;
+    MapWatcher* watcher_;
+    QProcess process_;
+    Clock::time_point started_;
+};
 
 struct ProcessRun {
     double start_to_shown_ms = -1;
     double peak_kib = -1;
 };
 
-// Starts a window process, polls the X server from outside until its window shows, then
-// reads the process's peak resident memory once it has settled. Without a display the
-// process runs offscreen and only the memory is read, after a fixed wait.
-ProcessRun run_process(const QString& program, const QString& title, bool on_display)
+// Times the start to the window's map, then reads the peak resident memory once the
+// first paint and what follows it have settled.
+ProcessRun run_process(const WindowProgram& program, MapWatcher* watcher)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", on_display ? "xcb" : "offscreen");
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    WindowProcess process(program, watcher);
     ProcessRun run;
-    const auto start = Clock::now();
-    process.start(program, {});
-    if (!process.waitForStarted())
+    run.start_to_shown_ms = process.wait_until_shown();
+    if (watcher && run.start_to_shown_ms < 0)
         return run;
-    if (on_display) {
-        while (!window_shown(title))
-            if (ms_since(start) > 10000 || process.state() != QProcess::Running)
-                return run;
-        run.start_to_shown_ms = ms_since(start);
-    }
-    QThread::msleep(on_display ? 300 : 1000);
-    run.peak_kib = peak_resident_kib(process.processId());
-    process.kill();
-    process.waitForFinished();
+    QThread::msleep(300);
+    run.peak_kib = peak_resident_kib(process.pid());
     return run;
 }
 
-// The two processes take turns, so a busy spell of the machine falls on both alike.
+std::unique_ptr<MapWatcher> display_watcher()
+{
+    if (!qEnvironmentVariableIsSet("DISPLAY"))
+        return nullptr;
+    auto watcher = std::make_unique<MapWatcher>();
+    return watcher->usable() ? std::move(watcher) : nullptr;
+}
+
+// The program and its two floors take turns, each round starting with the next of them, so a
+// busy spell of the machine and whatever one leaves behind for the next fall on all alike.
 void processes()
 {
-    const bool on_display =
-        qEnvironmentVariableIsSet("DISPLAY") && !QStandardPaths::findExecutable("xdotool").isEmpty();
-    std::vector<double> servo_times, empty_times, servo_peaks, empty_peaks;
-    for (int i = 0; i < 15; ++i) {
-        const ProcessRun servo =
-            run_process(QStringLiteral(KINETRA_SERVO_MANAGER), QStringLiteral("Менеджер Сервоприводов"), on_display);
-        const ProcessRun empty = run_process(QStringLiteral(KINETRA_BENCH_WINDOW_PROCESS), "Empty", on_display);
-        servo_times.push_back(servo.start_to_shown_ms);
-        empty_times.push_back(empty.start_to_shown_ms);
-        servo_peaks.push_back(servo.peak_kib);
-        empty_peaks.push_back(empty.peak_kib);
+    const std::unique_ptr<MapWatcher> watcher = display_watcher();
+    const std::array<const WindowProgram*, 3> programs{&kServoManager, &kContentFloor, &kEmptyWindow};
+    std::array<std::vector<double>, 3> times, peaks;
+    for (int round = 0; round < 21; ++round)
+        for (std::size_t turn = 0; turn < programs.size(); ++turn) {
+            const std::size_t which = (turn + static_cast<std::size_t>(round)) % programs.size();
+            const ProcessRun run = run_process(*programs[which], watcher.get());
+            times[which].push_back(run.start_to_shown_ms);
+            peaks[which].push_back(run.peak_kib);
+        }
+    const auto median = [](const std::vector<double>& values) { return percentile(values, 50); };
+    if (watcher) {
+        report("process start to shown window, against the content floor", median(times[0]), median(times[1]), "ms");
+        report("process start to shown window, against the empty window", median(times[0]), median(times[2]), "ms");
+        report("content floor's start to shown window, against the empty window", median(times[1]), median(times[2]),
+               "ms");
     }
-    if (on_display)
-        report("process start to shown window", percentile(servo_times, 50), percentile(empty_times, 50), "ms");
-    report("peak resident memory", percentile(servo_peaks, 50) / 1024, percentile(empty_peaks, 50) / 1024, "MiB");
+    report("peak resident memory, against the content floor", median(peaks[0]) / 1024, median(peaks[1]) / 1024, "MiB");
+    report("peak resident memory, against the empty window", median(peaks[0]) / 1024, median(peaks[2]) / 1024, "MiB");
+    report("content floor's peak resident memory, against the empty window", median(peaks[1]) / 1024,
+           median(peaks[2]) / 1024, "MiB");
 }
 
 void big_lists()
@@ -464,7 +629,8 @@ void big_lists()
             window->ui->command_listbox->grab();
             times.push_back(ms_since(start));
         }
-        report(QStringLiteral("add_command at %1 commands, with repaint").arg(size), percentile(times, 50), 0, "ms");
+        report(QStringLiteral("add_command at %1 commands, with repaint").arg(size), percentile(times, 50), 0, "ms",
+               Floor::None);
     }
 }
 
@@ -553,11 +719,16 @@ int main(int argc, char* argv[])
         edits_of_a_big_list();
 
     std::printf("| figure | value | floor | ratio |\n|---|---:|---:|---:|\n");
-    for (const Row& row : rows)
-        if (row.floor > 0)
-            std::printf("| %s | %.3f %s | %.3f %s | %.2f |\n", qPrintable(row.name), row.value, qPrintable(row.unit),
-                        row.floor, qPrintable(row.unit), row.value / row.floor);
+    for (const Row& row : rows) {
+        const QByteArray value = QStringLiteral("%1 %2").arg(row.value, 0, 'f', 3).arg(row.unit).trimmed().toUtf8();
+        const QByteArray floor = QStringLiteral("%1 %2").arg(row.floor, 0, 'f', 3).arg(row.unit).trimmed().toUtf8();
+        if (row.kind == Floor::None)
+            std::printf("| %s | %s | (absolute) | |\n", qPrintable(row.name), value.constData());
+        else if (row.floor > 0)
+            std::printf("| %s | %s | %s | %.2f |\n", qPrintable(row.name), value.constData(), floor.constData(),
+                        row.value / row.floor);
         else
-            std::printf("| %s | %.3f %s | (absolute) | |\n", qPrintable(row.name), row.value, qPrintable(row.unit));
+            std::printf("| %s | %s | %s | |\n", qPrintable(row.name), value.constData(), floor.constData());
+    }
     return 0;
 }

@@ -1,0 +1,206 @@
+// Any change that adds widgets or menus to the servo manager window must add them here too:
+// this program is the floor that the window's start-up, memory and idle figures are held against.
+//
+// The servo manager window's widget tree in plain Qt: the same menus and entries, panels,
+// labels, lists, buttons, sliders, line edit and list view, title, size and icon, built the
+// way src/servo_manager/UIComponents.cpp builds them, and nothing else. No project code, no
+// library beyond Qt Widgets, no thread of its own, no translation, setting or file: the icon
+// is the staged logo.png compiled in as a Qt resource, so its bytes come from the binary
+// and every file the window opens counts as the window's own cost. The lists stay empty:
+// what they hold is read from files.
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QSlider>
+#include <QStringListModel>
+#include <QStyleOption>
+#include <QVBoxLayout>
+
+namespace {
+
+int char_width(const QWidget* widget, int characters)
+{
+    return widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) * characters;
+}
+
+QLabel* coloured_label(const QString& text, const QColor& color)
+{
+    auto* label = new QLabel(text);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// The window paints its panels' frames as one plain rectangle under Fusion, whose own frame
+// stretches a translucent picture over each panel on Qt's painting threads (a flat panel
+// still gets the picture). The floor draws a rectangle too, so it does no more painting
+// than the window and starts no thread.
+class PanelStyle : public QProxyStyle {
+public:
+    PanelStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_FrameGroupBox) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setPen(option->palette.color(QPalette::Mid));
+        painter->drawRect(option->rect.adjusted(1, option->fontMetrics.height() + 4, -1, -1));
+        painter->restore();
+    }
+};
+
+QGroupBox* panel(QStyle* style, const QString& title)
+{
+    auto* box = new QGroupBox(title);
+    box->setStyle(style);
+    return box;
+}
+
+QGridLayout* panel_grid(QGroupBox* box)
+{
+    auto* grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(4);
+    grid->setContentsMargins(10, 6, 10, 6);
+    return grid;
+}
+
+QWidget* slider_cell(int minimum, int maximum, int start, const QString& text)
+{
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setRange(minimum, maximum);
+    slider->setTickPosition(QSlider::NoTicks);
+    slider->setValue(start);
+    auto* value = new QLabel(text);
+    value->setFixedWidth(char_width(value, 5) + 4);
+    auto* cell = new QWidget;
+    auto* layout = new QVBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(slider);
+    layout->addWidget(value, 0, Qt::AlignRight);
+    return cell;
+}
+
+QGroupBox* connection_panel(QStyle* style)
+{
+    QGroupBox* box = panel(style, QStringLiteral("Настройки подключения"));
+    QGridLayout* grid = panel_grid(box);
+    grid->addWidget(new QLabel(QStringLiteral("Выберите плату:")), 0, 0, Qt::AlignLeft);
+    grid->addWidget(new QComboBox, 0, 1);
+    grid->addWidget(new QPushButton(QStringLiteral("Загрузить прошивку"), box), 0, 2, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Выберите COM порт:")), 1, 0, Qt::AlignLeft);
+    auto* ports = new QComboBox;
+    ports->setPlaceholderText(QStringLiteral("Нет доступных портов"));
+    grid->addWidget(ports, 1, 1);
+    grid->addWidget(new QPushButton(QStringLiteral("Обновить порты"), box), 1, 2, Qt::AlignCenter);
+    grid->addWidget(new QPushButton(QStringLiteral("Подключиться"), box), 1, 3, Qt::AlignCenter);
+    grid->addWidget(coloured_label(QStringLiteral("Нет соединения"), Qt::red), 2, 0, 1, 4, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+    return box;
+}
+
+QGroupBox* servo_panel(QStyle* style)
+{
+    QGroupBox* box = panel(style, QStringLiteral("Управление сервоприводами"));
+    QGridLayout* grid = panel_grid(box);
+    grid->addWidget(new QLabel(QStringLiteral("Сервопривод")), 0, 0, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Угол поворота (0-180°)")), 0, 1, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Скорость (1-100°/с)")), 0, 2, Qt::AlignCenter);
+    const QString names[] = {QStringLiteral("Колонна"), QStringLiteral("Левое плечо"), QStringLiteral("Правое плечо"),
+                             QStringLiteral("Захват")};
+    for (int row = 1; row <= 4; ++row) {
+        grid->addWidget(new QLabel(names[row - 1]), row, 0, Qt::AlignLeft);
+        grid->addWidget(slider_cell(0, 180, 90, QStringLiteral("90°")), row, 1);
+        grid->addWidget(slider_cell(1, 100, 50, QStringLiteral("50°/с")), row, 2);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    return box;
+}
+
+QGroupBox* commands_panel(QStyle* style)
+{
+    QGroupBox* box = panel(style, QStringLiteral("Управление командами"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(10, 6, 10, 10);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    for (const QString& text :
+         {QStringLiteral("Добавить команду"), QStringLiteral("Удалить команду"),
+          QStringLiteral("Пошаговое воспроизведение"), QStringLiteral("Автоматическое воспроизведение")})
+        buttons->addWidget(new QPushButton(text, box));
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    auto* delay_row = new QHBoxLayout;
+    delay_row->setSpacing(4);
+    delay_row->addWidget(new QLabel(QStringLiteral("Задержка (мс):")));
+    auto* delay = new QLineEdit(QStringLiteral("500"));
+    delay->setFixedWidth(char_width(delay, 10) + 8);
+    delay_row->addSpacing(5);
+    delay_row->addWidget(delay);
+    delay_row->addStretch(1);
+    delay_row->addWidget(new QPushButton(QStringLiteral("Загрузить команды"), box));
+    delay_row->addWidget(new QPushButton(QStringLiteral("Сохранить команды"), box));
+    layout->addLayout(delay_row);
+
+    auto* list = new QListView;
+    list->setModel(new QStringListModel(list));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setUniformItemSizes(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(list, 1);
+    return box;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Менеджер Сервоприводов"));
+    window.setFixedSize(910, 700);
+    window.setWindowIcon(QIcon(QPixmap(QStringLiteral(":/logo.png"))));
+
+    QMenu* help = window.menuBar()->addMenu(QStringLiteral("Справка"));
+    help->addAction(QStringLiteral("О программе"));
+    help->addAction(QStringLiteral("Пользовательское соглашение"));
+    help->addAction(QStringLiteral("LICENSE-GPL"));
+
+    auto* style = new PanelStyle;
+    style->setParent(&window);
+    auto* central = new QWidget(&window);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(15, 15, 15, 10);
+    layout->setSpacing(10);
+    layout->addWidget(connection_panel(style));
+    layout->addWidget(servo_panel(style));
+    layout->addWidget(commands_panel(style), 1);
+    layout->addWidget(coloured_label(QString(), Qt::blue));
+    window.setCentralWidget(central);
+
+    window.show();
+    return app.exec();
+}
