@@ -1,9 +1,9 @@
 // Measures what users feel, each figure beside its floor from the same run:
-// slider to wire, playback pacing, smooth motion ticks, window open, process start, memory
-// and big lists. Prints a table; never fails on a time. Process start needs an X display
-// (Xvfb); without one that row is left out and memory is read from offscreen processes.
-// Group names as arguments (wire, pacing, smooth, open, process, lists, edits) measure only
-// those.
+// slider to wire, playback pacing, smooth motion ticks, window open, process start, memory,
+// idle cost, big lists and their edits. Prints a table; never fails on a time. Process start
+// and idle need an X display (Xvfb); without one those rows are left out and memory is read
+// from offscreen processes. Group names as arguments (wire, pacing, smooth, open, process,
+// idle, lists, edits) measure only those.
 #include "PeakMemory.h"
 #include "TestSupport.h"
 
@@ -17,6 +17,7 @@
 #include "servo_manager/UIComponents.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -38,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -61,7 +64,8 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(at, values.size() - 1)];
 }
 
-enum class Floor { Positive, None };
+// A count whose floor may be zero is printed beside it without a ratio.
+enum class Floor { Positive, MayBeZero, None };
 
 struct Row {
     QString name;
@@ -481,6 +485,8 @@ const WindowProgram kServoManager{QStringLiteral(KINETRA_SERVO_MANAGER), QString
 const WindowProgram kContentFloor{QStringLiteral(KINETRA_BENCH_CONTENT_FLOOR),
                                   QStringLiteral("Менеджер Сервоприводов")};
 const WindowProgram kEmptyWindow{QStringLiteral(KINETRA_BENCH_WINDOW_PROCESS), QStringLiteral("Empty")};
+const WindowProgram kConnectedWindow{QStringLiteral(KINETRA_BENCH_CONNECTED_WINDOW),
+                                     QStringLiteral("Менеджер Сервоприводов")};
 
 // A window program started on the display (or offscreen without one), killed when it goes.
 class WindowProcess {
@@ -582,6 +588,92 @@ void processes()
     report("peak resident memory, against the empty window", median(peaks[0]) / 1024, median(peaks[2]) / 1024, "MiB");
     report("content floor's peak resident memory, against the empty window", median(peaks[1]) / 1024,
            median(peaks[2]) / 1024, "MiB");
+}
+
+// What a process does while nothing happens: the context switches of each of its threads
+// and its CPU time, summed over all threads, dead ones included.
+struct Activity {
+    std::map<QString, double> switches; // by thread id
+    double cpu_ms = -1;
+
+    static Activity of(qint64 pid)
+    {
+        Activity activity;
+        const QString task_dir = QStringLiteral("/proc/%1/task").arg(pid);
+        for (const QString& tid : QDir(task_dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString status = task_dir + '/' + tid + QStringLiteral("/status");
+            activity.switches[tid] =
+                status_field(status, "voluntary_ctxt_switches") + status_field(status, "nonvoluntary_ctxt_switches");
+        }
+        clockid_t clock;
+        timespec spent{};
+        if (::clock_getcpuclockid(static_cast<pid_t>(pid), &clock) == 0 && ::clock_gettime(clock, &spent) == 0)
+            activity.cpu_ms = static_cast<double>(spent.tv_sec) * 1e3 + static_cast<double>(spent.tv_nsec) / 1e6;
+        return activity;
+    }
+};
+
+struct IdleRun {
+    double main_thread = 0;
+    double all_threads = 0;
+    double cpu_ms = 0;
+    double threads = 0;
+};
+
+// The switches made between two looks: a thread born in between counts from zero.
+IdleRun idle_between(const Activity& before, const Activity& after, qint64 pid)
+{
+    IdleRun run;
+    for (const auto& [tid, count] : after.switches) {
+        const auto earlier = before.switches.find(tid);
+        const double made = count - (earlier == before.switches.end() ? 0 : earlier->second);
+        run.all_threads += made;
+        if (tid == QString::number(pid))
+            run.main_thread = made;
+    }
+    run.cpu_ms = after.cpu_ms - before.cpu_ms;
+    run.threads = static_cast<double>(after.switches.size());
+    return run;
+}
+
+// Ten seconds of a shown window left alone, looked at from outside after it has settled.
+IdleRun idle_run(const WindowProgram& program, MapWatcher& watcher)
+{
+    WindowProcess process(program, &watcher);
+    if (process.wait_until_shown() < 0)
+        return {-1, -1, -1, -1};
+    QThread::sleep(2);
+    const Activity before = Activity::of(process.pid());
+    QThread::sleep(10);
+    return idle_between(before, Activity::of(process.pid()), process.pid());
+}
+
+// The servo manager connected to a pty, and the content floor, each idle in turns. A timer
+// that polls anything shows here as switches of the main thread.
+void idle()
+{
+    const std::unique_ptr<MapWatcher> watcher = display_watcher();
+    if (!watcher)
+        return;
+    std::vector<IdleRun> window, floor;
+    for (int round = 0; round < 3; ++round) {
+        window.push_back(idle_run(kConnectedWindow, *watcher));
+        floor.push_back(idle_run(kContentFloor, *watcher));
+    }
+    const auto median = [](const std::vector<IdleRun>& runs, double IdleRun::*field) {
+        std::vector<double> values;
+        for (const IdleRun& run : runs)
+            values.push_back(run.*field);
+        return percentile(values, 50);
+    };
+    report("idle 10 s connected, main thread's context switches", median(window, &IdleRun::main_thread),
+           median(floor, &IdleRun::main_thread), "", Floor::MayBeZero);
+    report("idle 10 s connected, all threads' context switches", median(window, &IdleRun::all_threads),
+           median(floor, &IdleRun::all_threads), "", Floor::MayBeZero);
+    report("idle 10 s connected, CPU time", median(window, &IdleRun::cpu_ms), median(floor, &IdleRun::cpu_ms), "ms",
+           Floor::MayBeZero);
+    report("idle 10 s connected, threads", median(window, &IdleRun::threads), median(floor, &IdleRun::threads), "",
+           Floor::MayBeZero);
 }
 
 void big_lists()
@@ -713,6 +805,8 @@ int main(int argc, char* argv[])
         window_open();
     if (wanted("process"))
         processes();
+    if (wanted("idle"))
+        idle();
     if (wanted("lists"))
         big_lists();
     if (wanted("edits"))
