@@ -1,10 +1,10 @@
 #include "firmware/BoardManager.h"
 
 #include "utils/Config.h"
+#include "utils/ConsoleLine.h"
 
 #include <QFileInfo>
 
-#include <iostream>
 #include <stdexcept>
 
 namespace {
@@ -28,7 +28,7 @@ void BoardManager::load_boards_from_json(const QString& filename)
     const QFileInfo info(filename);
     // Only absence falls back to the built-in table; a folder or broken file is an error.
     if (!info.exists()) {
-        std::cout << "Файл " << filename.toStdString() << " не найден!" << std::endl;
+        print_line("Файл " + filename.toStdString() + " не найден!");
         available_board = built_in_boards();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "servo_manager/ServoControllerApp.h"
 #include "utils/Config.h"
+#include "utils/ConsoleLine.h"
 #include "utils/Guard.h"
 #include "utils/WindowIcon.h"
 #include "utils/WindowState.h"
@@ -13,8 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <iostream>
 
 namespace {
 
@@ -97,7 +96,7 @@ QFrame* MainApp::create_card(QWidget* parent, const QString& title, const QStrin
     auto* picture = new QLabel;
     set_style(picture, "TLabel");
     if (image.isNull()) {
-        std::cout << "Ошибка загрузки изображения: " << reader.errorString().toStdString() << std::endl;
+        print_line("Ошибка загрузки изображения: " + reader.errorString().toStdString());
         picture->setText(QStringLiteral("[Изображение]"));
     } else {
         picture->setPixmap(QPixmap::fromImage(image.scaled(200, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
@@ -145,7 +144,7 @@ void MainApp::launch_controller_manager()
         window->show();
         window->raise();
         window->activateWindow();
-        std::cout << "Servo Controller is already running." << std::endl;
+        print_line("Servo Controller is already running.");
         return;
     }
     // A window whose construction fails is taken down with it; nothing is registered.
@@ -154,7 +153,7 @@ void MainApp::launch_controller_manager()
     registry.set_window_instance(window);
     window->show();
     // Reported as the process ends, once for every window this launcher built.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { std::cout << "Servo Controller launched." << std::endl; });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { print_line("Servo Controller launched."); });
 }
 
 std::unique_ptr<MainApp> start_launcher(UserDialogs& dialogs)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "utils/ConsoleLine.h"
+
 #include <exception>
-#include <iostream>
 #include <utility>
 
 // Qt must never see an exception: a handler that fails reports on standard error and
@@ -12,9 +13,9 @@ void guarded(Function&& function) noexcept
     try {
         std::forward<Function>(function)();
     } catch (const std::exception& e) {
-        std::cerr << e.what() << std::endl;
+        print_error_line(e.what());
     } catch (...) {
-        std::cerr << "Unknown error" << std::endl;
+        print_error_line("Unknown error");
     }
 }
 

@@ -1,10 +1,10 @@
 #include "utils/UserDialogs.h"
 
+#include "utils/ConsoleLine.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-
-#include <iostream>
 
 QString UserDialogs::title_of(Box box)
 {
@@ -106,6 +106,6 @@ std::optional<QString> SystemDialogs::ask_text(QWidget* parent, const TextReques
 void report_startup_failure(UserDialogs& dialogs, const std::exception& failure)
 {
     const QString text = QString::fromUtf8(failure.what());
-    std::cerr << failure.what() << std::endl;
+    print_error_line(failure.what());
     dialogs.error(nullptr, text);
 }

@@ -17,7 +17,7 @@ private slots:
     {
         AppFolder app;
         app.remove(QStringLiteral("resources/json/boards.json"));
-        StreamCapture out(std::cout);
+        StreamCapture out(stdout);
         BoardManager boards;
         QCOMPARE(out.text(),
                  QStringLiteral("Файл %1 не найден!\n").arg(app.file(QStringLiteral("resources/json/boards.json"))));
@@ -33,7 +33,7 @@ private slots:
         const QString boards_file = app.file(QStringLiteral("resources/json/boards.json"));
         app.remove(QStringLiteral("resources/json/boards.json"));
         QVERIFY(QFile::link(app.file(QStringLiteral("gone.json")), boards_file));
-        StreamCapture out(std::cout);
+        StreamCapture out(stdout);
         BoardManager boards;
         QCOMPARE(out.text(), QStringLiteral("Файл %1 не найден!\n").arg(boards_file));
         QCOMPARE(boards.get_board_options().size(), 3);
@@ -65,7 +65,7 @@ private slots:
         QFETCH(QString, fqbn);
         AppFolder app;
         app.write(QStringLiteral("resources/json/boards.json"), content);
-        StreamCapture out(std::cout);
+        StreamCapture out(stdout);
         BoardManager boards;
         QCOMPARE(out.text(), QString());
         QCOMPARE(boards.get_board_options(), names);

@@ -87,7 +87,7 @@ private slots:
         AppFolder app;
         app.write(QStringLiteral("resources/images/") + picture, "not a picture");
         RecordingDialogs dialogs;
-        StreamCapture out(std::cout);
+        StreamCapture out(stdout);
         MainApp launcher(dialogs);
         QVERIFY2(out.text().startsWith(line), qPrintable(out.text()));
         QCOMPARE(out.text().count(QLatin1Char('\n')), 1);
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(first->isVisible());
         QCOMPARE(first->windowTitle(), QStringLiteral("Менеджер Сервоприводов"));
 
-        StreamCapture out(std::cout);
+        StreamCapture out(stdout);
         launch->click();
         QCOMPARE(out.text(), QStringLiteral("Servo Controller is already running.\n"));
         QCOMPARE(WindowState::instance().get_window_instance(), first);
@@ -187,7 +187,7 @@ private slots:
         launcher.launch_controller_manager(); // raises the same window
         close_registered_window();
         launcher.launch_controller_manager();
-        StreamCapture out(std::cout);
+        StreamCapture out(stdout);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         QCoreApplication::exec();
         QCOMPARE(out.text(), QStringLiteral("Servo Controller launched.\nServo Controller launched.\n"));
@@ -199,7 +199,7 @@ private slots:
         app.write_config_without(QStringLiteral("LICENSE-GPL"));
         RecordingDialogs dialogs;
         MainApp launcher(dialogs);
-        StreamCapture err(std::cerr);
+        StreamCapture err(stderr);
         find_by_text<QPushButton>(&launcher, QStringLiteral("Запустить"))->click();
         QCOMPARE(err.text(), QStringLiteral("Path 'LICENSE-GPL' not found in config.\n"));
         QCOMPARE(WindowState::instance().get_window_instance(), nullptr);
@@ -220,7 +220,7 @@ private slots:
         AppFolder app;
         app.write_config_without(key);
         RecordingDialogs dialogs;
-        StreamCapture err(std::cerr);
+        StreamCapture err(stderr);
         QVERIFY(start_launcher(dialogs) == nullptr);
         const QString message = QStringLiteral("Path '%1' not found in config.").arg(key);
         QCOMPARE(err.text(), message + QLatin1Char('\n'));

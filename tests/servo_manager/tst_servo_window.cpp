@@ -139,7 +139,7 @@ private slots:
         AppFolder app;
         app.remove(QStringLiteral("resources/images/logo.png"));
         RecordingDialogs dialogs;
-        StreamCapture out(std::cout);
+        StreamCapture out(stdout);
         auto window = make_window(dialogs);
         QVERIFY2(out.text().startsWith(QStringLiteral("Ошибка загрузки иконки: ")), qPrintable(out.text()));
         QCOMPARE(out.text().count(QLatin1Char('\n')), 1);

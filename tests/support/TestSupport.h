@@ -13,10 +13,9 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdio>
 #include <functional>
-#include <iostream>
 #include <memory>
-#include <sstream>
 #include <utility>
 
 class CommandManager;
@@ -103,17 +102,28 @@ private:
     QString slave_name_;
 };
 
-// Captures what the code writes to std::cout or std::cerr while it lives.
+// Captures what reaches standard output or standard error (stdout or stderr here) while it
+// lives: the stream's file descriptor is pointed at a temporary file. text() reads only what
+// reached the descriptor, so a line still waiting in a stream's buffer is not there. Qt's
+// own messages (warnings, and the test log's copy of them) are held back meanwhile and
+// passed on at the end; what was captured is written on to the real stream then too, so a
+// failure the test reported meanwhile is still seen.
 class StreamCapture {
 public:
-    explicit StreamCapture(std::ostream& stream);
+    explicit StreamCapture(std::FILE* stream);
     ~StreamCapture();
+    StreamCapture(const StreamCapture&) = delete;
+    StreamCapture& operator=(const StreamCapture&) = delete;
+
     QString text() const;
 
 private:
-    std::ostream& stream_;
-    std::streambuf* previous_;
-    std::ostringstream captured_;
+    QByteArray bytes() const;
+
+    std::FILE* stream_;
+    int descriptor_;
+    int saved_ = -1;
+    std::FILE* file_ = nullptr;
 };
 
 // Runs inspect on the next modal window once it is open (a viewer or a real box),
