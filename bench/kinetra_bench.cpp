@@ -475,6 +475,16 @@ double status_field(const QString& path, const QByteArray& field)
     return -1;
 }
 
+// The CPU time of all the process's threads so far, those that ended included; -1 if unknown.
+double cpu_ms(qint64 pid)
+{
+    clockid_t clock;
+    timespec spent{};
+    if (::clock_getcpuclockid(static_cast<pid_t>(pid), &clock) != 0 || ::clock_gettime(clock, &spent) != 0)
+        return -1;
+    return static_cast<double>(spent.tv_sec) * 1e3 + static_cast<double>(spent.tv_nsec) / 1e6;
+}
+
 // The window programs the process rows start, and how the watcher knows their windows.
 struct WindowProgram {
     QString path;
@@ -538,11 +548,12 @@ private:
 
 struct ProcessRun {
     double start_to_shown_ms = -1;
+    double cpu_to_shown_ms = -1;
     double peak_kib = -1;
 };
 
-// Times the start to the window's map, then reads the peak resident memory once the
-// first paint and what follows it have settled.
+// Times the start to the window's map and takes the CPU time spent by then, then reads the
+// peak resident memory once the first paint and what follows it have settled.
 ProcessRun run_process(const WindowProgram& program, MapWatcher* watcher)
 {
     WindowProcess process(program, watcher);
@@ -550,31 +561,36 @@ ProcessRun run_process(const WindowProgram& program, MapWatcher* watcher)
     run.start_to_shown_ms = process.wait_until_shown();
     if (watcher && run.start_to_shown_ms < 0)
         return run;
+    run.cpu_to_shown_ms = cpu_ms(process.pid());
     QThread::msleep(300);
     run.peak_kib = peak_resident_kib(process.pid());
     return run;
 }
 
-std::unique_ptr<MapWatcher> display_watcher()
+// The one watcher of the run, or nullptr without a display. It stays connected: Xvfb resets
+// itself when its last client leaves, and a connection made during the reset fails.
+MapWatcher* display_watcher()
 {
-    if (!qEnvironmentVariableIsSet("DISPLAY"))
-        return nullptr;
-    auto watcher = std::make_unique<MapWatcher>();
-    return watcher->usable() ? std::move(watcher) : nullptr;
+    static const std::unique_ptr<MapWatcher> watcher = [] {
+        auto made = qEnvironmentVariableIsSet("DISPLAY") ? std::make_unique<MapWatcher>() : nullptr;
+        return made && made->usable() ? std::move(made) : nullptr;
+    }();
+    return watcher.get();
 }
 
 // The program and its two floors take turns, each round starting with the next of them, so a
 // busy spell of the machine and whatever one leaves behind for the next fall on all alike.
 void processes()
 {
-    const std::unique_ptr<MapWatcher> watcher = display_watcher();
+    MapWatcher* const watcher = display_watcher();
     const std::array<const WindowProgram*, 3> programs{&kServoManager, &kContentFloor, &kEmptyWindow};
-    std::array<std::vector<double>, 3> times, peaks;
-    for (int round = 0; round < 21; ++round)
+    std::array<std::vector<double>, 3> times, cpu, peaks;
+    for (int round = 0; round < 31; ++round)
         for (std::size_t turn = 0; turn < programs.size(); ++turn) {
             const std::size_t which = (turn + static_cast<std::size_t>(round)) % programs.size();
-            const ProcessRun run = run_process(*programs[which], watcher.get());
+            const ProcessRun run = run_process(*programs[which], watcher);
             times[which].push_back(run.start_to_shown_ms);
+            cpu[which].push_back(run.cpu_to_shown_ms);
             peaks[which].push_back(run.peak_kib);
         }
     const auto median = [](const std::vector<double>& values) { return percentile(values, 50); };
@@ -582,6 +598,8 @@ void processes()
         report("process start to shown window, against the content floor", median(times[0]), median(times[1]), "ms");
         report("process start to shown window, against the empty window", median(times[0]), median(times[2]), "ms");
         report("content floor's start to shown window, against the empty window", median(times[1]), median(times[2]),
+               "ms");
+        report("CPU time of all threads to shown window, against the content floor", median(cpu[0]), median(cpu[1]),
                "ms");
     }
     report("peak resident memory, against the content floor", median(peaks[0]) / 1024, median(peaks[1]) / 1024, "MiB");
@@ -594,7 +612,7 @@ void processes()
 // and its CPU time, summed over all threads, dead ones included.
 struct Activity {
     std::map<QString, double> switches; // by thread id
-    double cpu_ms = -1;
+    double cpu_spent_ms = -1;
 
     static Activity of(qint64 pid)
     {
@@ -605,10 +623,7 @@ struct Activity {
             activity.switches[tid] =
                 status_field(status, "voluntary_ctxt_switches") + status_field(status, "nonvoluntary_ctxt_switches");
         }
-        clockid_t clock;
-        timespec spent{};
-        if (::clock_getcpuclockid(static_cast<pid_t>(pid), &clock) == 0 && ::clock_gettime(clock, &spent) == 0)
-            activity.cpu_ms = static_cast<double>(spent.tv_sec) * 1e3 + static_cast<double>(spent.tv_nsec) / 1e6;
+        activity.cpu_spent_ms = cpu_ms(pid);
         return activity;
     }
 };
@@ -631,7 +646,7 @@ IdleRun idle_between(const Activity& before, const Activity& after, qint64 pid)
         if (tid == QString::number(pid))
             run.main_thread = made;
     }
-    run.cpu_ms = after.cpu_ms - before.cpu_ms;
+    run.cpu_ms = after.cpu_spent_ms - before.cpu_spent_ms;
     run.threads = static_cast<double>(after.switches.size());
     return run;
 }
@@ -652,7 +667,7 @@ IdleRun idle_run(const WindowProgram& program, MapWatcher& watcher)
 // that polls anything shows here as switches of the main thread.
 void idle()
 {
-    const std::unique_ptr<MapWatcher> watcher = display_watcher();
+    MapWatcher* const watcher = display_watcher();
     if (!watcher)
         return;
     std::vector<IdleRun> window, floor;
