@@ -1,13 +1,15 @@
 // Any change that adds widgets or menus to the servo manager window must add them here too:
 // this program is the floor that the window's start-up, memory and idle figures are held against.
 //
-// The servo manager window's widget tree in plain Qt: the same menus and entries, panels,
-// labels, lists, buttons, sliders, line edit and list view, title, size and icon, built the
-// way src/servo_manager/UIComponents.cpp builds them, and nothing else. No project code, no
+// The servo manager window's widget tree in plain Qt: the same menus, entries and their keys,
+// panels, labels, lists, buttons and their tooltips, sliders, line edit, list view and its
+// context menu, title, size and icon, built the way src/servo_manager/UIComponents.cpp
+// builds them, and nothing else. No project code, no
 // library beyond Qt Widgets, no thread of its own, no translation, setting or file: the icon
 // is the staged logo.png compiled in as a Qt resource, so its bytes come from the binary
 // and every file the window opens counts as the window's own cost. The lists stay empty:
 // what they hold is read from files.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
@@ -33,6 +36,88 @@ namespace {
 int char_width(const QWidget* widget, int characters)
 {
     return widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) * characters;
+}
+
+// The window's actions, with their keys and where the keys work.
+struct Actions {
+    explicit Actions(QMainWindow& window);
+    QList<QAction*> list() const
+    {
+        return {add, insert, duplicate, replace, go_to_pose, move_up, move_down, hold_time, remove};
+    }
+
+    QAction *load, *save, *close, *undo, *redo;
+    QAction *add, *insert, *duplicate, *replace, *go_to_pose, *move_up, *move_down, *hold_time, *remove;
+    QAction *play_selected, *auto_play, *stop, *loop, *context_menu;
+};
+
+QAction* action(QMainWindow& window, const QString& text, const QList<QKeySequence>& keys,
+                Qt::ShortcutContext context = Qt::WidgetShortcut)
+{
+    auto* made = new QAction(text, &window);
+    made->setShortcuts(keys);
+    made->setShortcutContext(context);
+    return made;
+}
+
+Actions::Actions(QMainWindow& window)
+{
+    const auto anywhere = Qt::WindowShortcut;
+    load = action(window, QStringLiteral("Загрузить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_O)}, anywhere);
+    save = action(window, QStringLiteral("Сохранить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, anywhere);
+    close = action(window, QStringLiteral("Закрыть"), {QKeySequence(Qt::CTRL | Qt::Key_W)}, anywhere);
+    undo = action(window, QStringLiteral("Отменить"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, anywhere);
+    redo = action(window, QStringLiteral("Повторить"),
+                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}, anywhere);
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    add = action(window, QStringLiteral("Добавить команду"), {QKeySequence(Qt::Key_Insert)});
+    insert = action(window, QStringLiteral("Вставить текущую позу перед выбранной"),
+                    {QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
+    duplicate = action(window, QStringLiteral("Дублировать"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
+    replace = action(window, QStringLiteral("Заменить текущей позой"), {QKeySequence(Qt::CTRL | Qt::Key_R)});
+    go_to_pose = action(window, QStringLiteral("Перейти к позе"), {QKeySequence(Qt::CTRL | Qt::Key_G)});
+    move_up = action(window, QStringLiteral("Переместить вверх"), {QKeySequence(Qt::CTRL | Qt::Key_Up)});
+    move_down = action(window, QStringLiteral("Переместить вниз"), {QKeySequence(Qt::CTRL | Qt::Key_Down)});
+    hold_time = action(window, QStringLiteral("Задержка после команды…"), {QKeySequence(Qt::CTRL | Qt::Key_T)});
+    remove = action(window, QStringLiteral("Удалить команду"), {QKeySequence(Qt::Key_Delete)});
+    play_selected = action(window, QStringLiteral("Воспроизвести выбранную"),
+                           {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
+    auto_play = action(window, QStringLiteral("Автоматическое воспроизведение"), {QKeySequence(Qt::Key_F5)}, anywhere);
+    stop = action(window, QStringLiteral("Остановить"), {QKeySequence(Qt::Key_Escape)}, anywhere);
+    loop = action(window, QStringLiteral("Повторять по кругу"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, anywhere);
+    loop->setCheckable(true);
+    context_menu = action(window, QString(), {QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    window.addActions({load, save, close, undo, redo, auto_play, stop, loop});
+}
+
+void add_menus(QMenuBar* bar, const Actions& a)
+{
+    QMenu* file = bar->addMenu(QStringLiteral("Файл"));
+    file->addAction(a.load);
+    file->addAction(a.save);
+    file->addSeparator();
+    file->addAction(a.close);
+    QMenu* edit = bar->addMenu(QStringLiteral("Правка"));
+    edit->addAction(a.undo);
+    edit->addAction(a.redo);
+    edit->addSeparator();
+    edit->addActions(a.list());
+    bar->addMenu(QStringLiteral("Воспроизведение"))->addActions({a.play_selected, a.auto_play, a.stop, a.loop});
+    QMenu* help = bar->addMenu(QStringLiteral("Справка"));
+    help->addAction(QStringLiteral("О программе"));
+    help->addAction(QStringLiteral("Пользовательское соглашение"));
+    help->addAction(QStringLiteral("LICENSE-GPL"));
+    help->addAction(QStringLiteral("Схема подключения"));
+}
+
+QPushButton* action_button(const QString& text, QWidget* parent, QAction* action)
+{
+    auto* push = new QPushButton(text, parent);
+    push->setToolTip(QStringLiteral("%1 (%2)").arg(action->text().remove(QChar(0x2026)),
+                                                   action->shortcut().toString(QKeySequence::NativeText)));
+    QObject::connect(push, &QPushButton::clicked, action, &QAction::trigger);
+    return push;
 }
 
 QLabel* coloured_label(const QString& text, const QColor& color)
@@ -136,7 +221,7 @@ QGroupBox* servo_panel(QStyle* style)
     return box;
 }
 
-QGroupBox* commands_panel(QStyle* style)
+QGroupBox* commands_panel(QStyle* style, const Actions& actions)
 {
     QGroupBox* box = panel(style, QStringLiteral("Управление командами"));
     auto* layout = new QVBoxLayout(box);
@@ -144,10 +229,10 @@ QGroupBox* commands_panel(QStyle* style)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
-    for (const QString& text :
-         {QStringLiteral("Добавить команду"), QStringLiteral("Удалить команду"),
-          QStringLiteral("Пошаговое воспроизведение"), QStringLiteral("Автоматическое воспроизведение")})
-        buttons->addWidget(new QPushButton(text, box));
+    buttons->addWidget(action_button(QStringLiteral("Добавить команду"), box, actions.add));
+    buttons->addWidget(action_button(QStringLiteral("Удалить команду"), box, actions.remove));
+    buttons->addWidget(action_button(QStringLiteral("Пошаговое воспроизведение"), box, actions.play_selected));
+    buttons->addWidget(action_button(QStringLiteral("Автоматическое воспроизведение"), box, actions.auto_play));
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
@@ -159,13 +244,22 @@ QGroupBox* commands_panel(QStyle* style)
     delay_row->addSpacing(5);
     delay_row->addWidget(delay);
     delay_row->addStretch(1);
-    delay_row->addWidget(new QPushButton(QStringLiteral("Загрузить команды"), box));
-    delay_row->addWidget(new QPushButton(QStringLiteral("Сохранить команды"), box));
+    delay_row->addWidget(action_button(QStringLiteral("Загрузить команды"), box, actions.load));
+    delay_row->addWidget(action_button(QStringLiteral("Сохранить команды"), box, actions.save));
     layout->addLayout(delay_row);
 
     auto* list = new QListView;
     list->setModel(new QStringListModel(list));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setDragDropMode(QAbstractItemView::InternalMove);
+    list->setDefaultDropAction(Qt::MoveAction);
+    list->setDropIndicatorShown(true);
+    list->addActions(actions.list());
+    list->addActions({actions.play_selected, actions.context_menu});
+    auto* menu = new QMenu(list);
+    menu->addActions(actions.list());
+    menu->addSeparator();
+    menu->addAction(actions.play_selected);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setUniformItemSizes(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -184,10 +278,8 @@ int main(int argc, char* argv[])
     window.setFixedSize(910, 700);
     window.setWindowIcon(QIcon(QPixmap(QStringLiteral(":/logo.png"))));
 
-    QMenu* help = window.menuBar()->addMenu(QStringLiteral("Справка"));
-    help->addAction(QStringLiteral("О программе"));
-    help->addAction(QStringLiteral("Пользовательское соглашение"));
-    help->addAction(QStringLiteral("LICENSE-GPL"));
+    const Actions actions(window);
+    add_menus(window.menuBar(), actions);
 
     auto* style = new PanelStyle;
     style->setParent(&window);
@@ -197,7 +289,7 @@ int main(int argc, char* argv[])
     layout->setSpacing(10);
     layout->addWidget(connection_panel(style));
     layout->addWidget(servo_panel(style));
-    layout->addWidget(commands_panel(style), 1);
+    layout->addWidget(commands_panel(style, actions), 1);
     layout->addWidget(coloured_label(QString(), Qt::blue));
     window.setCentralWidget(central);
 
