@@ -676,9 +676,8 @@ void idle()
         floor.push_back(idle_run(kContentFloor, *watcher));
     }
     const auto median = [](const std::vector<IdleRun>& runs, double IdleRun::*field) {
-        std::vector<double> values;
-        for (const IdleRun& run : runs)
-            values.push_back(run.*field);
+        std::vector<double> values(runs.size());
+        std::transform(runs.begin(), runs.end(), values.begin(), [field](const IdleRun& run) { return run.*field; });
         return percentile(values, 50);
     };
     report("idle 10 s connected, main thread's context switches", median(window, &IdleRun::main_thread),
