@@ -1,8 +1,8 @@
 #include "utils/UserSettings.h"
 
-#include <QSettings>
+#include "utils/ConsoleLine.h"
 
-#include <iostream>
+#include <QSettings>
 
 namespace user_settings {
 namespace {
@@ -26,7 +26,7 @@ void set_flag(const QString& key, bool on)
     settings.setValue(key, on);
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        std::cerr << "Не удалось сохранить настройки в " << settings.fileName().toStdString() << std::endl;
+        print_error_line("Не удалось сохранить настройки в " + settings.fileName().toStdString());
 }
 
 } // namespace user_settings

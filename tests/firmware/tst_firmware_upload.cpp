@@ -186,7 +186,7 @@ private slots:
         broken.close();
         QVERIFY(broken.setPermissions(broken.permissions() | QFileDevice::ExeOwner));
         QVERIFY(bench.connect());
-        StreamCapture err(std::cerr);
+        StreamCapture err(stderr);
         bench.uploader().upload_firmware();
         QTRY_VERIFY(bench.done());
         QVERIFY2(err.text().startsWith(QStringLiteral("arduino-cli board: ")), qPrintable(err.text()));
