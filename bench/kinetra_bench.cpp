@@ -463,18 +463,6 @@ private:
     bool usable_ = false;
 };
 
-// One line of a /proc status file, as a number ("VmHWM:   1234 kB" gives 1234); -1 without it.
-double status_field(const QString& path, const QByteArray& field)
-{
-    QFile status(path);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble();
-    return -1;
-}
-
 // The CPU time of all the process's threads so far, those that ended included; -1 if unknown.
 double cpu_ms(qint64 pid)
 {
@@ -620,8 +608,8 @@ struct Activity {
         const QString task_dir = QStringLiteral("/proc/%1/task").arg(pid);
         for (const QString& tid : QDir(task_dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             const QString status = task_dir + '/' + tid + QStringLiteral("/status");
-            activity.switches[tid] =
-                status_field(status, "voluntary_ctxt_switches") + status_field(status, "nonvoluntary_ctxt_switches");
+            activity.switches[tid] = proc_status_field(status, "voluntary_ctxt_switches") +
+                                     proc_status_field(status, "nonvoluntary_ctxt_switches");
         }
         activity.cpu_spent_ms = cpu_ms(pid);
         return activity;
