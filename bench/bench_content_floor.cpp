@@ -103,12 +103,18 @@ void add_menus(QMenuBar* bar, const Actions& a)
     edit->addAction(a.redo);
     edit->addSeparator();
     edit->addActions(a.list());
-    bar->addMenu(QStringLiteral("Воспроизведение"))->addActions({a.play_selected, a.auto_play, a.stop, a.loop});
+    QMenu* playback = bar->addMenu(QStringLiteral("Воспроизведение"));
+    playback->addActions({a.play_selected, a.auto_play, a.stop, a.loop});
     QMenu* help = bar->addMenu(QStringLiteral("Справка"));
     help->addAction(QStringLiteral("О программе"));
     help->addAction(QStringLiteral("Пользовательское соглашение"));
     help->addAction(QStringLiteral("LICENSE-GPL"));
     help->addAction(QStringLiteral("Схема подключения"));
+    // The window adds these two after its menus are made, with the state its settings keep.
+    playback->addSeparator();
+    for (const QString& text :
+         {QStringLiteral("Плавное движение"), QStringLiteral("Слайдеры следуют за воспроизведением")})
+        playback->addAction(text)->setCheckable(true);
 }
 
 QPushButton* action_button(const QString& text, QWidget* parent, QAction* action)
