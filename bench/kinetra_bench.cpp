@@ -573,7 +573,7 @@ void processes()
     MapWatcher* const watcher = display_watcher();
     const std::array<const WindowProgram*, 3> programs{&kServoManager, &kContentFloor, &kEmptyWindow};
     std::array<std::vector<double>, 3> times, cpu, peaks;
-    for (int round = 0; round < 31; ++round)
+    for (int round = 0; round < 61; ++round)
         for (std::size_t turn = 0; turn < programs.size(); ++turn) {
             const std::size_t which = (turn + static_cast<std::size_t>(round)) % programs.size();
             const ProcessRun run = run_process(*programs[which], watcher);
