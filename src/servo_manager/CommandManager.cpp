@@ -30,18 +30,16 @@ CommandManager::CommandManager(ServoControllerApp& parent)
     QObject::connect(&sequencer, &PlaybackSequencer::finished, &sequencer, [this] { show_playing(-1); });
     QObject::connect(&parent.servo_handler->motion, &SmoothMotion::finished, &sequencer,
                      [this] { sequencer.motion_finished(); });
-    // A tick's line fails after its command was played: a loop ends there as at a send.
+    // A loop with no board would open boxes for ever: any refused or failed line, sent at
+    // once or on a tick, ends it once its box is closed.
     QObject::connect(&parent.servo_handler->motion, &SmoothMotion::send_failed, &sequencer, [this] {
         if (sequencer.loop())
             stop_auto_play();
     });
     QObject::connect(&command_list, &CommandList::edited, &sequencer, [this] {
         // Nothing left to play: the run ends as it does after its last command.
-        if (command_list.empty() && sequencer.running()) {
-            sequencer.stop();
-            this->parent.servo_handler->motion.stop();
-            show_playing(-1);
-        }
+        if (command_list.empty() && sequencer.running())
+            stop_playback_silently();
     });
 }
 
@@ -54,11 +52,9 @@ std::optional<int> CommandManager::own_hold_time(int index) const
 
 void CommandManager::play_step(int index)
 {
-    // A loop with no board would open boxes for ever: it ends at the first refused or
-    // failed send, once its box is closed. A single pass plays on, as it always did.
-    const bool looping = sequencer.loop();
-    if (!play_command(index, looping) && looping)
-        stop_auto_play();
+    // A looping run ends at the first refused or failed send (motion's send_failed, bound
+    // above), so the rest of that command is not sent either. A single pass plays on.
+    play_command(index, sequencer.loop());
 }
 
 void CommandManager::show_playing(int row)

@@ -1,47 +1,20 @@
 // Smooth motion alone, on a serial link to a pty: when finished() comes, which a playback
 // waiting for a pose relies on, and what the last line is.
+#include "PtyPair.h"
 #include "servo_manager/SerialLink.h"
 #include "servo_manager/SmoothMotion.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-#include <pty.h>
-#include <unistd.h>
-
 namespace {
-
-// The far end of a pseudo-terminal, left unread: a few lines fit in its buffer.
-class FarEnd {
-public:
-    FarEnd()
-    {
-        char name[256] = {};
-        int slave = -1;
-        if (openpty(&master_, &slave, name, nullptr, nullptr) == 0) {
-            ::close(slave);
-            name_ = QString::fromLocal8Bit(name);
-        }
-    }
-    ~FarEnd()
-    {
-        if (master_ >= 0)
-            ::close(master_);
-    }
-    FarEnd(const FarEnd&) = delete;
-    FarEnd& operator=(const FarEnd&) = delete;
-    QString name() const { return name_; }
-
-private:
-    int master_ = -1;
-    QString name_;
-};
 
 enum class Then { Nothing, Stop, TurnOff, Reopen, FailSends, SendAtOnce, SameTarget };
 
 struct Rig {
-    FarEnd far_end;
-    FarEnd other_end;
+    // Left unread: a few lines fit in a pty's buffer.
+    test_support::PtyPair far_end;
+    test_support::PtyPair other_end;
     SerialLink link;
     QList<MotionPlanner::Line> sent;
     int refused = 0;
@@ -95,7 +68,7 @@ private slots:
         QFETCH(int, finished);
         QFETCH(int, last_angle);
         Rig rig;
-        QVERIFY(rig.open(rig.far_end.name()));
+        QVERIFY(rig.open(rig.far_end.slave_name()));
         rig.motion.set_enabled(true);
         QSignalSpy spy(&rig.motion, &SmoothMotion::finished);
         QSignalSpy failures(&rig.motion, &SmoothMotion::send_failed);
@@ -113,7 +86,7 @@ private slots:
             rig.motion.set_enabled(false);
             break;
         case Then::Reopen:
-            QVERIFY(rig.open(rig.other_end.name()));
+            QVERIFY(rig.open(rig.other_end.slave_name()));
             break;
         case Then::FailSends:
             rig.failing = true;
@@ -150,7 +123,7 @@ private slots:
     void a_target_where_the_servo_stands_ends_nothing()
     {
         Rig rig;
-        QVERIFY(rig.open(rig.far_end.name()));
+        QVERIFY(rig.open(rig.far_end.slave_name()));
         rig.motion.set_enabled(true);
         QSignalSpy spy(&rig.motion, &SmoothMotion::finished);
         QVERIFY(rig.motion.move(0, 90, 100));
