@@ -4,9 +4,9 @@
 // what it does meanwhile.
 #include "TestSupport.h"
 
-#include "servo_manager/ServoControllerApp.h"
-#include "utils/Config.h"
-#include "utils/FontWarmUp.h"
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/shell/FontWarmUp.h"
+#include "logic/base/Config.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 //
 // The servo manager window's widget tree in plain Qt: the same menus, entries and their keys,
 // panels, labels, lists, buttons and their tooltips, sliders, line edit, list view and its
-// context menu, title, size and icon, built the way src/servo_manager/UIComponents.cpp
+// context menu, title, size and icon, built the way src/gui/servo_manager/UIComponents.cpp
 // builds them, and nothing else. No project code, no
 // library beyond Qt Widgets, no thread of its own, no translation, setting or file: the icon
 // is the staged logo.png compiled in as a Qt resource, so its bytes come from the binary

@@ -7,14 +7,14 @@
 #include "PeakMemory.h"
 #include "TestSupport.h"
 
-#include "launcher/MainApp.h"
-#include "servo_manager/CommandListModel.h"
-#include "servo_manager/CommandManager.h"
-#include "servo_manager/SerialHandler.h"
-#include "servo_manager/ServoControllerApp.h"
-#include "servo_manager/ServoHandler.h"
-#include "servo_manager/SmoothMotion.h"
-#include "servo_manager/UIComponents.h"
+#include "gui/launcher/MainApp.h"
+#include "gui/servo_manager/CommandManager.h"
+#include "gui/servo_manager/SerialHandler.h"
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/ServoHandler.h"
+#include "gui/servo_manager/UIComponents.h"
+#include "gui/widgets/CommandListModel.h"
+#include "logic/motion/SmoothMotion.h"
 
 #include <QApplication>
 #include <QDir>

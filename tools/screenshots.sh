@@ -93,7 +93,7 @@ shoot_flash() {
     local stage wm pid id
     stage=$(mktemp -d)
     mkdir -p "$stage/tool" "$stage/bin" "$stage/arm"
-    ln -s "$root/tests/firmware/standin/arduino-cli" "$stage/bin/arduino-cli"
+    ln -s "$root/tests/logic/firmware/standin/arduino-cli" "$stage/bin/arduino-cli"
     ls /dev/tty* >"$stage/tool/board.out"
     printf '%s\n' "Downloading packages" "arduino:avr-gcc@7.3.0-atmel3.6.1-arduino7 downloaded" \
         "arduino:avrdude@6.3.0-arduino17 12.5 MiB / 15.8 MiB  79.11% 00m02s" >"$stage/tool/core.early"

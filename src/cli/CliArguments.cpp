@@ -1,6 +1,6 @@
 #include "cli/CliArguments.h"
 
-#include "servo_manager/DelayText.h"
+#include "logic/commands/DelayText.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

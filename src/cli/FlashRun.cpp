@@ -3,7 +3,7 @@
 #include "cli/CliArguments.h"
 #include "cli/Console.h"
 #include "cli/StopSignals.h"
-#include "firmware/ControllerSketch.h"
+#include "logic/firmware/ControllerSketch.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/EndOnFailure.h"
-#include "firmware/FirmwareFlash.h"
+#include "logic/firmware/FirmwareFlash.h"
 
 #include <QObject>
 

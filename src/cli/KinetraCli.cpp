@@ -4,8 +4,8 @@
 #include "cli/FlashRun.h"
 #include "cli/PlayRun.h"
 #include "cli/SendRun.h"
-#include "servo_manager/CommandFile.h"
-#include "servo_manager/SerialLink.h"
+#include "logic/commands/CommandFile.h"
+#include "logic/link/SerialLink.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 
 #include "cli/CliArguments.h"
 #include "cli/Console.h"
-#include "servo_manager/ServoLine.h"
+#include "logic/link/ServoLine.h"
 
 PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request, std::vector<Command> commands)
     : console_(console), commands_(std::move(commands)), delay_ms_(request.delay_ms), loop_count_(request.loop_count),

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cli/PortSession.h"
-#include "servo_manager/Command.h"
-#include "servo_manager/PlaybackSequencer.h"
-#include "servo_manager/SmoothMotion.h"
+#include "logic/commands/Command.h"
+#include "logic/motion/PlaybackSequencer.h"
+#include "logic/motion/SmoothMotion.h"
 
 #include <QObject>
 

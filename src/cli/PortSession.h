@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/EndOnFailure.h"
-#include "servo_manager/SerialLink.h"
+#include "logic/link/SerialLink.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "cli/ServoArgument.h"
 
-#include "servo_manager/ServoLine.h"
+#include "logic/link/ServoLine.h"
 
 #include <QStringList>
 

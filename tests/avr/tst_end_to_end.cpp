@@ -3,11 +3,11 @@
 #include "AvrBoard.h"
 #include "TestSupport.h"
 
-#include "servo_manager/CommandManager.h"
-#include "servo_manager/SerialHandler.h"
-#include "servo_manager/ServoControllerApp.h"
-#include "servo_manager/ServoHandler.h"
-#include "servo_manager/UIComponents.h"
+#include "gui/servo_manager/CommandManager.h"
+#include "gui/servo_manager/SerialHandler.h"
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/ServoHandler.h"
+#include "gui/servo_manager/UIComponents.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "CliProcess.h"
 #include "TestSupport.h"
 
-#include "firmware/ControllerSketch.h"
+#include "logic/firmware/ControllerSketch.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,8 +1,8 @@
 // kinetra-cli's subcommands that need no port held: the port listing and the file check.
 #include "CliProcess.h"
 
-#include "servo_manager/CommandFile.h"
-#include "servo_manager/SerialLink.h"
+#include "logic/commands/CommandFile.h"
+#include "logic/link/SerialLink.h"
 
 #include <QFile>
 #include <QSerialPortInfo>

@@ -3,7 +3,7 @@
 #include "CliProcess.h"
 #include "TestSupport.h"
 
-#include "servo_manager/CommandFile.h"
+#include "logic/commands/CommandFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The command file loader with its checks: any bytes either load into commands that
 // survive a save and a reload unchanged, or are refused with a FormatError.
-#include "servo_manager/CommandFile.h"
+#include "logic/commands/CommandFile.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // The config, texts and boards readers, fed the same bytes as all three files of a
 // temporary application folder: every failure must be a reported exception.
-#include "firmware/BoardManager.h"
-#include "utils/Config.h"
+#include "logic/base/Config.h"
+#include "logic/firmware/BoardManager.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The delay entry: whatever is typed, an accepted delay is a positive number of
 // milliseconds that matches the digits typed.
-#include "servo_manager/DelayText.h"
+#include "logic/commands/DelayText.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // The servo line built from numbers as a loaded command file may hold them: always one
 // ASCII line "{servo},{angle},{speed}\n" whose fields read back as the same numbers.
-#include "servo_manager/ServoLine.h"
+#include "logic/link/ServoLine.h"
 
 #include <QByteArrayList>
 

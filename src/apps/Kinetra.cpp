@@ -1,0 +1,17 @@
+#include "gui/launcher/MainApp.h"
+#include "gui/shell/FontWarmUp.h"
+#include "logic/base/QtTranslations.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    const FontWarmUp fonts; // while Qt connects to the display
+    QApplication app(argc, argv);
+    install_qt_translations(app);
+    const std::unique_ptr<MainApp> launcher = start_launcher(UserDialogs::system());
+    if (!launcher)
+        return 1;
+    launcher->show();
+    return app.exec();
+}

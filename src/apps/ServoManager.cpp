@@ -1,0 +1,19 @@
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/shell/FontWarmUp.h"
+#include "logic/base/QtTranslations.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    // The port scan and the font set-up run while Qt connects to the display, which takes longer.
+    PortLister ports = SerialHandler::listing_started_now(&SerialHandler::system_ports);
+    const FontWarmUp fonts;
+    QApplication app(argc, argv);
+    install_qt_translations(app);
+    const QPointer<ServoControllerApp> window = start_servo_manager(UserDialogs::system(), std::move(ports));
+    if (!window)
+        return 1;
+    window->show();
+    return app.exec();
+}

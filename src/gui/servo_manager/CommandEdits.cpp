@@ -1,0 +1,37 @@
+#include "gui/servo_manager/CommandEdits.h"
+
+InsertEdit::InsertEdit(CommandList& list, Way way, int row, Command command, const QString& what)
+    : QUndoCommand(what), list_(list), way_(way), row_(row), command_(std::move(command))
+{
+}
+
+void InsertEdit::redo()
+{
+    if (way_ == Way::Insert)
+        put_in();
+    else
+        take_out();
+}
+
+void InsertEdit::undo()
+{
+    if (way_ == Way::Insert)
+        take_out();
+    else
+        put_in();
+}
+
+ReplaceEdit::ReplaceEdit(CommandList& list, int row, Command command, const QString& what)
+    : QUndoCommand(what), list_(list), row_(row), command_(std::move(command))
+{
+}
+
+MoveEdit::MoveEdit(CommandList& list, int from, int to, const QString& what)
+    : QUndoCommand(what), list_(list), from_(from), to_(to)
+{
+}
+
+LoadEdit::LoadEdit(CommandList& list, std::vector<Command> commands, const QString& what)
+    : QUndoCommand(what), list_(list), commands_(std::move(commands))
+{
+}

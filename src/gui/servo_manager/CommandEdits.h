@@ -1,0 +1,70 @@
+#pragma once
+
+#include "logic/commands/CommandList.h"
+
+#include <QUndoCommand>
+
+#include <vector>
+
+// The undoable edits of the command list, each a plain edit of CommandList one way and
+// its inverse the other. Each is named as the status line reports it ("добавление
+// команды 3"); QUndoStack::push() makes the edit.
+
+// A command put in at a row, or, with Way::Erase, one taken out.
+class InsertEdit : public QUndoCommand {
+public:
+    enum class Way { Insert, Erase };
+    InsertEdit(CommandList& list, Way way, int row, Command command, const QString& what);
+    void redo() override;
+    void undo() override;
+
+private:
+    void put_in() { list_.insert(row_, std::move(command_)); }
+    void take_out() { command_ = list_.erase(row_); }
+
+    CommandList& list_;
+    Way way_;
+    int row_;
+    Command command_; // while it is out of the list
+};
+
+// A command changed in place: its pose or its hold time.
+class ReplaceEdit : public QUndoCommand {
+public:
+    ReplaceEdit(CommandList& list, int row, Command command, const QString& what);
+    void redo() override { swap(); }
+    void undo() override { swap(); }
+
+private:
+    void swap() { command_ = list_.replace(row_, std::move(command_)); }
+
+    CommandList& list_;
+    int row_;
+    Command command_; // the one not in the list
+};
+
+class MoveEdit : public QUndoCommand {
+public:
+    MoveEdit(CommandList& list, int from, int to, const QString& what);
+    void redo() override { list_.move(from_, to_); }
+    void undo() override { list_.move(to_, from_); }
+
+private:
+    CommandList& list_;
+    int from_;
+    int to_;
+};
+
+// A loaded file in place of the whole list.
+class LoadEdit : public QUndoCommand {
+public:
+    LoadEdit(CommandList& list, std::vector<Command> commands, const QString& what);
+    void redo() override { swap(); }
+    void undo() override { swap(); }
+
+private:
+    void swap() { commands_ = list_.assign(std::move(commands_)); }
+
+    CommandList& list_;
+    std::vector<Command> commands_; // the list not shown
+};

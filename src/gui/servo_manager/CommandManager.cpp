@@ -1,0 +1,387 @@
+#include "gui/servo_manager/CommandManager.h"
+
+#include "gui/servo_manager/CommandEdits.h"
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/ServoHandler.h"
+#include "gui/servo_manager/UIComponents.h"
+#include "gui/widgets/CommandListModel.h"
+#include "gui/widgets/StatusLine.h"
+#include "logic/commands/CommandFile.h"
+
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+
+namespace {
+
+const QStringList kFileFilters{QStringLiteral("JSON файлы (*.json)"), QStringLiteral("Все файлы (*.*)")};
+const QString kInitialFileName = QStringLiteral("commands.json");
+
+} // namespace
+
+CommandManager::CommandManager(ServoControllerApp& parent)
+    : parent(parent), sequencer({[this] { return command_list.size(); }, [this](int index) { play_step(index); },
+                                 [this](int index) { return own_hold_time(index); },
+                                 [this] { return this->parent.servo_handler->motion.moving(); }})
+{
+    QObject::connect(&sequencer, &PlaybackSequencer::step_played, &sequencer,
+                     [this](int index, int count) { show_auto_play_step(index, count); });
+    QObject::connect(&sequencer, &PlaybackSequencer::finished, &sequencer, [this] { show_playing(-1); });
+    QObject::connect(&parent.servo_handler->motion, &SmoothMotion::finished, &sequencer,
+                     [this] { sequencer.motion_finished(); });
+    // A loop with no board would open boxes for ever: any refused or failed line, sent at
+    // once or on a tick, ends it once its box is closed.
+    QObject::connect(&parent.servo_handler->motion, &SmoothMotion::send_failed, &sequencer, [this] {
+        if (sequencer.loop())
+            stop_auto_play();
+    });
+    QObject::connect(&command_list, &CommandList::edited, &sequencer, [this] {
+        // Nothing left to play: the run ends as it does after its last command.
+        if (command_list.empty() && sequencer.running())
+            stop_playback_silently();
+    });
+}
+
+std::optional<int> CommandManager::own_hold_time(int index) const
+{
+    if (index < 0 || index >= command_list.size())
+        return std::nullopt;
+    return command_list.at(index).delay;
+}
+
+void CommandManager::play_step(int index)
+{
+    // A looping run ends at the first refused or failed send (motion's send_failed, bound
+    // above), so the rest of that command is not sent either. A single pass plays on.
+    play_command(index, sequencer.loop());
+}
+
+void CommandManager::show_playing(int row)
+{
+    if (parent.ui)
+        parent.ui->command_model->set_bold_row(row);
+}
+
+void CommandManager::show_status(const QString& text)
+{
+    parent.ui->message_label->show_text(text);
+}
+
+void CommandManager::show_status(const QString& text, const QColor& color)
+{
+    parent.ui->message_label->show_text(text, color);
+}
+
+std::optional<int> CommandManager::selected_index() const
+{
+    const QModelIndexList rows = parent.ui->command_listbox->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first().row();
+}
+
+std::optional<int> CommandManager::chosen_index()
+{
+    const auto index = selected_index();
+    if (!index)
+        show_status(QStringLiteral("Выберите команду"), Qt::red);
+    return index;
+}
+
+void CommandManager::select_row(int row)
+{
+    QListView* list = parent.ui->command_listbox;
+    list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+}
+
+void CommandManager::edit(QUndoCommand* edit)
+{
+    undo_stack.push(edit);
+}
+
+Command CommandManager::current_pose() const
+{
+    const ServoHandler& servos = *parent.servo_handler;
+    Command command;
+    for (std::size_t i = 0; i < command.angles.size(); ++i) {
+        command.angles[i] = servos.target_angles[i];
+        command.speeds[i] = servos.target_speeds[i];
+    }
+    return command;
+}
+
+void CommandManager::add_command()
+{
+    const int row = command_list.size();
+    edit(new InsertEdit(command_list, InsertEdit::Way::Insert, row, current_pose(),
+                        QStringLiteral("добавление команды %1").arg(row + 1)));
+    show_status(QStringLiteral("Добавлена команда %1").arg(row + 1));
+}
+
+void CommandManager::delete_command()
+{
+    const auto index = selected_index();
+    if (!index) {
+        show_status(QStringLiteral("Выберите команду для удаления"), Qt::red);
+        return;
+    }
+    edit(new InsertEdit(command_list, InsertEdit::Way::Erase, *index, {},
+                        QStringLiteral("удаление команды %1").arg(*index + 1)));
+    show_status(QStringLiteral("Удалена команда %1").arg(*index + 1));
+}
+
+void CommandManager::edit_selecting(QUndoCommand* change, int row, const QString& status)
+{
+    edit(change);
+    select_row(row);
+    show_status(status);
+}
+
+void CommandManager::insert_command()
+{
+    const auto index = chosen_index();
+    if (!index)
+        return;
+    const int n = *index + 1;
+    edit_selecting(new InsertEdit(command_list, InsertEdit::Way::Insert, *index, current_pose(),
+                                  QStringLiteral("вставка команды %1").arg(n)),
+                   *index, QStringLiteral("Вставлена команда %1").arg(n));
+}
+
+void CommandManager::duplicate_command()
+{
+    const auto index = chosen_index();
+    if (!index)
+        return;
+    const int n = *index + 1;
+    edit_selecting(new InsertEdit(command_list, InsertEdit::Way::Insert, *index + 1, command_list.at(*index),
+                                  QStringLiteral("копия команды %1").arg(n)),
+                   *index + 1, QStringLiteral("Добавлена копия команды %1").arg(n));
+}
+
+void CommandManager::replace_command()
+{
+    const auto index = chosen_index();
+    if (!index)
+        return;
+    Command changed = command_list.at(*index);
+    const Command pose = current_pose();
+    changed.angles = pose.angles;
+    changed.speeds = pose.speeds;
+    const int n = *index + 1;
+    edit_selecting(
+        new ReplaceEdit(command_list, *index, std::move(changed), QStringLiteral("изменение команды %1").arg(n)),
+        *index, QStringLiteral("Изменена команда %1").arg(n));
+}
+
+void CommandManager::go_to_pose()
+{
+    const auto index = chosen_index();
+    if (!index)
+        return;
+    const int n = *index + 1;
+    if (!parent.servo_handler->show_pose(command_list.at(*index))) {
+        show_status(QStringLiteral("Команда %1 вне диапазона слайдеров").arg(n), Qt::red);
+        return;
+    }
+    play_command(*index);
+    show_status(QStringLiteral("Установлена поза команды %1").arg(n));
+}
+
+void CommandManager::move_up()
+{
+    if (const auto index = chosen_index())
+        move_to(*index, *index - 1);
+}
+
+void CommandManager::move_down()
+{
+    if (const auto index = chosen_index())
+        move_to(*index, *index + 1);
+}
+
+void CommandManager::move_command(int from, int to)
+{
+    move_to(from, to);
+}
+
+void CommandManager::move_to(int from, int to)
+{
+    if (to < 0 || to >= command_list.size() || from < 0 || from >= command_list.size() || to == from)
+        return;
+    edit_selecting(new MoveEdit(command_list, from, to, QStringLiteral("перемещение команды %1").arg(from + 1)), to,
+                   QStringLiteral("Команда %1 перемещена на место %2").arg(from + 1).arg(to + 1));
+}
+
+void CommandManager::edit_hold_time()
+{
+    const auto index = chosen_index();
+    if (!index)
+        return;
+    const int n = *index + 1;
+    const std::optional<int> own = command_list.at(*index).delay;
+    const auto typed = parent.dialogs.ask_text(&parent, {QStringLiteral("Задержка после команды %1").arg(n),
+                                                         QStringLiteral("Задержка (мс), пусто — общая:"),
+                                                         own ? QString::number(*own) : QString()});
+    if (!typed)
+        return;
+    std::optional<int> hold;
+    if (!typed->trimmed().isEmpty()) {
+        hold = parse_delay(*typed);
+        if (!hold) {
+            parent.dialogs.error(&parent, QStringLiteral("Введите корректное значение задержки (положительное число)"));
+            return;
+        }
+    }
+    // The list may have changed while the box was open.
+    if (*index >= command_list.size())
+        return;
+    Command changed = command_list.at(*index);
+    changed.set_delay(hold);
+    if (!(changed == command_list.at(*index)))
+        edit(new ReplaceEdit(command_list, *index, std::move(changed), QStringLiteral("задержка команды %1").arg(n)));
+    select_row(*index);
+    if (hold)
+        show_status(QStringLiteral("Задержка после команды %1: %2 мс").arg(n).arg(*hold));
+    else
+        show_status(QStringLiteral("Задержка после команды %1 снята").arg(n));
+}
+
+void CommandManager::undo()
+{
+    if (!undo_stack.canUndo())
+        return;
+    const QString what = undo_stack.undoText();
+    undo_stack.undo();
+    show_status(QStringLiteral("Отменено: %1").arg(what));
+}
+
+void CommandManager::redo()
+{
+    if (!undo_stack.canRedo())
+        return;
+    const QString what = undo_stack.redoText();
+    undo_stack.redo();
+    show_status(QStringLiteral("Повторено: %1").arg(what));
+}
+
+bool CommandManager::has_unsaved_changes() const
+{
+    return !command_list.empty() && !undo_stack.isClean();
+}
+
+void CommandManager::update_command_listbox()
+{
+    parent.ui->command_model->rebuild();
+}
+
+void CommandManager::step_play()
+{
+    const auto index = selected_index();
+    if (!index) {
+        show_status(QStringLiteral("Выберите команду для воспроизведения"), Qt::red);
+        return;
+    }
+    play_command(*index);
+    show_status(QStringLiteral("Воспроизведена команда %1").arg(*index + 1));
+}
+
+bool CommandManager::play_command(int index, bool stop_at_failure)
+{
+    if (index < 0 || index >= command_list.size())
+        return true;
+    // A copy: a box opened by a send runs the event loop, and the list may change meanwhile.
+    const Command command = command_list.at(index);
+    ServoHandler& servos = *parent.servo_handler;
+    if (servos.sliders_follow_playback())
+        servos.follow_pose(command);
+    bool all_sent = true;
+    for (std::size_t i = 0; i < command.angles.size(); ++i) {
+        if (!servos.motion.move(static_cast<int>(i), command.angles[i], command.speeds[i])) {
+            all_sent = false;
+            if (stop_at_failure)
+                break;
+        }
+    }
+    return all_sent;
+}
+
+void CommandManager::auto_play()
+{
+    if (command_list.empty()) {
+        show_status(QStringLiteral("Нет команд для воспроизведения"), Qt::red);
+        return;
+    }
+    if (sequencer.running()) {
+        stop_auto_play();
+        return;
+    }
+    const auto delay = parse_delay(parent.ui->delay_entry->text());
+    if (!delay) {
+        parent.dialogs.error(&parent, QStringLiteral("Введите корректное значение задержки (положительное число)"));
+        return;
+    }
+    show_status(QStringLiteral("Автовоспроизведение запущено"));
+    sequencer.start(*delay);
+}
+
+void CommandManager::stop_auto_play()
+{
+    if (!sequencer.running())
+        return;
+    // A motion under way ends where it stands: the user asked the arm to stop.
+    stop_playback_silently();
+    show_status(QStringLiteral("Автовоспроизведение остановлено"));
+}
+
+void CommandManager::stop_playback_silently()
+{
+    sequencer.stop();
+    parent.servo_handler->motion.stop();
+    show_playing(-1);
+}
+
+void CommandManager::show_auto_play_step(int index, int count)
+{
+    show_playing(index);
+    show_status(QStringLiteral("Автовоспроизведение: команда %1/%2").arg(index + 1).arg(count));
+}
+
+bool CommandManager::save_commands()
+{
+    if (command_list.empty()) {
+        parent.dialogs.warning(&parent, QStringLiteral("Нет команд для сохранения"));
+        return false;
+    }
+    const QString path =
+        parent.dialogs.save_file_name(&parent, {QStringLiteral("json"), kFileFilters, kInitialFileName});
+    if (path.isEmpty())
+        return false;
+    try {
+        command_file::save(path, command_list.commands());
+    } catch (const std::exception& e) {
+        parent.dialogs.error(&parent, QStringLiteral("Не удалось сохранить файл: %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+    undo_stack.setClean();
+    show_status(QStringLiteral("Команды сохранены в %1").arg(QFileInfo(path).fileName()));
+    return true;
+}
+
+void CommandManager::load_commands()
+{
+    const QString path = parent.dialogs.open_file_name(&parent, {QString(), kFileFilters, kInitialFileName});
+    if (path.isEmpty())
+        return;
+    std::vector<Command> loaded;
+    try {
+        loaded = command_file::load(path);
+    } catch (const std::exception& e) {
+        parent.dialogs.error(&parent, QStringLiteral("Не удалось загрузить файл: %1").arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    edit(new LoadEdit(command_list, std::move(loaded), QStringLiteral("загрузка файла")));
+    undo_stack.setClean();
+    show_status(QStringLiteral("Загружено %1 команд из %2").arg(command_list.size()).arg(QFileInfo(path).fileName()));
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "logic/commands/Command.h"
+#include "logic/commands/CommandList.h"
+#include "logic/commands/DelayText.h"
+#include "logic/motion/PlaybackSequencer.h"
+
+#include <QString>
+#include <QUndoStack>
+
+#include <optional>
+
+class QColor;
+class QUndoCommand;
+class ServoControllerApp;
+
+// The recorded poses: adding, editing, deleting, playing one or all of them with a delay,
+// keeping them in command files, and undoing every change to the list.
+class CommandManager {
+public:
+    explicit CommandManager(ServoControllerApp& parent);
+
+    void add_command();
+    void delete_command();
+    void insert_command();
+    void duplicate_command();
+    void replace_command();
+    void go_to_pose();
+    void move_up();
+    void move_down();
+    // The entry dragged from `from` to end up at `to`.
+    void move_command(int from, int to);
+    void edit_hold_time();
+    void undo();
+    void redo();
+    void update_command_listbox();
+    void step_play();
+    // Sends the command's four servo lines; false when one was refused or failed, after which
+    // the rest are left unsent when `stop_at_failure`.
+    bool play_command(int index, bool stop_at_failure = false);
+    void auto_play();
+    void stop_auto_play();
+    // Ends a running automatic playback and any motion under way, where they stand and
+    // without a word in the status line (the firmware upload closes the port under them).
+    void stop_playback_silently();
+    // True once the list was written; false when the dialog was cancelled or the save failed.
+    bool save_commands();
+    void load_commands();
+
+    // Changes since the last save or load, undone ones aside, in a list with something in it.
+    bool has_unsaved_changes() const;
+
+    static std::optional<int> parse_delay(const QString& text) { return ::parse_delay(text); }
+
+    // The position the next step of automatic playback plays, and whether a run is going.
+    int play_index() const { return sequencer.play_index(); }
+    bool auto_play_running() const { return sequencer.running(); }
+
+    ServoControllerApp& parent;
+    CommandList command_list;
+    QUndoStack undo_stack;
+    PlaybackSequencer sequencer;
+
+private:
+    void show_auto_play_step(int index, int count);
+    void play_step(int index);
+    std::optional<int> own_hold_time(int index) const;
+    // The entry shown in bold as the one just played, or -1.
+    void show_playing(int row);
+    std::optional<int> selected_index() const;
+    // The selected row; with none, asks for one in red.
+    std::optional<int> chosen_index();
+    void select_row(int row);
+    void edit(QUndoCommand* edit);
+    // Makes the edit, then selects the row and reports.
+    void edit_selecting(QUndoCommand* change, int row, const QString& status);
+    Command current_pose() const;
+    void move_to(int from, int to);
+    void show_status(const QString& text);
+    void show_status(const QString& text, const QColor& color);
+};

@@ -1,0 +1,78 @@
+#include "gui/servo_manager/SerialHandler.h"
+
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/UIComponents.h"
+#include "gui/widgets/StatusLine.h"
+
+#include <QComboBox>
+
+SerialHandler::SerialHandler(ServoControllerApp& parent, PortLister list_ports)
+    : parent(parent), list_ports_(std::move(list_ports))
+{
+}
+
+QStringList SerialHandler::get_ports() const
+{
+    return list_ports_ ? list_ports_() : system_ports();
+}
+
+void SerialHandler::show_connection(const QString& text, const QColor& color)
+{
+    parent.ui->connection_label->show_text(text, color);
+}
+
+void SerialHandler::refresh_ports()
+{
+    QComboBox* ports = parent.ui->port_combobox;
+    ports->clear();
+    ports->addItems(get_ports());
+    if (ports->count() > 0) {
+        ports->setCurrentIndex(0);
+        show_connection(QStringLiteral("Список портов обновлен"), Qt::black);
+    } else {
+        ports->setCurrentIndex(-1); // shows the placeholder, which is no entry
+        show_connection(kPortPlaceholder, Qt::red);
+    }
+}
+
+void SerialHandler::connect_port()
+{
+    const QString port = parent.ui->port_combobox->currentText();
+    if (port.isEmpty() || port == kPortPlaceholder) {
+        show_connection(QStringLiteral("Порт не выбран"), Qt::red);
+        return;
+    }
+    QString error;
+    if (!ser.open(port, error)) {
+        show_connection(QStringLiteral("Ошибка подключения: %1").arg(error), Qt::red);
+        return;
+    }
+    show_connection(QStringLiteral("Подключено к %1").arg(port), Qt::darkGreen);
+}
+
+void SerialHandler::disconnect_port()
+{
+    if (!is_open())
+        return;
+    ser.close();
+    show_connection(QStringLiteral("Порт отключен"), Qt::black);
+}
+
+bool SerialHandler::reconnect_port(const QString& port)
+{
+    QString error;
+    if (!ser.open(port, error)) {
+        show_connection(QStringLiteral("Не удалось переподключиться"), Qt::red);
+        return false;
+    }
+    show_connection(QStringLiteral("Подключено к %1").arg(port), Qt::darkGreen);
+    return true;
+}
+
+bool SerialHandler::write_now(const QByteArray& bytes, QString& error)
+{
+    const SerialLink::WriteFailure failure = ser.write_now(bytes, error);
+    if (failure == SerialLink::WriteFailure::DeviceGone)
+        show_connection(QStringLiteral("Соединение потеряно: %1").arg(ser.port_name()), Qt::red);
+    return failure == SerialLink::WriteFailure::None;
+}

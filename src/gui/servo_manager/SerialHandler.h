@@ -1,0 +1,48 @@
+#pragma once
+
+#include "logic/link/SerialLink.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QColor;
+class ServoControllerApp;
+
+// Shown in the port list when no port is found; reading it counts as no port chosen.
+inline const QString kPortPlaceholder = QStringLiteral("Нет доступных портов");
+
+// The window's side of the serial link: the port list, the connect button and the
+// connection line. Every outcome goes to the connection line; nothing here opens a box.
+class SerialHandler {
+public:
+    SerialHandler(ServoControllerApp& parent, PortLister list_ports);
+
+    static QStringList system_ports() { return SerialLink::system_ports(); }
+    static PortLister listing_started_now(PortLister list_ports)
+    {
+        return SerialLink::listing_started_now(std::move(list_ports));
+    }
+    QStringList get_ports() const;
+
+    void refresh_ports();
+    void connect_port();
+    void disconnect_port();
+    bool reconnect_port(const QString& port);
+
+    bool has_connection() const { return ser.has_connection(); }
+    bool is_open() const { return ser.is_open(); }
+    // Writes on the held connection; a device gone away closes it, and the connection line
+    // says so.
+    bool write_now(const QByteArray& bytes, QString& error);
+
+    ServoControllerApp& parent;
+    // The held connection: none until the first successful open, then always the last
+    // one opened, open or closed.
+    SerialLink ser;
+
+private:
+    void show_connection(const QString& text, const QColor& color);
+
+    PortLister list_ports_;
+};

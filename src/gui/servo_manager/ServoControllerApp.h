@@ -1,0 +1,67 @@
+#pragma once
+
+#include "gui/servo_manager/SerialHandler.h"
+#include "gui/shell/UserDialogs.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class BoardManager;
+class CommandManager;
+class FirmwareUploader;
+class ServoHandler;
+class UIComponents;
+
+// The working window: board and port choice, the servo sliders, the command list,
+// the firmware upload and the help texts. It owns every handler for its whole life.
+//
+// Ownership: a servo manager window is always made with new and owns itself. Closing it
+// deletes it (its close hook hands it to deleteLater), so nobody else ever deletes it;
+// whoever keeps it, the registry included, keeps a QPointer that reads null afterwards.
+class ServoControllerApp : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit ServoControllerApp(UserDialogs& dialogs = UserDialogs::system(),
+                                PortLister list_ports = &SerialHandler::system_ports);
+    ~ServoControllerApp() override;
+
+    void show_program_info();
+    void show_license_info();
+    void show_license_gpl_info();
+    // How the servos and their supply are wired, from the program's own resources.
+    void show_wiring_info();
+    void on_close();
+
+    UserDialogs& dialogs;
+    std::unique_ptr<BoardManager> board_manager;
+    std::unique_ptr<SerialHandler> serial_handler;
+    std::unique_ptr<ServoHandler> servo_handler;
+    std::unique_ptr<CommandManager> command_manager;
+    std::unique_ptr<FirmwareUploader> firmware_uploader;
+    QString about_info;
+    QString lic_info;
+    QString lic_info_gpl;
+    std::unique_ptr<UIComponents> ui;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void stop_everything_pending();
+    void show_document(const QString& path, const QString& title, bool large, const QString& failure,
+                       const QString& picture = {});
+    void fill_lists(const QStringList& ports);
+    // Asks about unsaved changes to the command list; true when the window may go.
+    bool may_close();
+
+    bool close_bound_ = false;
+};
+
+// The servo manager started by itself: a configuration failure is reported on standard
+// error and in a box, and gives null.
+QPointer<ServoControllerApp> start_servo_manager(UserDialogs& dialogs,
+                                                 PortLister list_ports = &SerialHandler::system_ports);

@@ -1,0 +1,153 @@
+#include "gui/servo_manager/ServoHandler.h"
+
+#include "gui/servo_manager/SerialHandler.h"
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/UIComponents.h"
+#include "logic/base/UserSettings.h"
+#include "logic/link/ServoLine.h"
+
+#include <QLabel>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+// An Uno-class board restarts when its port opens and its boot loader may swallow what
+// arrives meanwhile; a line sent sooner after opening leaves the servo's position unknown.
+constexpr int kBoardRestartMs = 2000;
+
+const QString kSmoothMotionKey = QStringLiteral("playback/smooth_motion");
+const QString kSlidersFollowKey = QStringLiteral("playback/sliders_follow_playback");
+
+// A whole number the slider can take, or nothing.
+std::optional<int> slider_value(const QSlider& slider, const ServoValue& value)
+{
+    if (!value.is_number_integer())
+        return std::nullopt;
+    const auto number = value.get<std::int64_t>();
+    if (number < slider.minimum() || number > slider.maximum())
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
+} // namespace
+
+ServoHandler::ServoHandler(ServoControllerApp& parent)
+    : parent(parent), motion(parent.serial_handler->ser, kBoardRestartMs,
+                             [this](int servo_num, const ServoValue& angle, const ServoValue& speed) {
+                                 return send_servo_angle(servo_num, angle, speed);
+                             }),
+      sliders_follow_playback_(user_settings::flag(kSlidersFollowKey))
+{
+    motion.set_enabled(user_settings::flag(kSmoothMotionKey));
+}
+
+void ServoHandler::set_smooth_motion(bool on)
+{
+    motion.set_enabled(on);
+    user_settings::set_flag(kSmoothMotionKey, on);
+}
+
+void ServoHandler::set_sliders_follow_playback(bool on)
+{
+    sliders_follow_playback_ = on;
+    user_settings::set_flag(kSlidersFollowKey, on);
+}
+
+void ServoHandler::update_angle_slider(int num, double value)
+{
+    const int angle = static_cast<int>(std::trunc(value));
+    show_angle(num, angle);
+    motion.move(num, angle, target_speeds.at(num));
+}
+
+void ServoHandler::update_speed_slider(int num, double value)
+{
+    const int speed = static_cast<int>(std::trunc(value));
+    show_speed(num, speed);
+    motion.change_speed(num, target_angles.at(num), speed);
+}
+
+void ServoHandler::show_angle(int num, int angle)
+{
+    target_angles.at(num) = angle;
+    parent.ui->angle_labels.at(num)->setText(QStringLiteral("%1°").arg(angle));
+}
+
+void ServoHandler::show_speed(int num, int speed)
+{
+    target_speeds.at(num) = speed;
+    parent.ui->speed_labels.at(num)->setText(QStringLiteral("%1°/с").arg(speed));
+}
+
+bool ServoHandler::show_pose(const Command& command)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        if (!slider_value(*parent.ui->angle_sliders[i], command.angles[i]) ||
+            !slider_value(*parent.ui->speed_sliders[i], command.speeds[i]))
+            return false;
+    follow_pose(command);
+    return true;
+}
+
+void ServoHandler::follow_pose(const Command& command)
+{
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int num = static_cast<int>(i);
+        QSlider& angle_slider = *parent.ui->angle_sliders[i];
+        if (const auto angle = slider_value(angle_slider, command.angles[i])) {
+            const QSignalBlocker quiet(angle_slider);
+            angle_slider.setValue(*angle);
+            show_angle(num, *angle);
+        }
+        QSlider& speed_slider = *parent.ui->speed_sliders[i];
+        if (const auto speed = slider_value(speed_slider, command.speeds[i])) {
+            const QSignalBlocker quiet(speed_slider);
+            speed_slider.setValue(*speed);
+            show_speed(num, *speed);
+        }
+    }
+}
+
+bool ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, const ServoValue& speed)
+{
+    const SerialHandler& link = *parent.serial_handler;
+    if (!link.has_connection()) {
+        report_failure(QStringLiteral("Соединение с портом не установлено."));
+        return false;
+    }
+    if (!link.is_open()) {
+        report_failure(QStringLiteral("Порт закрыт для передачи сигнала."));
+        return false;
+    }
+    command_queue.push_back(::servo_line(servo_num, angle, speed));
+    return process_command_queue();
+}
+
+bool ServoHandler::process_command_queue()
+{
+    SerialHandler& link = *parent.serial_handler;
+    if (!link.is_open() || command_queue.empty())
+        return false;
+    const QByteArray bytes = command_queue.front().toUtf8();
+    command_queue.pop_front();
+    QString error;
+    if (link.write_now(bytes, error))
+        return true;
+    report_failure(QStringLiteral("Произошла ошибка при отправке данных: %1").arg(error));
+    return false;
+}
+
+void ServoHandler::report_failure(const QString& text)
+{
+    if (failure_box_open_)
+        return;
+    failure_box_open_ = true;
+    const auto reopen = qScopeGuard([this] { failure_box_open_ = false; });
+    parent.dialogs.error(&parent, text);
+}

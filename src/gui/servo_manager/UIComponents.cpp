@@ -1,0 +1,429 @@
+#include "gui/servo_manager/UIComponents.h"
+
+#include "gui/servo_manager/CommandManager.h"
+#include "gui/servo_manager/FirmwareUploader.h"
+#include "gui/servo_manager/SerialHandler.h"
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/ServoHandler.h"
+#include "gui/shell/WindowIcon.h"
+#include "gui/widgets/CommandListModel.h"
+#include "gui/widgets/CommandListView.h"
+#include "gui/widgets/GroupFrameStyle.h"
+#include "gui/widgets/StatusLine.h"
+#include "logic/base/Config.h"
+#include "logic/base/Guard.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+
+const std::array<QString, 4> kServoNames{QStringLiteral("Колонна"), QStringLiteral("Левое плечо"),
+                                         QStringLiteral("Правое плечо"), QStringLiteral("Захват")};
+
+int char_width(const QWidget* widget, int characters)
+{
+    return widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) * characters;
+}
+
+QGridLayout* panel_grid(QGroupBox* panel)
+{
+    auto* grid = new QGridLayout(panel);
+    // Five pixels left and right of every cell, two above and below.
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(4);
+    grid->setContentsMargins(10, 6, 10, 6);
+    return grid;
+}
+
+template <typename Handler>
+QPushButton* button(const QString& text, QWidget* parent, Handler handler)
+{
+    auto* push = new QPushButton(text, parent);
+    QObject::connect(push, &QPushButton::clicked, parent, guard([handler] { handler(); }));
+    return push;
+}
+
+// A button that runs an action. It shows the action's keys in its tooltip but carries none
+// itself: the keys belong to the action and work where its context says.
+QPushButton* action_button(const QString& text, QWidget* parent, QAction* action)
+{
+    auto* push = new QPushButton(text, parent);
+    push->setToolTip(QStringLiteral("%1 (%2)").arg(action->text().remove(QChar(0x2026)),
+                                                   action->shortcut().toString(QKeySequence::NativeText)));
+    QObject::connect(push, &QPushButton::clicked, action, &QAction::trigger);
+    return push;
+}
+
+template <typename Handler>
+QAction* make_action(QWidget* window, const QString& text, const QList<QKeySequence>& keys, Qt::ShortcutContext context,
+                     Handler handler)
+{
+    auto* action = new QAction(text, window);
+    action->setShortcuts(keys);
+    action->setShortcutContext(context);
+    QObject::connect(action, &QAction::triggered, window, guard([handler] { handler(); }));
+    return action;
+}
+
+} // namespace
+
+UIComponents::UIComponents(ServoControllerApp& parent)
+    : parent(parent), media_dir(config::get_path(QStringLiteral("images_dir")))
+{
+    init_ui();
+}
+
+void UIComponents::init_ui()
+{
+    parent.setWindowTitle(QStringLiteral("Менеджер Сервоприводов"));
+    parent.setFixedSize(910, 700);
+    set_window_icon(parent, media_dir);
+    create_actions();
+    create_menu();
+    create_motion_menu_entries();
+    create_main_interface();
+}
+
+void UIComponents::create_actions()
+{
+    ServoControllerApp* window = &parent;
+    CommandManager* commands = parent.command_manager.get();
+    const auto anywhere = Qt::WindowShortcut;
+    const auto in_list = Qt::WidgetShortcut;
+    Actions& a = actions;
+
+    a.load_commands = make_action(window, QStringLiteral("Загрузить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_O)},
+                                  anywhere, [commands] { commands->load_commands(); });
+    a.save_commands = make_action(window, QStringLiteral("Сохранить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
+                                  anywhere, [commands] { commands->save_commands(); });
+    a.close = make_action(window, QStringLiteral("Закрыть"), {QKeySequence(Qt::CTRL | Qt::Key_W)}, anywhere,
+                          [window] { window->close(); });
+    a.undo = make_action(window, QStringLiteral("Отменить"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, anywhere,
+                         [commands] { commands->undo(); });
+    a.redo = make_action(window, QStringLiteral("Повторить"),
+                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}, anywhere,
+                         [commands] { commands->redo(); });
+    a.undo->setEnabled(false);
+    a.redo->setEnabled(false);
+    QObject::connect(&commands->undo_stack, &QUndoStack::canUndoChanged, a.undo, &QAction::setEnabled);
+    QObject::connect(&commands->undo_stack, &QUndoStack::canRedoChanged, a.redo, &QAction::setEnabled);
+
+    a.add_command = make_action(window, QStringLiteral("Добавить команду"), {QKeySequence(Qt::Key_Insert)}, in_list,
+                                [commands] { commands->add_command(); });
+    a.insert_command =
+        make_action(window, QStringLiteral("Вставить текущую позу перед выбранной"),
+                    {QKeySequence(Qt::SHIFT | Qt::Key_Insert)}, in_list, [commands] { commands->insert_command(); });
+    a.duplicate_command = make_action(window, QStringLiteral("Дублировать"), {QKeySequence(Qt::CTRL | Qt::Key_D)},
+                                      in_list, [commands] { commands->duplicate_command(); });
+    a.replace_command =
+        make_action(window, QStringLiteral("Заменить текущей позой"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, in_list,
+                    [commands] { commands->replace_command(); });
+    a.go_to_pose = make_action(window, QStringLiteral("Перейти к позе"), {QKeySequence(Qt::CTRL | Qt::Key_G)}, in_list,
+                               [commands] { commands->go_to_pose(); });
+    a.move_up = make_action(window, QStringLiteral("Переместить вверх"), {QKeySequence(Qt::CTRL | Qt::Key_Up)}, in_list,
+                            [commands] { commands->move_up(); });
+    a.move_down = make_action(window, QStringLiteral("Переместить вниз"), {QKeySequence(Qt::CTRL | Qt::Key_Down)},
+                              in_list, [commands] { commands->move_down(); });
+    a.hold_time = make_action(window, QStringLiteral("Задержка после команды…"), {QKeySequence(Qt::CTRL | Qt::Key_T)},
+                              in_list, [commands] { commands->edit_hold_time(); });
+    a.delete_command = make_action(window, QStringLiteral("Удалить команду"), {QKeySequence(Qt::Key_Delete)}, in_list,
+                                   [commands] { commands->delete_command(); });
+
+    // Enter first, so that menus and tooltips name the key as the keyboard does.
+    a.play_selected = make_action(window, QStringLiteral("Воспроизвести выбранную"),
+                                  {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)}, in_list,
+                                  [commands] { commands->step_play(); });
+    a.auto_play = make_action(window, QStringLiteral("Автоматическое воспроизведение"), {QKeySequence(Qt::Key_F5)},
+                              anywhere, [commands] { commands->auto_play(); });
+    a.stop = make_action(window, QStringLiteral("Остановить"), {QKeySequence(Qt::Key_Escape)}, anywhere,
+                         [commands] { commands->stop_auto_play(); });
+    a.loop = make_action(window, QStringLiteral("Повторять по кругу"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, anywhere,
+                         [] {});
+    a.loop->setCheckable(true);
+    QObject::connect(a.loop, &QAction::toggled, window, [commands](bool on) { commands->sequencer.set_loop(on); });
+    a.context_menu = make_action(window, QString(), {QKeySequence(Qt::SHIFT | Qt::Key_F10)}, in_list,
+                                 [this] { static_cast<CommandListView*>(command_listbox)->request_menu_on_current(); });
+
+    // Window-wide keys work wherever the focus is in the window, menus or not.
+    window->addActions({a.load_commands, a.save_commands, a.close, a.undo, a.redo, a.auto_play, a.stop, a.loop});
+}
+
+QList<QAction*> UIComponents::list_actions() const
+{
+    const Actions& a = actions;
+    return {a.add_command, a.insert_command, a.duplicate_command, a.replace_command, a.go_to_pose,
+            a.move_up,     a.move_down,      a.hold_time,         a.delete_command};
+}
+
+void UIComponents::create_menu()
+{
+    QMenuBar* bar = parent.menuBar();
+    create_file_menu(bar);
+    create_edit_menu(bar);
+    create_playback_menu(bar);
+    create_help_menu(bar);
+}
+
+void UIComponents::create_file_menu(QMenuBar* bar)
+{
+    QMenu* file = bar->addMenu(QStringLiteral("Файл"));
+    file->addAction(actions.load_commands);
+    file->addAction(actions.save_commands);
+    file->addSeparator();
+    file->addAction(actions.close);
+}
+
+void UIComponents::create_edit_menu(QMenuBar* bar)
+{
+    QMenu* edit = bar->addMenu(QStringLiteral("Правка"));
+    edit->addAction(actions.undo);
+    edit->addAction(actions.redo);
+    edit->addSeparator();
+    edit->addActions(list_actions());
+}
+
+void UIComponents::create_playback_menu(QMenuBar* bar)
+{
+    playback_menu = bar->addMenu(QStringLiteral("Воспроизведение"));
+    playback_menu->addActions({actions.play_selected, actions.auto_play, actions.stop, actions.loop});
+}
+
+void UIComponents::create_help_menu(QMenuBar* bar)
+{
+    QMenu* help = bar->addMenu(QStringLiteral("Справка"));
+    ServoControllerApp* window = &parent;
+    QObject::connect(help->addAction(QStringLiteral("О программе")), &QAction::triggered, window,
+                     guard([window] { window->show_program_info(); }));
+    QObject::connect(help->addAction(QStringLiteral("Пользовательское соглашение")), &QAction::triggered, window,
+                     guard([window] { window->show_license_info(); }));
+    QObject::connect(help->addAction(QStringLiteral("LICENSE-GPL")), &QAction::triggered, window,
+                     guard([window] { window->show_license_gpl_info(); }));
+    QObject::connect(help->addAction(QStringLiteral("Схема подключения")), &QAction::triggered, window,
+                     guard([window] { window->show_wiring_info(); }));
+}
+
+void UIComponents::open_command_menu(const QModelIndex& entry, const QPoint& global_position)
+{
+    command_listbox->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect);
+    command_menu->popup(global_position);
+}
+
+namespace {
+
+template <typename Handler>
+QAction* checkable(QMenu* menu, const QString& text, bool checked, QObject* context, Handler handler)
+{
+    QAction* action = menu->addAction(text);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    QObject::connect(action, &QAction::toggled, context, [handler](bool on) { guarded([&] { handler(on); }); });
+    return action;
+}
+
+} // namespace
+
+void UIComponents::create_motion_menu_entries()
+{
+    QMenu* playback = playback_menu;
+    if (!playback->isEmpty())
+        playback->addSeparator();
+    ServoHandler* servos = parent.servo_handler.get();
+    smooth_motion_action = checkable(playback, QStringLiteral("Плавное движение"), servos->smooth_motion(), &parent,
+                                     [servos](bool on) { servos->set_smooth_motion(on); });
+    sliders_follow_action =
+        checkable(playback, QStringLiteral("Слайдеры следуют за воспроизведением"), servos->sliders_follow_playback(),
+                  &parent, [servos](bool on) { servos->set_sliders_follow_playback(on); });
+}
+
+QGroupBox* UIComponents::make_panel(const QString& title)
+{
+    auto* panel = new QGroupBox(title);
+    panel->setStyle(panel_style_);
+    return panel;
+}
+
+void UIComponents::create_main_interface()
+{
+    panel_style_ = new GroupFrameStyle(&parent);
+    auto* main_frame = new QWidget(&parent);
+    auto* layout = new QVBoxLayout(main_frame);
+    layout->setContentsMargins(15, 15, 15, 10);
+    layout->setSpacing(10);
+    create_connection_panel(layout);
+    create_servo_controls(layout);
+    create_commands_panel(layout);
+    message_label = new StatusLine(QString(), Qt::blue, main_frame);
+    layout->addWidget(message_label);
+    parent.setCentralWidget(main_frame);
+}
+
+void UIComponents::create_connection_panel(QVBoxLayout* main_frame)
+{
+    QGroupBox* panel = make_panel(QStringLiteral("Настройки подключения"));
+    auto* grid = panel_grid(panel);
+    ServoControllerApp* window = &parent;
+
+    grid->addWidget(new QLabel(QStringLiteral("Выберите плату:")), 0, 0, Qt::AlignLeft);
+    board_combobox = new QComboBox;
+    grid->addWidget(board_combobox, 0, 1);
+    grid->addWidget(
+        button(QStringLiteral("Загрузить прошивку"), panel, [window] { window->firmware_uploader->upload_firmware(); }),
+        0, 2, Qt::AlignCenter);
+
+    grid->addWidget(new QLabel(QStringLiteral("Выберите COM порт:")), 1, 0, Qt::AlignLeft);
+    port_combobox = new QComboBox;
+    port_combobox->setPlaceholderText(kPortPlaceholder);
+    grid->addWidget(port_combobox, 1, 1);
+    grid->addWidget(
+        button(QStringLiteral("Обновить порты"), panel, [window] { window->serial_handler->refresh_ports(); }), 1, 2,
+        Qt::AlignCenter);
+    grid->addWidget(button(QStringLiteral("Подключиться"), panel, [window] { window->serial_handler->connect_port(); }),
+                    1, 3, Qt::AlignCenter);
+
+    connection_label = new StatusLine(QStringLiteral("Нет соединения"), Qt::red);
+    grid->addWidget(connection_label, 2, 0, 1, 4, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+    main_frame->addWidget(panel);
+}
+
+void UIComponents::create_servo_controls(QVBoxLayout* main_frame)
+{
+    QGroupBox* panel = make_panel(QStringLiteral("Управление сервоприводами"));
+    auto* grid = panel_grid(panel);
+    grid->addWidget(new QLabel(QStringLiteral("Сервопривод")), 0, 0, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Угол поворота (0-180°)")), 0, 1, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Скорость (1-100°/с)")), 0, 2, Qt::AlignCenter);
+    for (int i = 0; i < 4; ++i)
+        add_servo_row(grid, i, kServoNames[static_cast<std::size_t>(i)]);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    main_frame->addWidget(panel);
+}
+
+namespace {
+
+// A slider over the cell's width with its value label under it at the right edge.
+QWidget* slider_cell(QSlider* slider, QLabel* value_label)
+{
+    auto* cell = new QWidget;
+    auto* layout = new QVBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(slider);
+    layout->addWidget(value_label, 0, Qt::AlignRight);
+    return cell;
+}
+
+QSlider* make_slider(int minimum, int maximum, int start)
+{
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setRange(minimum, maximum);
+    slider->setTickPosition(QSlider::NoTicks);
+    slider->setValue(start);
+    return slider;
+}
+
+QLabel* value_label(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setFixedWidth(char_width(label, 5) + 4);
+    return label;
+}
+
+} // namespace
+
+void UIComponents::add_servo_row(QGridLayout* grid, int index, const QString& name)
+{
+    const auto i = static_cast<std::size_t>(index);
+    const int row = index + 1;
+    grid->addWidget(new QLabel(name), row, 0, Qt::AlignLeft);
+
+    // Start positions are set before the sliders are bound, so building sends nothing.
+    angle_sliders[i] = make_slider(0, 180, 90);
+    angle_labels[i] = value_label(QStringLiteral("90°"));
+    grid->addWidget(slider_cell(angle_sliders[i], angle_labels[i]), row, 1);
+
+    speed_sliders[i] = make_slider(1, 100, 50);
+    speed_labels[i] = value_label(QStringLiteral("50°/с"));
+    grid->addWidget(slider_cell(speed_sliders[i], speed_labels[i]), row, 2);
+
+    ServoControllerApp* window = &parent;
+    QObject::connect(angle_sliders[i], &QSlider::valueChanged, window, [window, index](int value) {
+        guarded([&] { window->servo_handler->update_angle_slider(index, value); });
+    });
+    QObject::connect(speed_sliders[i], &QSlider::valueChanged, window, [window, index](int value) {
+        guarded([&] { window->servo_handler->update_speed_slider(index, value); });
+    });
+}
+
+void UIComponents::create_commands_panel(QVBoxLayout* main_frame)
+{
+    QGroupBox* panel = make_panel(QStringLiteral("Управление командами"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(10, 6, 10, 10);
+    CommandManager* commands = parent.command_manager.get();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    buttons->addWidget(action_button(QStringLiteral("Добавить команду"), panel, actions.add_command));
+    buttons->addWidget(action_button(QStringLiteral("Удалить команду"), panel, actions.delete_command));
+    buttons->addWidget(action_button(QStringLiteral("Пошаговое воспроизведение"), panel, actions.play_selected));
+    buttons->addWidget(action_button(QStringLiteral("Автоматическое воспроизведение"), panel, actions.auto_play));
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    auto* delay_row = new QHBoxLayout;
+    delay_row->setSpacing(4);
+    delay_row->addWidget(new QLabel(QStringLiteral("Задержка (мс):")));
+    delay_entry = new QLineEdit(QStringLiteral("500"));
+    delay_entry->setFixedWidth(char_width(delay_entry, 10) + 8);
+    delay_row->addSpacing(5);
+    delay_row->addWidget(delay_entry);
+    delay_row->addStretch(1);
+    delay_row->addWidget(action_button(QStringLiteral("Загрузить команды"), panel, actions.load_commands));
+    delay_row->addWidget(action_button(QStringLiteral("Сохранить команды"), panel, actions.save_commands));
+    layout->addLayout(delay_row);
+
+    auto* list = new CommandListView;
+    command_listbox = list;
+    command_model = new CommandListModel(commands->command_list, command_listbox);
+    command_model->move_requested = [commands](int from, int to) {
+        guarded([&] { commands->move_command(from, to); });
+    };
+    command_listbox->setModel(command_model);
+    command_listbox->setSelectionMode(QAbstractItemView::SingleSelection);
+    command_listbox->setDragDropMode(QAbstractItemView::InternalMove);
+    command_listbox->setDefaultDropAction(Qt::MoveAction);
+    command_listbox->setDropIndicatorShown(true);
+    command_listbox->addActions(list_actions());
+    command_listbox->addActions({actions.play_selected, actions.context_menu});
+    // A double click plays; `activated` would, on desktops where one click activates.
+    QObject::connect(command_listbox, &QAbstractItemView::doubleClicked, actions.play_selected, &QAction::trigger);
+    command_menu = new QMenu(command_listbox);
+    command_menu->addActions(list_actions());
+    command_menu->addSeparator();
+    command_menu->addAction(actions.play_selected);
+    QObject::connect(
+        list, &CommandListView::menu_requested, command_listbox,
+        [this](const QModelIndex& entry, const QPoint& at) { guarded([&] { open_command_menu(entry, at); }); });
+    command_listbox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    command_listbox->setUniformItemSizes(true);
+    command_listbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    command_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(command_listbox, 1);
+    main_frame->addWidget(panel, 1);
+}

@@ -1,0 +1,219 @@
+#include "logic/commands/CommandFile.h"
+
+#include "logic/base/WholeFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <charconv>
+#include <cstdint>
+#include <iterator>
+#include <string>
+
+namespace command_file {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+void append_number(std::string& out, const ServoValue& value)
+{
+    if (!value.is_number_integer()) {
+        out += value.dump(); // the shortest form that reads back the same, with a fraction
+        return;
+    }
+    char digits[24];
+    const std::to_chars_result end =
+        value.is_number_unsigned() ? std::to_chars(std::begin(digits), std::end(digits), value.get<std::uint64_t>())
+                                   : std::to_chars(std::begin(digits), std::end(digits), value.get<std::int64_t>());
+    out.append(digits, end.ptr);
+}
+
+void append_values(std::string& out, const char* key, const std::array<ServoValue, 4>& values)
+{
+    out += "        \"";
+    out += key;
+    out += "\": [\n";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        out += "            ";
+        append_number(out, values[i]);
+        out += i + 1 < values.size() ? ",\n" : "\n";
+    }
+    out += "        ]";
+}
+
+void append_delay(std::string& out, int delay)
+{
+    out += "        \"delay\": ";
+    out += std::to_string(delay);
+}
+
+// A member the program does not know, laid out as dump(4) lays it out two levels deep,
+// non-ASCII escaped so that the file stays ASCII.
+void append_other(std::string& out, const std::string& key, const Json& value)
+{
+    out += "        ";
+    out += Json(key).dump(-1, ' ', true);
+    out += ": ";
+    const std::string text = value.dump(4, ' ', true);
+    // A line break in the dump is always one of its own: strings have theirs escaped.
+    for (const char c : text) {
+        out += c;
+        if (c == '\n')
+            out += "        ";
+    }
+}
+
+void append_command(std::string& out, const Command& command)
+{
+    out += "    {\n";
+    if (command.members.is_null()) {
+        append_values(out, "angles", command.angles);
+        out += ",\n";
+        append_values(out, "speeds", command.speeds);
+        if (command.delay) {
+            out += ",\n";
+            append_delay(out, *command.delay);
+        }
+    } else {
+        bool first = true;
+        for (auto member = command.members.begin(); member != command.members.end(); ++member) {
+            if (!first)
+                out += ",\n";
+            first = false;
+            const std::string& key = member.key();
+            if (key == "angles")
+                append_values(out, "angles", command.angles);
+            else if (key == "speeds")
+                append_values(out, "speeds", command.speeds);
+            else if (key == "delay" && command.delay)
+                append_delay(out, *command.delay);
+            else
+                append_other(out, key, member.value());
+        }
+    }
+    out += "\n    }";
+}
+
+std::string element_name(std::size_t index)
+{
+    return "команда " + std::to_string(index + 1);
+}
+
+std::array<ServoValue, 4> values_of(const Json& element, const char* key, std::size_t index)
+{
+    const auto member = element.find(key);
+    if (member == element.end() || !member->is_array() || member->size() != 4)
+        throw FormatError(element_name(index) + ": нет массива " + key + " из 4 чисел");
+    std::array<ServoValue, 4> values;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Json& value = (*member)[i];
+        if (!value.is_number())
+            throw FormatError(element_name(index) + ": элемент " + std::to_string(i + 1) + " массива " + key +
+                              " не число");
+        values[i] = value;
+    }
+    return values;
+}
+
+Command command_of(const Json& element, std::size_t index)
+{
+    if (!element.is_object())
+        throw FormatError(element_name(index) + ": не объект JSON");
+    Command command{values_of(element, "angles", index), values_of(element, "speeds", index), std::nullopt, nullptr};
+    const auto delay = element.find("delay");
+    if (delay != element.end())
+        command.delay = hold_time_of(*delay);
+    if (!in_usual_layout(element, command.delay.has_value())) {
+        command.members = element;
+        command.members["angles"] = nullptr;
+        command.members["speeds"] = nullptr;
+        if (command.delay)
+            command.members["delay"] = nullptr;
+    }
+    return command;
+}
+
+} // namespace
+
+// Written out directly rather than through a JSON document: a list of 100,000 commands
+// saves several times faster. The layout is the one nlohmann/json's dump(4) gives.
+QByteArray to_text(const std::vector<Command>& commands)
+{
+    if (commands.empty())
+        return "[]";
+    std::string out;
+    out.reserve(commands.size() * 220);
+    out += "[\n";
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        append_command(out, commands[i]);
+        out += i + 1 < commands.size() ? ",\n" : "\n";
+    }
+    out += "]";
+    return QByteArray::fromStdString(out);
+}
+
+std::vector<Command> parse(const QByteArray& text)
+{
+    Json document;
+    try {
+        document = Json::parse(text.cbegin(), text.cend());
+    } catch (const Json::exception& e) {
+        throw FormatError(e.what());
+    }
+    if (!document.is_array())
+        throw FormatError("в файле должен быть массив команд JSON");
+    std::vector<Command> commands;
+    commands.reserve(document.size());
+    for (std::size_t index = 0; index < document.size(); ++index)
+        commands.push_back(command_of(document[index], index));
+    return commands;
+}
+
+namespace {
+
+void fail_with(const QFileDevice& file)
+{
+    throw std::runtime_error(file.errorString().toStdString());
+}
+
+// Unbuffered, because a buffered QFileDevice reports a short write at flush time as
+// success (seen with a full disk); the count that write() returns here is the truth.
+void write_whole(QFileDevice& file, const QByteArray& bytes)
+{
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text | QIODevice::Unbuffered))
+        fail_with(file);
+    if (file.write(bytes) != bytes.size()) {
+        if (file.error() == QFileDevice::NoError)
+            throw std::runtime_error("диск принял только часть файла (он заполнен?)");
+        fail_with(file);
+    }
+}
+
+} // namespace
+
+void save(const QString& path, const std::vector<Command>& commands)
+{
+    const QByteArray text = to_text(commands);
+    const QFileInfo target(path);
+    if (target.isDir())
+        throw std::runtime_error(path.toStdString() + " — это папка");
+    if (target.exists() && !target.isFile()) {
+        QFile device(path);
+        write_whole(device, text);
+        if (!device.flush())
+            fail_with(device);
+        return;
+    }
+    QSaveFile file(path);
+    write_whole(file, text);
+    if (!file.commit())
+        fail_with(file);
+}
+
+std::vector<Command> load(const QString& path)
+{
+    return parse(read_whole_file(path));
+}
+
+} // namespace command_file

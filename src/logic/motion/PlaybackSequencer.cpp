@@ -1,0 +1,76 @@
+#include "logic/motion/PlaybackSequencer.h"
+
+#include "logic/base/Guard.h"
+
+PlaybackSequencer::PlaybackSequencer(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks))
+{
+    timer_.setSingleShot(true);
+    // Playback pacing depends on it; a coarse timer may fire 5 % late.
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, [this] { guarded([this] { step(); }); });
+}
+
+void PlaybackSequencer::start(int delay)
+{
+    timer_.stop();
+    awaiting_motion_ = false;
+    running_ = true;
+    ++generation_;
+    delay_ = delay;
+    play_index_ = 0;
+    pass_ = 1;
+    step();
+}
+
+void PlaybackSequencer::stop()
+{
+    running_ = false;
+    ++generation_;
+    timer_.stop();
+    awaiting_motion_ = false;
+}
+
+void PlaybackSequencer::step()
+{
+    if (running_ && loop_ && play_index_ >= hooks_.count() && hooks_.count() > 0) {
+        play_index_ = 0;
+        emit pass_started(++pass_);
+    }
+    if (!running_ || play_index_ >= hooks_.count()) {
+        const bool ended_by_itself = running_;
+        running_ = false;
+        if (ended_by_itself)
+            emit finished();
+        return;
+    }
+    const int index = play_index_;
+    const unsigned run = generation_;
+    hooks_.play(index);
+    // A box opened by a send runs the event loop: the user may have stopped this run,
+    // or stopped it and started another, which now goes on by itself.
+    if (run != generation_)
+        return;
+    play_index_ = index + 1;
+    emit step_played(index, hooks_.count());
+    if (run != generation_)
+        return;
+    // Taken now: the list may change while the motion goes on.
+    const std::optional<int> own = hooks_.hold ? hooks_.hold(index) : std::nullopt;
+    wait_ = own.value_or(delay_);
+    awaiting_motion_ = hooks_.moving && hooks_.moving();
+    if (!awaiting_motion_)
+        hold();
+}
+
+void PlaybackSequencer::hold()
+{
+    timer_.start(wait_);
+}
+
+void PlaybackSequencer::motion_finished()
+{
+    if (!running_ || !awaiting_motion_)
+        return;
+    awaiting_motion_ = false;
+    hold();
+}

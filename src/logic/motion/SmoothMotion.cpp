@@ -1,0 +1,153 @@
+#include "logic/motion/SmoothMotion.h"
+
+#include "logic/base/Guard.h"
+#include "logic/link/SerialLink.h"
+
+#include <utility>
+#include <vector>
+
+SmoothMotion::SmoothMotion(const SerialLink& link, int settle_ms, Sender send, QObject* parent)
+    : QObject(parent), link_(link), settle_ms_(settle_ms), send_(std::move(send))
+{
+    for (int servo = 0; servo < MotionPlanner::kServos; ++servo) {
+        QTimer& timer = clock(servo);
+        // Four servos at ten bytes a line every 50 ms is 800 B/s, which 9600 baud (about
+        // 960 B/s) still carries; a shorter tick would queue lines behind each other.
+        timer.setInterval(MotionPlanner::kTickMs);
+        timer.setTimerType(Qt::PreciseTimer);
+        connect(&timer, &QTimer::timeout, this, [this, servo] { guarded([&] { tick(servo); }); });
+    }
+}
+
+QTimer& SmoothMotion::clock(int servo)
+{
+    return ticks_.at(static_cast<std::size_t>(servo));
+}
+
+void SmoothMotion::set_enabled(bool enabled)
+{
+    enabled_ = enabled;
+    if (enabled || !moving())
+        return;
+    std::vector<MotionPlanner::Line> targets;
+    for (int servo = 0; servo < MotionPlanner::kServos; ++servo)
+        if (const auto line = planner_.destination(servo))
+            targets.push_back(*line);
+    halt();
+    for (const MotionPlanner::Line& line : targets)
+        if (!send(line))
+            break;
+    note_rest();
+}
+
+bool SmoothMotion::start_known_now() const
+{
+    return link_.is_open() && link_.ms_since_open() >= settle_ms_;
+}
+
+bool SmoothMotion::forget_if_reopened()
+{
+    if (link_.connection_id() == connection_)
+        return false;
+    connection_ = link_.connection_id();
+    halt();
+    planner_.forget_positions();
+    note_rest();
+    return true;
+}
+
+bool SmoothMotion::send(const MotionPlanner::Line& line)
+{
+    if (!send_(line.servo + 1, line.angle, line.speed))
+        return false;
+    planner_.note_sent(line.servo, line.angle, start_known_now());
+    return true;
+}
+
+bool SmoothMotion::send_now(const MotionPlanner::Line& line)
+{
+    if (!send(line)) {
+        end_motion();
+        return false;
+    }
+    note_rest();
+    return true;
+}
+
+bool SmoothMotion::move(int servo, const ServoValue& angle, const ServoValue& speed)
+{
+    forget_if_reopened();
+    // Nothing moves on a port that is not open: the line is refused at once, as always.
+    if (!enabled_ || !link_.is_open())
+        return send_now({servo, angle, speed});
+    const unsigned long begun = planner_.motions_begun(servo);
+    if (const auto at_once = planner_.set_target(servo, angle, speed)) {
+        clock(servo).stop();
+        return send_now(*at_once);
+    }
+    if (!planner_.moving(servo))
+        clock(servo).stop();
+    else if (planner_.motions_begun(servo) != begun)
+        clock(servo).start(); // the first tick a whole tick after the target was set
+    note_rest();
+    return true;
+}
+
+bool SmoothMotion::change_speed(int servo, const ServoValue& angle, const ServoValue& speed)
+{
+    forget_if_reopened();
+    if (!enabled_ || !link_.is_open())
+        return send_now({servo, angle, speed});
+    const MotionPlanner::Line line = planner_.set_speed(servo, angle, speed);
+    // A moving servo keeps its clock: restarting it at every step of a dragged speed
+    // slider would hold the servo still for as long as the drag lasts.
+    if (!planner_.moving(servo))
+        clock(servo).stop();
+    else if (!clock(servo).isActive())
+        clock(servo).start();
+    return send_now(line);
+}
+
+void SmoothMotion::tick(int servo)
+{
+    // Opened again under a running motion: the board has restarted and its servos stand
+    // wherever it put them, so the rest of the motion would start from a guess.
+    if (forget_if_reopened())
+        return;
+    const auto line = planner_.tick(servo);
+    if (line && !send(*line)) {
+        // One report for a failed motion, not one a tick: the sender has shown it.
+        end_motion();
+        return;
+    }
+    if (!planner_.moving(servo))
+        clock(servo).stop();
+    note_rest();
+}
+
+void SmoothMotion::note_rest()
+{
+    const bool was_moving = std::exchange(was_moving_, moving());
+    if (was_moving && !was_moving_)
+        emit finished();
+}
+
+void SmoothMotion::halt()
+{
+    planner_.stop();
+    for (QTimer& timer : ticks_)
+        timer.stop();
+}
+
+void SmoothMotion::end_motion()
+{
+    halt();
+    emit send_failed();
+    note_rest();
+}
+
+void SmoothMotion::stop()
+{
+    halt();
+    was_moving_ = false;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "logic/motion/MotionPlanner.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+class SerialLink;
+
+// Drives the motion planner on the clock and hands its lines to a sender. Every servo
+// line to the board goes through here, smooth or not, so it always knows the last
+// angle each servo was sent on the current connection, and whether the board can have
+// missed it while restarting after the port was opened.
+class SmoothMotion : public QObject {
+    Q_OBJECT
+
+public:
+    // Sends one line; false when it was refused or failed (already reported by the sender).
+    using Sender = std::function<bool(int servo_num, const ServoValue& angle, const ServoValue& speed)>;
+
+    // Lines sent sooner than `settle_ms` after the port opened may be lost to a board that
+    // restarts on open (an Uno does for about two seconds), so they leave the start unknown.
+    SmoothMotion(const SerialLink& link, int settle_ms, Sender send, QObject* parent = nullptr);
+
+    // Off: every target goes out at once, exactly as without smooth motion. Turned off
+    // during a motion, each moving servo's target goes out at once.
+    void set_enabled(bool enabled);
+    bool enabled() const { return enabled_; }
+    // A board that does not restart on open (or a test) needs no wait.
+    void set_settle_ms(int settle_ms) { settle_ms_ = settle_ms; }
+    int settle_ms() const { return settle_ms_; }
+
+    // A new target for servo `servo` (0-based): moved smoothly when enabled and the start
+    // is known, else sent at once. False when a line sent at once was refused or failed.
+    bool move(int servo, const ServoValue& angle, const ServoValue& speed);
+    // The speed slider: retimes a moving servo, or sends its target with the new speed.
+    bool change_speed(int servo, const ServoValue& angle, const ServoValue& speed);
+
+    bool moving() const { return planner_.moving(); }
+    // Ends every motion where it stands, with no further line and no finished(): whoever
+    // stops it is not waiting for it.
+    void stop();
+
+signals:
+    // Every servo has come to rest: at its target, or where a failed send, a new
+    // connection or turning smooth motion off ended its motion.
+    void finished();
+    // A line of a motion was refused or failed (and reported), which ended every motion;
+    // finished() follows.
+    void send_failed();
+
+private:
+    bool send(const MotionPlanner::Line& line);
+    // Sends a line at once; a failure ends every motion.
+    bool send_now(const MotionPlanner::Line& line);
+    void tick(int servo);
+    // Ends every motion and stops the clocks.
+    void halt();
+    // Ends the motion after a failed send, telling whoever waits for it.
+    void end_motion();
+    // Emits finished() when the last motion has just ended.
+    void note_rest();
+    QTimer& clock(int servo);
+    bool start_known_now() const;
+    // True when the port was opened again since the last line: nothing is known then.
+    bool forget_if_reopened();
+
+    const SerialLink& link_;
+    int settle_ms_;
+    Sender send_;
+    bool enabled_ = false;
+    MotionPlanner planner_;
+    // One clock a servo, so that each motion's first tick comes a whole tick after its
+    // target was set, whatever the other servos are doing.
+    std::array<QTimer, MotionPlanner::kServos> ticks_;
+    quint64 connection_ = 0;
+    bool was_moving_ = false;
+};

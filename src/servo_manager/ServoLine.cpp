@@ -1,6 +1,0 @@
-#include "servo_manager/ServoLine.h"
-
-QString servo_line(int servo_num, const ServoValue& angle, const ServoValue& speed)
-{
-    return QStringLiteral("%1,%2,%3\n").arg(servo_num).arg(value_text(angle), value_text(speed));
-}

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "servo_manager/Command.h"
-
-#include <QString>
-
-// The line that carries one servo's target to the board: "{servo_num},{angle},{speed}"
-// and a line feed, ASCII.
-QString servo_line(int servo_num, const ServoValue& angle, const ServoValue& speed);

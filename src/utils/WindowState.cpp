@@ -1,7 +1,0 @@
-#include "utils/WindowState.h"
-
-WindowState& WindowState::instance()
-{
-    static WindowState registry;
-    return registry;
-}

@@ -1,0 +1,696 @@
+#include "TestSupport.h"
+
+#include "gui/servo_manager/CommandManager.h"
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/ServoHandler.h"
+#include "gui/servo_manager/UIComponents.h"
+#include "gui/widgets/CommandListModel.h"
+#include "gui/widgets/StatusLine.h"
+#include "logic/commands/CommandFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace test_support;
+
+namespace {
+
+struct Editor : WindowRig {
+    // Three poses whose servo 1 stands at 10, 20 and 30, then the sliders' targets at 99.
+    Editor()
+    {
+        for (int i = 1; i <= 3; ++i)
+            record({10 * i, 90, 90, 90}, {10 * i + 1, 50, 50, 50});
+        servos().target_angles = {99, 90, 90, 90};
+        servos().target_speeds = {98, 50, 50, 50};
+    }
+
+    // The list in short: servo 1's angle of each command, with "+hold" for a hold time.
+    QString list() const
+    {
+        QStringList shown;
+        for (const Command& command : commands().command_list.commands())
+            shown << QString::number(command.angles[0].get<int>()) +
+                         (command.delay ? QStringLiteral("+%1").arg(*command.delay) : QString());
+        return shown.join(' ');
+    }
+
+    QListView* view() const { return ui().command_listbox; }
+
+    // Right-clicks an entry, as the platform reports it to the list.
+    void right_click(int row) const
+    {
+        const QPoint at = view()->visualRect(view()->model()->index(row, 0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view()->viewport(), &event);
+    }
+
+    QStringList entry_texts(const QList<QAction*>& actions) const
+    {
+        QStringList texts;
+        for (const QAction* action : actions)
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    }
+};
+
+// Each edit by name, with what it needs beyond a selection.
+const std::map<QString, std::function<void(Editor&)>>& edits()
+{
+    static const std::map<QString, std::function<void(Editor&)>> table{
+        {"add", [](Editor& e) { e.commands().add_command(); }},
+        {"delete", [](Editor& e) { e.commands().delete_command(); }},
+        {"insert", [](Editor& e) { e.commands().insert_command(); }},
+        {"duplicate", [](Editor& e) { e.commands().duplicate_command(); }},
+        {"replace", [](Editor& e) { e.commands().replace_command(); }},
+        {"move up", [](Editor& e) { e.commands().move_up(); }},
+        {"move down", [](Editor& e) { e.commands().move_down(); }},
+        {"hold",
+         [](Editor& e) {
+             e.dialogs.text_answers << QStringLiteral("300");
+             e.commands().edit_hold_time();
+         }},
+        {"drag to the end",
+         [](Editor& e) {
+             auto* model = e.ui().command_model;
+             std::unique_ptr<QMimeData> dragged(model->mimeData({model->index(0)}));
+             QVERIFY(model->dropMimeData(dragged.get(), Qt::MoveAction, 3, 0, {}));
+         }},
+        {"drag upwards",
+         [](Editor& e) {
+             auto* model = e.ui().command_model;
+             QVERIFY(model->moveRows({}, 2, 1, {}, 0));
+         }},
+        {"load",
+         [](Editor& e) {
+             e.app.write(QStringLiteral("one.json"), R"([{"angles":[77,1,2,3],"speeds":[4,5,6,7]}])");
+             e.load_from(e.app.file(QStringLiteral("one.json")));
+         }},
+        {"go to pose", [](Editor& e) { e.commands().go_to_pose(); }},
+    };
+    return table;
+}
+
+} // namespace
+
+class CommandEditorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void each_edit_undoes_and_redoes_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("selected_after");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("add") << "add" << -1 << "10 20 30 99"
+                             << "Добавлена команда 4" << -1 << "добавление команды 4";
+        QTest::newRow("delete") << "delete" << 1 << "10 30"
+                                << "Удалена команда 2" << -1 << "удаление команды 2";
+        QTest::newRow("insert") << "insert" << 1 << "10 99 20 30"
+                                << "Вставлена команда 2" << 1 << "вставка команды 2";
+        QTest::newRow("duplicate") << "duplicate" << 1 << "10 20 20 30"
+                                   << "Добавлена копия команды 2" << 2 << "копия команды 2";
+        QTest::newRow("replace") << "replace" << 1 << "10 99 30"
+                                 << "Изменена команда 2" << 1 << "изменение команды 2";
+        QTest::newRow("move up") << "move up" << 1 << "20 10 30"
+                                 << "Команда 2 перемещена на место 1" << 0 << "перемещение команды 2";
+        QTest::newRow("move down") << "move down" << 1 << "10 30 20"
+                                   << "Команда 2 перемещена на место 3" << 2 << "перемещение команды 2";
+        QTest::newRow("hold time") << "hold" << 1 << "10 20+300 30"
+                                   << "Задержка после команды 2: 300 мс" << 1 << "задержка команды 2";
+        QTest::newRow("drag to the end") << "drag to the end" << -1 << "20 30 10"
+                                         << "Команда 1 перемещена на место 3" << 2 << "перемещение команды 1";
+        QTest::newRow("drag upwards") << "drag upwards" << -1 << "30 10 20"
+                                      << "Команда 3 перемещена на место 1" << 0 << "перемещение команды 3";
+        QTest::newRow("load") << "load" << 1 << "77"
+                              << "Загружено 1 команд из one.json" << -1 << "загрузка файла";
+    }
+
+    void each_edit_undoes_and_redoes()
+    {
+        QFETCH(QString, edit);
+        QFETCH(int, selected);
+        QFETCH(QString, after);
+        QFETCH(QString, status);
+        QFETCH(int, selected_after);
+        QFETCH(QString, what);
+        Editor editor;
+        if (selected >= 0)
+            editor.select(selected);
+        edits().at(edit)(editor);
+        QCOMPARE(editor.list(), after);
+        QCOMPARE(editor.status(), status);
+        QCOMPARE(editor.selected_row(), selected_after);
+        QCOMPARE(editor.entries().size(), editor.commands().command_list.size());
+
+        editor.commands().undo();
+        QCOMPARE(editor.list(), QStringLiteral("10 20 30"));
+        QCOMPARE(editor.status(), "Отменено: " + what);
+        QCOMPARE(editor.selected_row(), -1);
+        editor.commands().redo();
+        QCOMPARE(editor.list(), after);
+        QCOMPARE(editor.status(), "Повторено: " + what);
+        QCOMPARE(editor.selected_row(), -1);
+        QCOMPARE(editor.entries().size(), editor.commands().command_list.size());
+        QCOMPARE(editor.ui().message_label->color(), QColor(Qt::blue));
+    }
+
+    void the_undo_stack_goes_back_through_every_edit()
+    {
+        Editor editor;
+        editor.select(0);
+        editor.commands().duplicate_command(); // selects the copy, row 1
+        editor.commands().move_down();
+        editor.commands().delete_command();
+        QCOMPARE(editor.list(), QStringLiteral("10 20 30"));
+        for (const char* back : {"10 20 10 30", "10 10 20 30", "10 20 30", "10 20", "10", ""}) {
+            editor.commands().undo();
+            QCOMPARE(editor.list(), QString::fromLatin1(back));
+        }
+        QVERIFY(!editor.ui().actions.undo->isEnabled());
+        QVERIFY(editor.ui().actions.redo->isEnabled());
+        editor.commands().undo(); // nothing left: nothing changes
+        QCOMPARE(editor.status(), QStringLiteral("Отменено: добавление команды 1"));
+    }
+
+    void replacing_keeps_the_other_members()
+    {
+        Editor editor;
+        editor.app.write(QStringLiteral("named.json"),
+                         R"([{"name":"wave","angles":[1,2,3,4],"speeds":[5,6,7,8],"delay":300}])");
+        editor.load_from(editor.app.file(QStringLiteral("named.json")));
+        editor.select(0);
+        editor.commands().replace_command();
+        const Command& changed = editor.commands().command_list.at(0);
+        QVERIFY(changed.angles == (std::array<ServoValue, 4>{99, 90, 90, 90}));
+        QVERIFY(changed.speeds == (std::array<ServoValue, 4>{98, 50, 50, 50}));
+        QCOMPARE(changed.delay, std::optional<int>(300));
+        QCOMPARE(QString::fromStdString(changed.members.begin().key()), QStringLiteral("name"));
+    }
+
+    void an_action_without_a_selection_asks_for_one_data()
+    {
+        QTest::addColumn<QString>("edit");
+        for (const char* edit : {"insert", "duplicate", "replace", "move up", "move down", "hold", "go to pose"})
+            QTest::newRow(edit) << edit;
+    }
+
+    void an_action_without_a_selection_asks_for_one()
+    {
+        QFETCH(QString, edit);
+        Editor editor;
+        const int edits_before = editor.commands().undo_stack.count();
+        edits().at(edit)(editor);
+        QCOMPARE(editor.status(), QStringLiteral("Выберите команду"));
+        QCOMPARE(editor.ui().message_label->color(), QColor(Qt::red));
+        QCOMPARE(editor.list(), QStringLiteral("10 20 30"));
+        QCOMPARE(editor.commands().undo_stack.count(), edits_before);
+        QVERIFY(editor.dialogs.boxes.isEmpty());
+        QVERIFY(editor.dialogs.text_requests.isEmpty());
+    }
+
+    void a_move_past_the_end_changes_nothing_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("up from the top") << "move up" << 0;
+        QTest::newRow("down from the bottom") << "move down" << 2;
+        QTest::newRow("dropped beside itself") << "drop beside itself" << 2;
+    }
+
+    void a_move_past_the_end_changes_nothing()
+    {
+        QFETCH(QString, edit);
+        QFETCH(int, selected);
+        Editor editor;
+        editor.select(selected);
+        const QString status = editor.status();
+        const int edits_before = editor.commands().undo_stack.count();
+        if (edit == QLatin1String("drop beside itself")) {
+            // A drop right before or right after itself leaves the entry where it is.
+            QVERIFY(editor.ui().command_model->moveRows({}, 2, 1, {}, 2));
+            QVERIFY(editor.ui().command_model->moveRows({}, 2, 1, {}, 3));
+        } else {
+            edits().at(edit)(editor);
+        }
+        QCOMPARE(editor.list(), QStringLiteral("10 20 30"));
+        QCOMPARE(editor.status(), status);
+        QCOMPARE(editor.commands().undo_stack.count(), edits_before);
+        QCOMPARE(editor.selected_row(), selected);
+    }
+
+    void the_hold_time_box_asks_with_the_own_hold_time_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("new") << "250"
+                             << "10 20+250 30"
+                             << "Задержка после команды 2: 250 мс" << QString();
+        QTest::newRow("as the delay entry takes it") << " +1_000 "
+                                                     << "10 20+1000 30"
+                                                     << "Задержка после команды 2: 1000 мс" << QString();
+        QTest::newRow("empty removes it") << ""
+                                          << "10 20 30"
+                                          << "Задержка после команды 2 снята" << QString();
+        QTest::newRow("blank removes it") << "  "
+                                          << "10 20 30"
+                                          << "Задержка после команды 2 снята" << QString();
+        const QString refused = QStringLiteral("Введите корректное значение задержки (положительное число)");
+        for (const char* typed : {"0", "-5", "2.5", "300ms", "99999999999"})
+            QTest::newRow(typed) << typed << "10 20+300 30" << QString() << refused;
+    }
+
+    void the_hold_time_box_asks_with_the_own_hold_time()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        QFETCH(QString, status);
+        QFETCH(QString, box);
+        Editor editor;
+        editor.select(1);
+        edits().at("hold")(editor);
+        const QString before = editor.status();
+        editor.select(1);
+        editor.dialogs.text_answers << typed;
+        editor.commands().edit_hold_time();
+        const UserDialogs::TextRequest& asked = editor.dialogs.text_requests.value(1);
+        QCOMPARE(asked.title, QStringLiteral("Задержка после команды 2"));
+        QCOMPARE(asked.label, QStringLiteral("Задержка (мс), пусто — общая:"));
+        QCOMPARE(asked.text, QStringLiteral("300"));
+        QCOMPARE(editor.list(), after);
+        QCOMPARE(editor.dialogs.texts(), box.isEmpty() ? QStringList() : QStringList{box});
+        QCOMPARE(editor.status(), status.isEmpty() ? before : status);
+    }
+
+    void a_cancelled_hold_time_box_changes_nothing()
+    {
+        Editor editor;
+        editor.select(0);
+        editor.commands().edit_hold_time();
+        QCOMPARE(editor.dialogs.text_requests.value(0).text, QString());
+        QCOMPARE(editor.list(), QStringLiteral("10 20 30"));
+        QCOMPARE(editor.status(), QStringLiteral("Добавлена команда 3"));
+        QCOMPARE(editor.commands().undo_stack.count(), 3);
+    }
+
+    void going_to_a_pose_moves_the_sliders_and_sends_once()
+    {
+        Editor editor;
+        QVERIFY(editor.connect());
+        editor.select(1);
+        editor.commands().go_to_pose();
+        QCOMPARE(editor.pty.read_available(), QByteArray("1,20,21\n2,90,50\n3,90,50\n4,90,50\n"));
+        QCOMPARE(editor.ui().angle_sliders[0]->value(), 20);
+        QCOMPARE(editor.ui().speed_sliders[0]->value(), 21);
+        QCOMPARE(editor.ui().angle_labels[0]->text(), QStringLiteral("20°"));
+        QCOMPARE(editor.ui().speed_labels[0]->text(), QStringLiteral("21°/с"));
+        QCOMPARE(editor.servos().target_angles, (std::array<int, 4>{20, 90, 90, 90}));
+        QCOMPARE(editor.servos().target_speeds, (std::array<int, 4>{21, 50, 50, 50}));
+        QCOMPARE(editor.status(), QStringLiteral("Установлена поза команды 2"));
+        QCOMPARE(editor.commands().undo_stack.count(), 3); // not an edit of the list
+        // The sliders are bound as before: a move sends its own line again.
+        editor.ui().angle_sliders[0]->setValue(25);
+        QCOMPARE(editor.pty.read_available(100), QByteArray("1,25,21\n"));
+    }
+
+    void going_to_a_pose_without_a_connection_shows_the_refusals()
+    {
+        Editor editor;
+        editor.select(0);
+        editor.commands().go_to_pose();
+        QCOMPARE(editor.dialogs.texts(), QStringList(4, QStringLiteral("Соединение с портом не установлено.")));
+        QCOMPARE(editor.status(), QStringLiteral("Установлена поза команды 1"));
+        QCOMPARE(editor.ui().angle_sliders[0]->value(), 10);
+    }
+
+    void a_pose_the_sliders_cannot_show_is_refused_data()
+    {
+        QTest::addColumn<QByteArray>("pose");
+        QTest::newRow("fraction") << QByteArray(R"("angles":[90.5,90,90,90],"speeds":[50,50,50,50])");
+        QTest::newRow("whole but written with a fraction")
+            << QByteArray(R"("angles":[90.0,90,90,90],"speeds":[50,50,50,50])");
+        QTest::newRow("angle above 180") << QByteArray(R"("angles":[90,181,90,90],"speeds":[50,50,50,50])");
+        QTest::newRow("angle below 0") << QByteArray(R"("angles":[90,90,-1,90],"speeds":[50,50,50,50])");
+        QTest::newRow("speed 0") << QByteArray(R"("angles":[90,90,90,90],"speeds":[50,50,50,0])");
+        QTest::newRow("speed above 100") << QByteArray(R"("angles":[90,90,90,90],"speeds":[101,50,50,50])");
+        QTest::newRow("huge") << QByteArray(R"("angles":[18446744073709551615,90,90,90],"speeds":[50,50,50,50])");
+    }
+
+    void a_pose_the_sliders_cannot_show_is_refused()
+    {
+        QFETCH(QByteArray, pose);
+        Editor editor;
+        QVERIFY(editor.connect());
+        editor.app.write(QStringLiteral("odd.json"), "[{\"angles\":[1,2,3,4],\"speeds\":[5,6,7,8]},{" + pose + "}]");
+        editor.load_from(editor.app.file(QStringLiteral("odd.json")));
+        editor.select(1);
+        editor.commands().go_to_pose();
+        QCOMPARE(editor.status(), QStringLiteral("Команда 2 вне диапазона слайдеров"));
+        QCOMPARE(editor.ui().message_label->color(), QColor(Qt::red));
+        QCOMPARE(editor.pty.read_available(50), QByteArray());
+        QCOMPARE(editor.servos().target_angles, (std::array<int, 4>{99, 90, 90, 90}));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(editor.ui().angle_sliders[i]->value(), 90);
+    }
+
+    void the_menus_offer_every_action_with_its_keys()
+    {
+        Editor editor;
+        QStringList titles;
+        for (QAction* menu : editor.window->menuBar()->actions())
+            titles << menu->text();
+        QCOMPARE(titles, (QStringList{"Файл", "Правка", "Воспроизведение", "Справка"}));
+        const QList<QAction*> menus = editor.window->menuBar()->actions();
+        QStringList shown;
+        for (int i = 0; i < 3; ++i)
+            for (const QAction* entry : menus[i]->menu()->actions())
+                shown << (entry->isSeparator() ? QStringLiteral("-")
+                                               : entry->text() + " " + entry->shortcut().toString());
+        QCOMPARE(shown, (QStringList{"Загрузить команды… Ctrl+O",
+                                     "Сохранить команды… Ctrl+S",
+                                     "-",
+                                     "Закрыть Ctrl+W",
+                                     "Отменить Ctrl+Z",
+                                     "Повторить Ctrl+Shift+Z",
+                                     "-",
+                                     "Добавить команду Ins",
+                                     "Вставить текущую позу перед выбранной Shift+Ins",
+                                     "Дублировать Ctrl+D",
+                                     "Заменить текущей позой Ctrl+R",
+                                     "Перейти к позе Ctrl+G",
+                                     "Переместить вверх Ctrl+Up",
+                                     "Переместить вниз Ctrl+Down",
+                                     "Задержка после команды… Ctrl+T",
+                                     "Удалить команду Del",
+                                     "Воспроизвести выбранную Enter",
+                                     "Автоматическое воспроизведение F5",
+                                     "Остановить Esc",
+                                     "Повторять по кругу Ctrl+L",
+                                     "-",
+                                     "Плавное движение ",
+                                     "Слайдеры следуют за воспроизведением "}));
+        QVERIFY(editor.ui().actions.loop->isCheckable());
+        QVERIFY(!editor.ui().actions.loop->isChecked());
+        QCOMPARE(editor.ui().actions.redo->shortcuts().value(1), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    }
+
+    void the_buttons_show_their_keys_but_carry_none_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("add") << "Добавить команду"
+                             << "Ins";
+        QTest::newRow("delete") << "Удалить команду"
+                                << "Del";
+        QTest::newRow("step") << "Пошаговое воспроизведение"
+                              << "Enter";
+        QTest::newRow("auto") << "Автоматическое воспроизведение"
+                              << "F5";
+        QTest::newRow("load") << "Загрузить команды"
+                              << "Ctrl+O";
+        QTest::newRow("save") << "Сохранить команды"
+                              << "Ctrl+S";
+    }
+
+    void the_buttons_show_their_keys_but_carry_none()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, key);
+        Editor editor;
+        const QPushButton* push = find_by_text<QPushButton>(editor.window.get(), button);
+        QVERIFY(push);
+        QVERIFY2(push->toolTip().endsWith("(" + key + ")"), qPrintable(push->toolTip()));
+        QVERIFY(push->shortcut().isEmpty());
+        QVERIFY(push->actions().isEmpty());
+    }
+
+    void keys_on_the_list_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Ins") << int(Qt::Key_Insert) << 0 << "10 20 30 99"
+                             << "Добавлена команда 4";
+        QTest::newRow("Shift+Ins") << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << "10 99 20 30"
+                                   << "Вставлена команда 2";
+        QTest::newRow("Del") << int(Qt::Key_Delete) << 0 << "10 30"
+                             << "Удалена команда 2";
+        QTest::newRow("Ctrl+D") << int(Qt::Key_D) << int(Qt::ControlModifier) << "10 20 20 30"
+                                << "Добавлена копия команды 2";
+        QTest::newRow("Ctrl+R") << int(Qt::Key_R) << int(Qt::ControlModifier) << "10 99 30"
+                                << "Изменена команда 2";
+        QTest::newRow("Ctrl+G") << int(Qt::Key_G) << int(Qt::ControlModifier) << "10 20 30"
+                                << "Установлена поза команды 2";
+        QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << "20 10 30"
+                                 << "Команда 2 перемещена на место 1";
+        QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << "10 30 20"
+                                   << "Команда 2 перемещена на место 3";
+        QTest::newRow("Ctrl+T") << int(Qt::Key_T) << int(Qt::ControlModifier) << "10 20+300 30"
+                                << "Задержка после команды 2: 300 мс";
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << "10 20 30"
+                                << "Воспроизведена команда 2";
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "10 20 30"
+                               << "Воспроизведена команда 2";
+        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier) << "10 20"
+                                << "Отменено: добавление команды 3";
+    }
+
+    void keys_on_the_list()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, after);
+        QFETCH(QString, status);
+        Editor editor;
+        QVERIFY(editor.connect());
+        QVERIFY(editor.show_active());
+        editor.view()->setFocus();
+        editor.select(1);
+        editor.dialogs.text_answers << QStringLiteral("300");
+        QTest::keyClick(editor.view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(editor.list(), after);
+        QCOMPARE(editor.status(), status);
+        editor.pty.read_available();
+    }
+
+    void keys_in_the_delay_entry_edit_only_its_text_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Ins") << int(Qt::Key_Insert) << 0;
+        QTest::newRow("Del") << int(Qt::Key_Delete) << 0;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0;
+        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Y") << int(Qt::Key_Y) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+D") << int(Qt::Key_D) << int(Qt::ControlModifier);
+    }
+
+    void keys_in_the_delay_entry_edit_only_its_text()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Editor editor;
+        QVERIFY(editor.show_active());
+        editor.commands().undo(); // so that there is something to undo and to redo
+        editor.select(1);
+        QLineEdit* entry = editor.ui().delay_entry;
+        entry->setFocus();
+        QTest::keyClick(entry, Qt::Key_End);
+        QTest::keyClick(entry, Qt::Key_7);
+        QTest::keyClick(entry, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(editor.list(), QStringLiteral("10 20"));
+        QCOMPARE(editor.status(), QStringLiteral("Отменено: добавление команды 3"));
+        QVERIFY(editor.dialogs.boxes.isEmpty());
+        if (key == Qt::Key_Z && modifiers == Qt::ControlModifier)
+            QCOMPARE(entry->text(), QStringLiteral("500")); // the typing undone, not the list
+    }
+
+    void keys_anywhere_in_the_window()
+    {
+        Editor editor;
+        QVERIFY(editor.show_active());
+        QLineEdit* entry = editor.ui().delay_entry;
+        entry->setFocus();
+        QTest::keyClick(entry, Qt::Key_Escape); // no run: nothing happens
+        QCOMPARE(editor.status(), QStringLiteral("Добавлена команда 3"));
+        QTest::keyClick(entry, Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(editor.ui().actions.loop->isChecked());
+        QTest::keyClick(editor.view(), Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(!editor.ui().actions.loop->isChecked());
+        QTest::keyClick(editor.view(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor.status(), QStringLiteral("Отменено: добавление команды 3"));
+        QTest::keyClick(editor.ui().angle_sliders[0], Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(editor.status(), QStringLiteral("Повторено: добавление команды 3"));
+        QTest::keyClick(editor.ui().angle_sliders[0], Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(editor.dialogs.save_requests.size(), 1);
+        QTest::keyClick(entry, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(editor.dialogs.open_requests.size(), 1);
+        QTest::keyClick(entry, Qt::Key_F5); // not connected: the run's sends are refused
+        QCOMPARE(editor.dialogs.texts().value(0), QStringLiteral("Соединение с портом не установлено."));
+        QVERIFY(editor.commands().auto_play_running());
+        QTest::keyClick(editor.view(), Qt::Key_Escape);
+        QCOMPARE(editor.status(), QStringLiteral("Автовоспроизведение остановлено"));
+        QVERIFY(!editor.commands().auto_play_running());
+    }
+
+    void ctrl_w_closes_the_window_as_its_close_button_does()
+    {
+        Editor editor;
+        QVERIFY(editor.show_active());
+        editor.dialogs.close_answers << UserDialogs::CloseAnswer::Cancel;
+        QTest::keyClick(editor.view(), Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(editor.dialogs.close_questions, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor.window);
+        QTest::keyClick(editor.view(), Qt::Key_W, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!editor.window);
+    }
+
+    void the_context_menu_opens_on_an_entry_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("right click") << "mouse";
+        QTest::newRow("Menu key") << "menu key";
+        QTest::newRow("Shift+F10") << "shift f10";
+    }
+
+    void the_context_menu_opens_on_an_entry()
+    {
+        QFETCH(QString, how);
+        Editor editor;
+        QVERIFY(editor.show_active());
+        editor.view()->setFocus();
+        editor.select(0);
+        if (how == QLatin1String("mouse")) {
+            editor.right_click(2);
+        } else if (how == QLatin1String("menu key")) {
+            editor.select(2);
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+            QApplication::sendEvent(editor.view()->viewport(), &event);
+        } else {
+            editor.select(2);
+            QTest::keyClick(editor.view(), Qt::Key_F10, Qt::ShiftModifier);
+        }
+        QMenu* menu = editor.ui().command_menu;
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(editor.selected_row(), 2);
+        QCOMPARE(editor.entry_texts(menu->actions()),
+                 (QStringList{"Добавить команду", "Вставить текущую позу перед выбранной", "Дублировать",
+                              "Заменить текущей позой", "Перейти к позе", "Переместить вверх", "Переместить вниз",
+                              "Задержка после команды…", "Удалить команду", "-", "Воспроизвести выбранную"}));
+        menu->actions().value(2)->trigger(); // Дублировать
+        menu->close();
+        QCOMPARE(editor.list(), QStringLiteral("10 20 30 30"));
+    }
+
+    void a_right_click_beside_the_entries_opens_nothing()
+    {
+        Editor editor;
+        QVERIFY(editor.show_active());
+        const QPoint below(5, editor.view()->viewport()->height() - 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, below, editor.view()->viewport()->mapToGlobal(below));
+        QApplication::sendEvent(editor.view()->viewport(), &event);
+        QVERIFY(!editor.ui().command_menu->isVisible());
+    }
+
+    void a_double_click_plays_the_entry()
+    {
+        Editor editor;
+        QVERIFY(editor.connect());
+        QVERIFY(editor.show_active());
+        const QPoint at = editor.view()->visualRect(editor.view()->model()->index(2, 0)).center();
+        QTest::mouseClick(editor.view()->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(editor.pty.read_available(50), QByteArray()); // one click only selects
+        QTest::mouseDClick(editor.view()->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(editor.status(), QStringLiteral("Воспроизведена команда 3"));
+        QCOMPARE(editor.pty.read_available(), QByteArray("1,30,31\n2,90,50\n3,90,50\n4,90,50\n"));
+    }
+
+    void closing_asks_only_about_unsaved_changes_data()
+    {
+        QTest::addColumn<QString>("history");
+        QTest::addColumn<int>("answer"); // -1: no question expected
+        QTest::addColumn<bool>("closes");
+        const int save = int(UserDialogs::CloseAnswer::Save);
+        const int discard = int(UserDialogs::CloseAnswer::Discard);
+        const int cancel = int(UserDialogs::CloseAnswer::Cancel);
+        QTest::newRow("changed, discard") << "" << discard << true;
+        QTest::newRow("changed, cancel") << "" << cancel << false;
+        QTest::newRow("changed, save") << "" << save << true;
+        QTest::newRow("changed, save dialog cancelled") << "save cancelled" << save << false;
+        QTest::newRow("changed, save fails") << "save fails" << save << false;
+        QTest::newRow("saved") << "saved" << -1 << true;
+        QTest::newRow("saved, changed, undone") << "saved, changed, undone" << -1 << true;
+        QTest::newRow("saved, undone") << "saved, undone" << discard << true;
+        QTest::newRow("loaded") << "loaded" << -1 << true;
+        QTest::newRow("emptied") << "emptied" << -1 << true;
+    }
+
+    void closing_asks_only_about_unsaved_changes()
+    {
+        QFETCH(QString, history);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        Editor editor;
+        const QString file = editor.app.file(QStringLiteral("kept.json"));
+        if (history.startsWith(QLatin1String("saved")))
+            editor.save_to(file);
+        if (history == QLatin1String("saved, changed, undone")) {
+            editor.commands().add_command();
+            editor.commands().undo();
+        }
+        if (history == QLatin1String("saved, undone"))
+            editor.commands().undo();
+        if (history == QLatin1String("loaded")) {
+            editor.app.write(QStringLiteral("one.json"), R"([{"angles":[1,2,3,4],"speeds":[5,6,7,8]}])");
+            editor.load_from(editor.app.file(QStringLiteral("one.json")));
+        }
+        if (history == QLatin1String("emptied"))
+            for (int i = 0; i < 3; ++i) {
+                editor.select(0);
+                editor.commands().delete_command();
+            }
+        if (answer == int(UserDialogs::CloseAnswer::Save) && history.isEmpty())
+            editor.dialogs.save_answers << file;
+        if (history == QLatin1String("save fails"))
+            editor.dialogs.save_answers << editor.app.path(); // a folder
+        if (answer >= 0)
+            editor.dialogs.close_answers << UserDialogs::CloseAnswer(answer);
+        const qsizetype boxes_before = editor.dialogs.boxes.size();
+
+        editor.window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(editor.dialogs.close_questions, answer >= 0 ? 1 : 0);
+        QCOMPARE(!editor.window, closes);
+        if (answer == int(UserDialogs::CloseAnswer::Save) && history.isEmpty())
+            QCOMPARE(command_file::load(file).size(), std::size_t{3});
+        if (history == QLatin1String("save fails"))
+            QCOMPARE(editor.dialogs.boxes.size(), boxes_before + 1);
+    }
+};
+
+QTEST_MAIN(CommandEditorTest)
+#include "tst_command_editor.moc"

@@ -1,0 +1,429 @@
+#include "TestSupport.h"
+
+#include "gui/servo_manager/CommandManager.h"
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/ServoHandler.h"
+#include "gui/servo_manager/UIComponents.h"
+#include "gui/widgets/StatusLine.h"
+#include "logic/commands/CommandFile.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+
+#include <thread>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+using namespace test_support;
+
+namespace {
+
+const QByteArray kExample = "[\n"
+                            "    {\n"
+                            "        \"angles\": [\n"
+                            "            90,\n"
+                            "            45,\n"
+                            "            135,\n"
+                            "            0\n"
+                            "        ],\n"
+                            "        \"speeds\": [\n"
+                            "            50,\n"
+                            "            50,\n"
+                            "            20,\n"
+                            "            100\n"
+                            "        ]\n"
+                            "    }\n"
+                            "]";
+
+// No port: command files need none.
+struct Bench : WindowRig {
+    Bench() : WindowRig(Ports::None) {}
+};
+
+// Makes writes past `bytes` fail inside this scope, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        const rlimit limit{bytes, previous_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+
+private:
+    rlimit previous_{};
+};
+
+} // namespace
+
+class CommandFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void one_command_is_saved_as_the_sixteen_line_example()
+    {
+        Bench bench;
+        bench.record({90, 45, 135, 0}, {50, 50, 20, 100});
+        bench.save_to(bench.app.file(QStringLiteral("poses.json")));
+        const QByteArray saved = read_file(bench.app.file(QStringLiteral("poses.json")));
+        QCOMPARE(saved, kExample);
+        QCOMPARE(saved.size(), 203);
+        QCOMPARE(bench.status(), QStringLiteral("Команды сохранены в poses.json"));
+        QVERIFY(bench.dialogs.boxes.isEmpty());
+
+        const UserDialogs::FileRequest& request = bench.dialogs.save_requests.value(0);
+        QCOMPARE(request.default_suffix, QStringLiteral("json"));
+        QCOMPARE(request.name_filters, (QStringList{"JSON файлы (*.json)", "Все файлы (*.*)"}));
+        QCOMPARE(request.initial_name, QStringLiteral("commands.json"));
+    }
+
+    void the_file_dialogs_offer_json_first_and_add_the_extension()
+    {
+        QFileDialog dialog;
+        SystemDialogs::configure_file_dialog(
+            dialog, {QStringLiteral("json"), {"JSON файлы (*.json)", "Все файлы (*.*)"}, "commands.json"}, true);
+        QCOMPARE(dialog.defaultSuffix(), QStringLiteral("json"));
+        QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("JSON файлы (*.json)"));
+        QCOMPARE(dialog.nameFilters().size(), 2);
+    }
+
+    void each_further_command_adds_fourteen_lines()
+    {
+        std::vector<Command> commands(3);
+        for (Command& command : commands)
+            command = {{90, 90, 90, 90}, {50, 50, 50, 50}};
+        const QByteArray text = command_file::to_text(commands);
+        QCOMPARE(text.count('\n') + 1, 14 * 3 + 2);
+        QCOMPARE(text.count("    },\n"), 2);
+        QVERIFY(!text.endsWith('\n'));
+    }
+
+    void an_empty_list_is_not_saved()
+    {
+        Bench bench;
+        bench.commands().save_commands();
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QCOMPARE(bench.dialogs.boxes[0].title, QStringLiteral("Предупреждение"));
+        QCOMPARE(bench.dialogs.boxes[0].text, QStringLiteral("Нет команд для сохранения"));
+        QVERIFY(bench.dialogs.save_requests.isEmpty());
+    }
+
+    void cancelled_dialogs_change_nothing()
+    {
+        Bench bench;
+        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        bench.commands().save_commands();
+        bench.commands().load_commands();
+        QCOMPARE(bench.status(), QStringLiteral("Добавлена команда 1"));
+        QCOMPARE(bench.commands().command_list.size(), 1);
+        QVERIFY(bench.dialogs.boxes.isEmpty());
+        QCOMPARE(bench.dialogs.open_requests.value(0).initial_name, QStringLiteral("commands.json"));
+        QCOMPARE(bench.dialogs.open_requests.value(0).default_suffix, QString());
+    }
+
+    void a_saved_list_loads_back_the_same()
+    {
+        Bench bench;
+        bench.record({90, 45, 135, 0}, {50, 50, 20, 100});
+        bench.record({0, 180, 1, 2}, {1, 100, 3, 4});
+        const auto before = bench.commands().command_list.commands();
+        const QStringList shown = bench.entries();
+        bench.save_to(bench.app.file(QStringLiteral("two.json")));
+        bench.commands().command_list.assign({});
+        bench.load_from(bench.app.file(QStringLiteral("two.json")));
+        QVERIFY(bench.commands().command_list.commands() == before);
+        QCOMPARE(bench.entries(), shown);
+        QCOMPARE(bench.status(), QStringLiteral("Загружено 2 команд из two.json"));
+    }
+
+    void any_json_layout_loads_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("program's layout") << kExample;
+        QTest::newRow("one line") << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100]}])");
+        QTest::newRow("CR LF") << QByteArray(kExample).replace("\n", "\r\n");
+        QTest::newRow("byte-order mark, as some editors save") << "\xEF\xBB\xBF" + kExample;
+        QTest::newRow("members swapped") << QByteArray(R"([{"speeds":[50,50,20,100],"angles":[90,45,135,0]}])");
+    }
+
+    void any_json_layout_loads()
+    {
+        QFETCH(QByteArray, text);
+        Bench bench;
+        bench.app.write(QStringLiteral("in.json"), text);
+        bench.load_from(bench.app.file(QStringLiteral("in.json")));
+        QCOMPARE(bench.entries(), QStringList{"Команда 1: Углы [90, 45, 135, 0], Скорости [50, 50, 20, 100]"});
+        QCOMPARE(bench.status(), QStringLiteral("Загружено 1 команд из in.json"));
+    }
+
+    void an_empty_array_empties_the_list()
+    {
+        Bench bench;
+        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        bench.app.write(QStringLiteral("empty.json"), "[]");
+        bench.load_from(bench.app.file(QStringLiteral("empty.json")));
+        QVERIFY(bench.commands().command_list.empty());
+        QVERIFY(bench.entries().isEmpty());
+        QCOMPARE(bench.status(), QStringLiteral("Загружено 0 команд из empty.json"));
+    }
+
+    void loaded_numbers_are_kept_and_written_back_as_loaded()
+    {
+        Bench bench;
+        const QByteArray text = R"([{"angles":[90.0,45.5,-5,1000],"speeds":[1e2,0,50,12345678901234]}])";
+        bench.app.write(QStringLiteral("odd.json"), text);
+        bench.load_from(bench.app.file(QStringLiteral("odd.json")));
+        QCOMPARE(bench.entries(),
+                 QStringList{"Команда 1: Углы [90.0, 45.5, -5, 1000], Скорости [100.0, 0, 50, 12345678901234]"});
+        bench.save_to(bench.app.file(QStringLiteral("odd-again.json")));
+        const QByteArray saved = read_file(bench.app.file(QStringLiteral("odd-again.json")));
+        QVERIFY(saved.contains("            90.0,\n            45.5,\n            -5,\n            1000\n"));
+        QVERIFY(saved.contains("            100.0,\n            0,\n            50,\n            12345678901234\n"));
+    }
+
+    void files_in_the_dump_layout_round_trip_byte_for_byte_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("entry_end"); // how the list entry ends
+        const QString plain = QStringLiteral("Скорости [50, 50, 20, 100]");
+        QTest::newRow("hold time") << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":300}])")
+                                   << "Скорости [50, 50, 20, 100], задержка 300 мс";
+        QTest::newRow("longest hold time")
+            << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":2147483647}])")
+            << "Скорости [50, 50, 20, 100], задержка 2147483647 мс";
+        QTest::newRow("a name after, not ASCII")
+            << QByteArray("[{\"angles\":[90,45,135,0],\"speeds\":[50,50,20,100],\"name\":\"Взмах \\\"вверх\\\"\"}]")
+            << plain;
+        QTest::newRow("members before, nested")
+            << QByteArray(R"([{"name":"wave","meta":{"by":"other","tags":["a",1.5,null,true],"none":{},"nil":[]},)"
+                          R"("angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":250}])")
+            << "Скорости [50, 50, 20, 100], задержка 250 мс";
+        QTest::newRow("speeds before angles")
+            << QByteArray(R"([{"speeds":[50,50,20,100],"angles":[90,45,135,0]}])") << plain;
+        QTest::newRow("delay first") << QByteArray(R"([{"delay":40,"speeds":[50,50,20,100],"angles":[90,45,135,0]},)"
+                                                   R"({"angles":[90,45,135,0],"speeds":[50,50,20,100]}])")
+                                     << plain; // the second command's entry
+        for (const char* delay : {"0", "-5", "2.5", "300.0", "\"300\"", "2147483648", "null", "[300]"})
+            QTest::newRow(qPrintable(QStringLiteral("no hold time: %1").arg(delay)))
+                << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":)") + delay + "}]" << plain;
+    }
+
+    // The file written after a load is the file loaded, and the previous version of the
+    // program, which reads "angles" and "speeds" alone, still finds them in every command.
+    void files_in_the_dump_layout_round_trip_byte_for_byte()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, entry_end);
+        const QByteArray file =
+            QByteArray::fromStdString(nlohmann::ordered_json::parse(json.toStdString()).dump(4, ' ', true));
+        Bench bench;
+        bench.app.write(QStringLiteral("in.json"), file);
+        bench.load_from(bench.app.file(QStringLiteral("in.json")));
+        QVERIFY2(bench.dialogs.boxes.isEmpty(), qPrintable(bench.dialogs.texts().join('\n')));
+        QVERIFY2(bench.entries().constLast().endsWith(entry_end), qPrintable(bench.entries().constLast()));
+        bench.save_to(bench.app.file(QStringLiteral("out.json")));
+        const QByteArray saved = read_file(bench.app.file(QStringLiteral("out.json")));
+        QCOMPARE(saved, file);
+        QVERIFY(std::all_of(saved.cbegin(), saved.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+        for (const auto& command : nlohmann::json::parse(saved.toStdString()))
+            for (const char* key : {"angles", "speeds"}) {
+                QVERIFY(command.at(key).is_array() && command.at(key).size() == 4);
+                for (const auto& value : command.at(key))
+                    QVERIFY(value.is_number());
+            }
+    }
+
+    void a_hold_time_set_or_removed_keeps_the_other_members_data()
+    {
+        QTest::addColumn<QByteArray>("loaded");
+        QTest::addColumn<int>("hold"); // 0: removed
+        QTest::addColumn<QByteArray>("written");
+        const QByteArray pose = R"("angles":[1,2,3,4],"speeds":[5,6,7,8])";
+        QTest::newRow("set, right after speeds") << "[{\"name\":\"a\"," + pose + ",\"x\":1}]" << 300
+                                                 << "[{\"name\":\"a\"," + pose + ",\"delay\":300,\"x\":1}]";
+        QTest::newRow("changed in its place")
+            << "[{\"delay\":5," + pose + "}]" << 300 << "[{\"delay\":300," + pose + "}]";
+        QTest::newRow("removed") << "[{" + pose + ",\"delay\":5}]" << 0 << "[{" + pose + "}]";
+        QTest::newRow("removed, the others stay")
+            << "[{" + pose + ",\"delay\":5,\"x\":1}]" << 0 << "[{" + pose + ",\"x\":1}]";
+        QTest::newRow("one that was no hold time gives way")
+            << "[{" + pose + ",\"delay\":\"5\"}]" << 300 << "[{" + pose + ",\"delay\":300}]";
+        QTest::newRow("one that was no hold time is not removed")
+            << "[{" + pose + ",\"delay\":\"5\"}]" << 0 << "[{" + pose + ",\"delay\":\"5\"}]";
+    }
+
+    void a_hold_time_set_or_removed_keeps_the_other_members()
+    {
+        QFETCH(QByteArray, loaded);
+        QFETCH(int, hold);
+        QFETCH(QByteArray, written);
+        std::vector<Command> commands = command_file::parse(loaded);
+        commands[0].set_delay(hold > 0 ? std::optional<int>(hold) : std::nullopt);
+        const QByteArray text = command_file::to_text(commands);
+        QCOMPARE(text, QByteArray::fromStdString(nlohmann::ordered_json::parse(written.toStdString()).dump(4)));
+        // Read back, the command is the one edited: equal commands are written alike.
+        QVERIFY(command_file::parse(text) == commands);
+    }
+
+    void a_refused_file_leaves_the_list_as_it_was_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("syntax error") << QByteArray("[{\"angles\": [1,2,3,4],") << "parse error";
+        QTest::newRow("truncated") << kExample.left(100) << "parse error";
+        QTest::newRow("empty file") << QByteArray() << "parse error";
+        QTest::newRow("object") << QByteArray(R"({"angles": [1,2,3,4]})") << "в файле должен быть массив команд JSON";
+        QTest::newRow("number") << QByteArray("5") << "в файле должен быть массив команд JSON";
+        QTest::newRow("element not an object") << QByteArray("[[1,2,3,4]]") << "команда 1: не объект JSON";
+        QTest::newRow("speeds missing") << QByteArray(R"([{"angles": [1,2,3,4]}])")
+                                        << "команда 1: нет массива speeds из 4 чисел";
+        QTest::newRow("three angles") << QByteArray(R"([{"angles": [1,2,3], "speeds": [1,2,3,4]}])")
+                                      << "команда 1: нет массива angles из 4 чисел";
+        QTest::newRow("text in speeds")
+            << QByteArray(R"([{"angles":[1,2,3,4],"speeds":[1,2,3,4]},{"angles":[1,2,3,4],"speeds":[1,"x",3,4]}])")
+            << "команда 2: элемент 2 массива speeds не число";
+        QTest::newRow("deep nesting, unclosed") << QByteArray(100000, '[') << "parse error";
+        QTest::newRow("deep nesting, closed") << QByteArray(100000, '[') + QByteArray(100000, ']') << "команда 1";
+    }
+
+    void a_refused_file_leaves_the_list_as_it_was()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
+        Bench bench;
+        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        const QStringList shown = bench.entries();
+        bench.app.write(QStringLiteral("bad.json"), text);
+        bench.load_from(bench.app.file(QStringLiteral("bad.json")));
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        const QString box = bench.dialogs.boxes[0].text;
+        QVERIFY2(box.startsWith(QStringLiteral("Не удалось загрузить файл: ")), qPrintable(box));
+        QVERIFY2(box.contains(reason), qPrintable(box));
+        QCOMPARE(bench.commands().command_list.size(), 1);
+        QCOMPARE(bench.entries(), shown);
+        QCOMPARE(bench.status(), QStringLiteral("Добавлена команда 1"));
+    }
+
+    void a_huge_file_loads_whole()
+    {
+        Bench bench;
+        // About 100 MB: 2,100,000 commands on one line.
+        const QByteArray one = R"({"angles":[90,45,135,0],"speeds":[50,50,20,100]})";
+        QByteArray text;
+        text.reserve(one.size() * 2100000 + 2100000 + 2);
+        text += '[';
+        for (int i = 0; i < 2100000; ++i) {
+            if (i > 0)
+                text += ',';
+            text += one;
+        }
+        text += ']';
+        QVERIFY(text.size() > 100'000'000);
+        bench.app.write(QStringLiteral("huge.json"), text);
+        text.clear();
+        bench.load_from(bench.app.file(QStringLiteral("huge.json")));
+        QVERIFY(bench.dialogs.boxes.isEmpty());
+        QCOMPARE(bench.commands().command_list.size(), 2100000);
+        QCOMPARE(bench.status(), QStringLiteral("Загружено 2100000 команд из huge.json"));
+    }
+
+    void a_file_changed_while_it_is_read_is_loaded_whole_or_refused()
+    {
+        Bench bench;
+        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        const QString path = bench.app.file(QStringLiteral("moving.json"));
+        QVERIFY(mkfifo(qPrintable(path), 0600) == 0);
+        // The writer rewrites the file under the reader: the start of one list, then the
+        // end of another.
+        std::thread writer([path] {
+            QFile fifo(path);
+            fifo.open(QIODevice::WriteOnly);
+            fifo.write(kExample.left(120));
+            fifo.flush();
+            QThread::msleep(50);
+            fifo.write(R"("speeds": [1]}])");
+        });
+        bench.load_from(path);
+        writer.join();
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QVERIFY(bench.dialogs.boxes[0].text.startsWith(QStringLiteral("Не удалось загрузить файл: ")));
+        QCOMPARE(bench.commands().command_list.size(), 1);
+    }
+
+    void an_unreadable_path_gives_the_load_box()
+    {
+        Bench bench;
+        bench.load_from(bench.app.file(QStringLiteral("no-such.json")));
+        QVERIFY(bench.dialogs.texts().value(0).startsWith(QStringLiteral("Не удалось загрузить файл: ")));
+        bench.load_from(bench.app.path());
+        QCOMPARE(bench.dialogs.boxes.size(), 2);
+    }
+
+    void a_failed_save_leaves_the_previous_file_byte_for_byte()
+    {
+        Bench bench;
+        bench.app.write(QStringLiteral("keep.json"), kExample);
+        for (int i = 0; i < 20; ++i)
+            bench.record({i, i, i, i}, {1, 2, 3, 4});
+        {
+            const FileSizeLimit disk_full(100);
+            bench.save_to(bench.app.file(QStringLiteral("keep.json")));
+        }
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QVERIFY2(bench.dialogs.boxes[0].text.startsWith(QStringLiteral("Не удалось сохранить файл: ")),
+                 qPrintable(bench.dialogs.boxes[0].text));
+        QCOMPARE(read_file(bench.app.file(QStringLiteral("keep.json"))), kExample);
+        QCOMPARE(bench.status(), QStringLiteral("Добавлена команда 20"));
+        QCOMPARE(QDir(bench.app.path()).entryList({"keep.json*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"keep.json"});
+    }
+
+    void saving_onto_a_device_writes_it_and_never_replaces_it()
+    {
+        Bench bench;
+        // Private copies of /dev/full and /dev/null, so a fault here can't harm the real ones.
+        const QString full = bench.app.file(QStringLiteral("full"));
+        const QString null = bench.app.file(QStringLiteral("null"));
+        if (mknod(qPrintable(full), S_IFCHR | 0666, makedev(1, 7)) != 0 ||
+            mknod(qPrintable(null), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("making device nodes needs root");
+        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        bench.save_to(full);
+        QVERIFY(bench.dialogs.texts().value(0).startsWith(QStringLiteral("Не удалось сохранить файл: ")));
+        bench.save_to(null);
+        QCOMPARE(bench.status(), QStringLiteral("Команды сохранены в null"));
+        QVERIFY(!QFileInfo(full).isFile());
+        QVERIFY(!QFileInfo(null).isFile());
+    }
+
+    void a_save_into_a_read_only_folder_is_refused()
+    {
+        if (geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        Bench bench;
+        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        QDir().mkdir(bench.app.file(QStringLiteral("locked")));
+        bench.app.write(QStringLiteral("locked/keep.json"), kExample);
+        QFile::setPermissions(bench.app.file(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        bench.save_to(bench.app.file(QStringLiteral("locked/keep.json")));
+        QFile::setPermissions(bench.app.file(QStringLiteral("locked")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(bench.dialogs.texts().value(0).startsWith(QStringLiteral("Не удалось сохранить файл: ")));
+        QCOMPARE(read_file(bench.app.file(QStringLiteral("locked/keep.json"))), kExample);
+    }
+};
+
+QTEST_MAIN(CommandFileTest)
+#include "tst_command_file.moc"

@@ -1,0 +1,477 @@
+#include "TestSupport.h"
+
+#include "gui/servo_manager/CommandManager.h"
+#include "gui/servo_manager/SerialHandler.h"
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/ServoHandler.h"
+#include "gui/servo_manager/UIComponents.h"
+#include "gui/widgets/StatusLine.h"
+
+#include <QAction>
+#include <QFont>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QSlider>
+#include <QTest>
+
+using namespace test_support;
+
+namespace {
+
+struct Bench : WindowRig {
+    // Records three poses: servo 1 at 10, 20, 30 degrees with speeds 11, 21, 31.
+    void record_three() const
+    {
+        for (int i = 1; i <= 3; ++i)
+            record({10 * i, 90, 90, 90}, {10 * i + 1, 50, 50, 50});
+    }
+    static QByteArray lines_of(int i)
+    {
+        return QStringLiteral("1,%1,%2\n2,90,50\n3,90,50\n4,90,50\n").arg(10 * i).arg(10 * i + 1).toLatin1();
+    }
+    // Starts automatic playback with the delay entry holding `delay`.
+    void start_run(const QString& delay, bool loop = false) const
+    {
+        ui().delay_entry->setText(delay);
+        ui().actions.loop->setChecked(loop);
+        commands().auto_play();
+    }
+    // The rows the list box shows in bold.
+    QList<int> bold_rows() const
+    {
+        QList<int> rows;
+        const QAbstractItemModel* model = ui().command_listbox->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data(Qt::FontRole).value<QFont>().bold())
+                rows << row;
+        return rows;
+    }
+    // Collects what the run sends until it ends by itself; false if it has not in 5 s.
+    // Use it as QVERIFY(bench.run_ends(lines)).
+    [[nodiscard]] bool run_ends(QByteArray& lines)
+    {
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                lines += pty.read_available();
+                return !commands().auto_play_running();
+            },
+            5000);
+        lines += pty.read_available(20);
+        if (!ended)
+            qWarning("the run did not end");
+        return ended;
+    }
+};
+
+} // namespace
+
+class CommandListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void adding_records_a_copy_of_the_targets_and_sends_nothing()
+    {
+        Bench bench;
+        bench.window->servo_handler->update_angle_slider(1, 135); // refused: not connected
+        bench.dialogs.boxes.clear();
+        bench.commands().add_command();
+        QCOMPARE(bench.entries(), QStringList{"Команда 1: Углы [90, 135, 90, 90], Скорости [50, 50, 50, 50]"});
+        QCOMPARE(bench.status(), QStringLiteral("Добавлена команда 1"));
+        QCOMPARE(bench.ui().message_label->color(), QColor(Qt::blue));
+        QVERIFY(bench.dialogs.boxes.isEmpty());
+
+        bench.window->servo_handler->target_angles[1] = 10;
+        QVERIFY(bench.commands().command_list.at(0).angles[1] == ServoValue(135));
+    }
+
+    void deleting_removes_the_selected_command_and_renumbers()
+    {
+        Bench bench;
+        bench.record_three();
+        bench.select(1);
+        bench.commands().delete_command();
+        QCOMPARE(bench.entries(), (QStringList{"Команда 1: Углы [10, 90, 90, 90], Скорости [11, 50, 50, 50]",
+                                               "Команда 2: Углы [30, 90, 90, 90], Скорости [31, 50, 50, 50]"}));
+        QCOMPARE(bench.status(), QStringLiteral("Удалена команда 2"));
+        QVERIFY(!bench.has_selection());
+    }
+
+    void a_red_text_stays_red_for_later_texts()
+    {
+        Bench bench;
+        bench.commands().delete_command();
+        QCOMPARE(bench.status(), QStringLiteral("Выберите команду для удаления"));
+        QCOMPARE(bench.ui().message_label->color(), QColor(Qt::red));
+        bench.commands().add_command();
+        QCOMPARE(bench.status(), QStringLiteral("Добавлена команда 1"));
+        QCOMPARE(bench.ui().message_label->color(), QColor(Qt::red));
+    }
+
+    void step_play_sends_the_selected_command_and_keeps_the_sliders()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        bench.select(2);
+        bench.commands().step_play();
+        QCOMPARE(bench.pty.read_available(), Bench::lines_of(3));
+        QCOMPARE(bench.status(), QStringLiteral("Воспроизведена команда 3"));
+        QVERIFY(bench.has_selection());
+        QCOMPARE(bench.ui().angle_sliders[0]->value(), 90);
+        QCOMPARE(bench.ui().angle_labels[0]->text(), QStringLiteral("90°"));
+        QCOMPARE(bench.window->servo_handler->target_angles[0], 30);
+    }
+
+    void step_play_without_a_connection_opens_four_boxes_then_reports()
+    {
+        Bench bench;
+        bench.commands().add_command();
+        bench.select(0);
+        bench.commands().step_play();
+        QCOMPARE(bench.dialogs.texts(), QStringList(4, QStringLiteral("Соединение с портом не установлено.")));
+        QCOMPARE(bench.status(), QStringLiteral("Воспроизведена команда 1"));
+    }
+
+    void step_play_without_a_selection_asks_for_one()
+    {
+        Bench bench;
+        bench.commands().add_command();
+        bench.commands().step_play();
+        QCOMPARE(bench.status(), QStringLiteral("Выберите команду для воспроизведения"));
+        QCOMPARE(bench.ui().message_label->color(), QColor(Qt::red));
+    }
+
+    void delay_texts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("delay"); // 0: refused
+        QTest::newRow("plain") << "500" << 500;
+        QTest::newRow("spaces around") << " 250 " << 250;
+        QTest::newRow("tab and newline") << "\t250\n" << 250;
+        QTest::newRow("plus sign") << "+100" << 100;
+        QTest::newRow("leading zero") << "0100" << 100;
+        QTest::newRow("group separator") << "1_000" << 1000;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("negative") << "-5" << 0;
+        QTest::newRow("minus zero") << "-0" << 0;
+        QTest::newRow("fraction") << "2.5" << 0;
+        QTest::newRow("unit") << "500ms" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("blank") << "   " << 0;
+        QTest::newRow("double underscore") << "1__0" << 0;
+        QTest::newRow("leading underscore") << "_1" << 0;
+        QTest::newRow("trailing underscore") << "1_" << 0;
+        QTest::newRow("sign alone") << "+" << 0;
+        QTest::newRow("inner space") << "1 0" << 0;
+        QTest::newRow("exponent") << "1e3" << 0;
+        QTest::newRow("beyond the timer") << "99999999999" << 0;
+    }
+
+    void delay_texts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, delay);
+        QCOMPARE(CommandManager::parse_delay(text).value_or(0), delay);
+    }
+
+    void a_refused_delay_gives_the_box_and_starts_nothing()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.commands().add_command();
+        bench.ui().delay_entry->setText(QStringLiteral("2.5"));
+        bench.commands().auto_play();
+        QCOMPARE(bench.dialogs.texts(), QStringList{"Введите корректное значение задержки (положительное число)"});
+        QVERIFY(!bench.commands().auto_play_running());
+        QCOMPARE(bench.pty.read_available(20), QByteArray());
+    }
+
+    void automatic_playback_of_an_empty_list_is_refused_whatever_the_delay()
+    {
+        Bench bench;
+        bench.ui().delay_entry->setText(QStringLiteral("junk"));
+        bench.commands().auto_play();
+        QCOMPARE(bench.status(), QStringLiteral("Нет команд для воспроизведения"));
+        QCOMPARE(bench.ui().message_label->color(), QColor(Qt::red));
+        QVERIFY(bench.dialogs.boxes.isEmpty());
+    }
+
+    void a_run_plays_each_command_once_then_ends_silently()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        bench.ui().delay_entry->setText(QStringLiteral("400"));
+        bench.commands().auto_play();
+        // The first command goes out at once, before any event.
+        QCOMPARE(bench.pty.read_available(), Bench::lines_of(1));
+        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 1/3"));
+        QCOMPARE(bench.commands().play_index(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(bench.commands().play_index(), 2, 3000);
+        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 2/3"));
+        QTRY_COMPARE_WITH_TIMEOUT(bench.commands().play_index(), 3, 3000);
+        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
+        QVERIFY(bench.commands().auto_play_running()); // for one more delay
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.commands().auto_play_running(), 3000);
+        QCOMPARE(bench.pty.read_available(), Bench::lines_of(2) + Bench::lines_of(3));
+        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
+        QVERIFY(!bench.commands().sequencer.waiting());
+    }
+
+    void stopping_a_run_sends_nothing_more()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        bench.ui().delay_entry->setText(QStringLiteral("30"));
+        bench.commands().auto_play();
+        bench.commands().auto_play();
+        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение остановлено"));
+        QVERIFY(!bench.commands().auto_play_running());
+        QVERIFY(!bench.commands().sequencer.waiting());
+        QTest::qWait(100);
+        QCOMPARE(bench.pty.read_available(), Bench::lines_of(1));
+    }
+
+    void a_restart_within_one_delay_runs_a_single_chain()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        bench.ui().delay_entry->setText(QStringLiteral("400"));
+        bench.commands().auto_play();
+        bench.commands().auto_play();
+        bench.commands().auto_play();
+        QCOMPARE(bench.pty.read_available(), Bench::lines_of(1) + Bench::lines_of(1));
+        QTRY_COMPARE_WITH_TIMEOUT(bench.commands().play_index(), 2, 2000);
+        QCOMPARE(bench.pty.read_available(), Bench::lines_of(2));
+        // A second chain left behind by the stop would play command 3 right away.
+        QTest::qWait(100);
+        QCOMPARE(bench.commands().play_index(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.commands().auto_play_running(), 3000);
+        QCOMPARE(bench.pty.read_available(), Bench::lines_of(3));
+    }
+
+    void commands_added_during_a_run_are_played_when_reached()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.commands().add_command();
+        bench.ui().delay_entry->setText(QStringLiteral("20"));
+        bench.commands().auto_play();
+        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 1/1"));
+        bench.window->servo_handler->target_angles[0] = 10;
+        bench.window->servo_handler->target_speeds[0] = 11;
+        bench.commands().add_command();
+        QTRY_COMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 2/2"));
+        QTRY_VERIFY(!bench.commands().auto_play_running());
+        bench.pty.read_available();
+    }
+
+    void a_stop_and_start_during_a_send_box_leaves_the_new_run_alone()
+    {
+        Bench bench;
+        bench.record_three(); // not connected: every send opens a box
+        bench.ui().delay_entry->setText(QStringLiteral("20"));
+        int boxes = 0;
+        bench.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
+            if (++boxes == 1) { // the user stops and restarts while the first box is open
+                bench.commands().auto_play();
+                bench.commands().auto_play();
+            }
+        };
+        bench.commands().auto_play();
+        QCOMPARE(bench.commands().play_index(), 1);
+        QTRY_VERIFY(!bench.commands().auto_play_running());
+        // The first box, its command's three other sends, then commands 2 and 3 once each:
+        // the restarted run's first sends came while a box was open and stacked none on it.
+        QCOMPARE(boxes, 1 + 3 + 4 + 4);
+        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
+    }
+
+    void a_window_closed_during_a_run_is_not_touched_afterwards()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        bench.ui().delay_entry->setText(QStringLiteral("10"));
+        bench.commands().auto_play();
+        bench.window->show();
+        close_window(bench.window.get());
+        QVERIFY(!bench.window);
+        QTest::qWait(50);
+        QCOMPARE(bench.pty.read_available(), Bench::lines_of(1));
+    }
+
+    void own_hold_times_pace_the_run_data()
+    {
+        QTest::addColumn<QList<int>>("holds"); // 0: none of its own
+        QTest::addColumn<int>("played");       // commands played before the run waits a minute
+        QTest::newRow("all their own") << QList<int>{5, 5, 5} << 3;
+        QTest::newRow("the second without") << QList<int>{5, 0, 5} << 2;
+        QTest::newRow("the first without") << QList<int>{0, 5, 5} << 1;
+    }
+
+    // The delay entry says a minute: a run that goes on sooner waited the own hold times.
+    void own_hold_times_pace_the_run()
+    {
+        QFETCH(QList<int>, holds);
+        QFETCH(int, played);
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        for (int i = 0; i < 3; ++i)
+            if (holds[i] > 0)
+                bench.commands().command_list.set_hold(i, holds[i]);
+        bench.start_run(QStringLiteral("60000"));
+        QByteArray expected;
+        for (int i = 1; i <= played; ++i)
+            expected += Bench::lines_of(i);
+        QByteArray lines;
+        QTRY_COMPARE_WITH_TIMEOUT((lines += bench.pty.read_available(), lines), expected, 5000);
+        if (played == 3) {
+            QTRY_VERIFY_WITH_TIMEOUT(!bench.commands().auto_play_running(), 5000);
+        } else {
+            QTest::qWait(100);
+            QCOMPARE(bench.pty.read_available(), QByteArray());
+            QVERIFY(bench.commands().auto_play_running());
+            bench.commands().stop_auto_play();
+        }
+    }
+
+    void a_loop_goes_round_until_it_is_stopped()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        bench.commands().command_list.set_hold(2, 1);
+        bench.ui().delay_entry->setText(QStringLiteral("1"));
+        QVERIFY(!bench.ui().actions.loop->isChecked());
+        bench.ui().actions.loop->trigger();
+        bench.commands().auto_play();
+        QByteArray lines;
+        QTRY_VERIFY_WITH_TIMEOUT((lines += bench.pty.read_available(), bench.commands().sequencer.pass() >= 3), 5000);
+        bench.ui().actions.stop->trigger();
+        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение остановлено"));
+        QVERIFY(!bench.commands().auto_play_running());
+        lines += bench.pty.read_available(20);
+        const int passes = bench.commands().sequencer.pass();
+        // Whole passes in order, and the last one begun up to where it was stopped.
+        const QByteArray pass = Bench::lines_of(1) + Bench::lines_of(2) + Bench::lines_of(3);
+        QVERIFY2(lines.size() > (passes - 1) * pass.size(), lines.constData());
+        QCOMPARE(lines.left((passes - 1) * pass.size()), pass.repeated(passes - 1));
+        QVERIFY(pass.startsWith(lines.mid((passes - 1) * pass.size())));
+        QCOMPARE(lines.count(Bench::lines_of(1)), passes);
+    }
+
+    void a_loop_turned_off_ends_after_the_last_command()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        bench.start_run(QStringLiteral("1"), true);
+        QTRY_VERIFY_WITH_TIMEOUT(bench.commands().sequencer.pass() >= 2, 5000);
+        bench.ui().actions.loop->setChecked(false);
+        const int passes = bench.commands().sequencer.pass();
+        QByteArray lines;
+        QVERIFY(bench.run_ends(lines));
+        QCOMPARE(bench.commands().sequencer.pass(), passes);
+        QVERIFY(lines.endsWith(Bench::lines_of(3)));
+        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
+    }
+
+    void a_loop_stops_at_the_first_send_that_does_not_go_data()
+    {
+        QTest::addColumn<bool>("connected_once");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("never connected") << false << "Соединение с портом не установлено.";
+        QTest::newRow("port closed") << true << "Порт закрыт для передачи сигнала.";
+    }
+
+    void a_loop_stops_at_the_first_send_that_does_not_go()
+    {
+        QFETCH(bool, connected_once);
+        QFETCH(QString, box);
+        Bench bench;
+        if (connected_once) {
+            QVERIFY(bench.connect());
+            bench.link().disconnect_port();
+        }
+        bench.record_three();
+        bench.start_run(QStringLiteral("1"), true);
+        QCOMPARE(bench.dialogs.texts(), QStringList{box});
+        QVERIFY(!bench.commands().auto_play_running());
+        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение остановлено"));
+        QTest::qWait(50);
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+    }
+
+    void a_list_emptied_during_a_run_ends_it()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        bench.start_run(QStringLiteral("60000"), true);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(bench.commands().auto_play_running());
+            bench.select(0);
+            bench.commands().delete_command();
+        }
+        QVERIFY(!bench.commands().auto_play_running());
+        QVERIFY(!bench.commands().sequencer.waiting());
+        QCOMPARE(bench.status(), QStringLiteral("Удалена команда 1"));
+        QCOMPARE(bench.pty.read_available(), Bench::lines_of(1));
+    }
+
+    void the_entry_just_played_is_bold_and_moves_with_the_list()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        QVERIFY(bench.bold_rows().isEmpty());
+        bench.ui().delay_entry->setText(QStringLiteral("60000"));
+        bench.select(2);
+        bench.commands().auto_play();
+        QCOMPARE(bench.bold_rows(), QList<int>{0});
+        QCOMPARE(bench.selected_row(), 2); // the selection stays where it was
+        bench.select(0);
+        bench.commands().insert_command(); // before the played one
+        QCOMPARE(bench.bold_rows(), QList<int>{1});
+        bench.select(1);
+        bench.commands().move_down(); // the played one itself
+        QCOMPARE(bench.bold_rows(), QList<int>{2});
+        bench.select(0);
+        bench.commands().delete_command();
+        QCOMPARE(bench.bold_rows(), QList<int>{1});
+        bench.commands().undo();
+        QCOMPARE(bench.bold_rows(), QList<int>{2});
+        bench.ui().actions.stop->trigger();
+        QVERIFY(bench.bold_rows().isEmpty());
+        bench.pty.read_available();
+    }
+
+    void the_bold_goes_when_the_run_ends_or_its_command_does()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.record_three();
+        bench.start_run(QStringLiteral("1"));
+        QByteArray lines;
+        QVERIFY(bench.run_ends(lines));
+        QVERIFY(bench.bold_rows().isEmpty());
+
+        bench.start_run(QStringLiteral("60000"));
+        QCOMPARE(bench.bold_rows(), QList<int>{0});
+        bench.select(0);
+        bench.commands().delete_command();
+        QVERIFY(bench.bold_rows().isEmpty());
+        QVERIFY(bench.commands().auto_play_running());
+        bench.commands().stop_auto_play();
+        bench.pty.read_available();
+    }
+};
+
+QTEST_MAIN(CommandListTest)
+#include "tst_command_list.moc"

@@ -1,0 +1,655 @@
+#include "TestSupport.h"
+
+#include "gui/servo_manager/CommandManager.h"
+#include "gui/servo_manager/FirmwareUploader.h"
+#include "gui/servo_manager/SerialHandler.h"
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/ServoHandler.h"
+#include "gui/servo_manager/UIComponents.h"
+#include "gui/widgets/FlashProgressDialog.h"
+#include "gui/widgets/StatusLine.h"
+#include "logic/firmware/ControllerSketch.h"
+#include "logic/firmware/FirmwareFlash.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+
+using namespace test_support;
+
+namespace {
+
+const QString kSuccess = QStringLiteral("Прошивка успешно загружена!");
+const QString kNoTool = QStringLiteral("Выбранный порт не поддерживает Arduino плату.\n"
+                                       "Программа arduino-cli не найдена: установите её и добавьте в PATH.");
+const QString kCancelled = QStringLiteral("Загрузка прошивки отменена.");
+
+// The stand-in arduino-cli first on PATH, a working folder "arm" for the sketch, and a
+// window connected to nothing yet, with the pty in the port list.
+struct Bench : WindowRig {
+    StandInTool tool;
+
+    explicit Bench(bool with_tool = true) : tool(with_tool ? StandInTool::Installed : StandInTool::Missing)
+    {
+        tool.tell(QStringLiteral("board.out"),
+                  "Port Protocol Type Board Name FQBN Core\n" + pty.slave_name().toLocal8Bit() +
+                      " serial Serial Port (USB) Arduino Uno arduino:avr:uno arduino:avr\n");
+        uploader().set_upload_time_limit(1000);
+    }
+
+    FirmwareUploader& uploader() const { return *window->firmware_uploader; }
+    // The upload has run to its end: its outcome shown, the link reopened, the file gone.
+    bool done() const { return !uploader().upload_running(); }
+    FlashProgressDialog* progress() const { return uploader().progress(); }
+    void tell(const QString& name, const QByteArray& content) const { tool.tell(name, content); }
+    QStringList calls() const { return tool.calls(); }
+    QString sketch_path() const { return tool.sketch_path(); }
+};
+
+} // namespace
+
+class FirmwareUploadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void the_sketch_is_the_repository_file_byte_for_byte()
+    {
+        const QByteArray file = read_file(QStringLiteral(KINETRA_SOURCE_DIR "/src/logic/firmware/controller/controller.ino"));
+        QVERIFY(!file.isEmpty());
+        QCOMPARE(controller_sketch().toLatin1(), file);
+        AppFolder app;
+        RecordingDialogs dialogs;
+        auto window = make_window(dialogs);
+        QCOMPARE(window->firmware_uploader->arduino_code, controller_sketch());
+    }
+
+    void the_sketch_follows_the_board_rules()
+    {
+        const QString sketch = controller_sketch();
+        QVERIFY(sketch.endsWith(QStringLiteral("}\n")));
+        QVERIFY(!sketch.contains(QLatin1Char('\r')));
+        QVERIFY(!sketch.contains(QLatin1Char('\t')));
+        for (const QChar c : sketch)
+            QVERIFY(c.unicode() < 128);
+        QCOMPARE(sketch.count(QStringLiteral("#include")), 1);
+        QVERIFY(sketch.startsWith(QStringLiteral("#include <Servo.h>\n")));
+        const QStringList order{
+            "Servo column;",       "Servo left_shoulder;", "Servo right_shoulder;",    "Servo grip;",
+            "Serial.begin(9600);", "column.attach(4);",    "left_shoulder.attach(5);", "right_shoulder.attach(6);",
+            "grip.attach(7);"};
+        qsizetype at = 0;
+        for (const QString& piece : order) {
+            const qsizetype found = sketch.indexOf(piece, at);
+            QVERIFY2(found >= 0, qPrintable(piece));
+            at = found;
+        }
+        QCOMPARE(sketch.count(QStringLiteral("Servo ")), 4);
+        for (const QString& line : sketch.split(QLatin1Char('\n'))) {
+            const qsizetype indent = line.size() - QString(line).remove(QRegularExpression("^ +")).size();
+            QVERIFY2(indent % 2 == 0, qPrintable(line));
+        }
+    }
+
+    void create_ino_file_refuses_other_names_and_writes_the_whole_text()
+    {
+        QTemporaryDir dir;
+        const QString other = QDir(dir.path()).filePath(QStringLiteral("arm.txt"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, FirmwareUploader::create_ino_file(other, QStringLiteral("x")));
+        try {
+            FirmwareUploader::create_ino_file(QDir(dir.path()).filePath(QStringLiteral("a.INO")), QStringLiteral("x"));
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Имя файла должно заканчиваться на '.ino'"));
+        }
+        QVERIFY(QDir(dir.path()).isEmpty());
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        const QString path =
+            FirmwareUploader::create_ino_file(QStringLiteral("arm.ino"), QStringLiteral("void loop() {}\n"));
+        QDir::setCurrent(previous);
+        QCOMPARE(path, QDir(dir.path()).filePath(QStringLiteral("arm.ino")));
+        QCOMPARE(read_file(path), QByteArray("void loop() {}\n"));
+    }
+
+    void the_choice_tests_refuse_before_any_tool_run_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("boards");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("placeholder, no board") << "" << false << "Выберите COM порт.";
+        QTest::newRow("placeholder") << "" << true << "Выберите COM порт.";
+        QTest::newRow("no board") << "pty" << false << "Выберите тип платы.";
+    }
+
+    void the_choice_tests_refuse_before_any_tool_run()
+    {
+        QFETCH(QString, port);
+        QFETCH(bool, boards);
+        QFETCH(QString, box);
+        Bench bench;
+        if (port.isEmpty())
+            bench.window->ui->port_combobox->setCurrentIndex(-1);
+        if (!boards)
+            bench.window->ui->board_combobox->clear();
+        bench.link().connect_port();
+        bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.texts(), QStringList{box});
+        QCOMPARE(bench.dialogs.boxes[0].title, QStringLiteral("Ошибка"));
+        QVERIFY(bench.calls().isEmpty());
+        QCOMPARE(bench.link().is_open(), !port.isEmpty());
+        QVERIFY(!QFile::exists(bench.sketch_path()));
+    }
+
+    void without_the_tool_the_port_is_refused_and_the_link_stays_open()
+    {
+        Bench bench(false);
+        QVERIFY(bench.connect());
+        bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.texts(), QStringList{kNoTool});
+        QVERIFY(bench.link().is_open());
+    }
+
+    void a_tool_that_is_not_executable_counts_as_missing()
+    {
+        Bench bench(false);
+        const QString tool = QDir(bench.tool.bin_dir.path()).filePath(QStringLiteral("arduino-cli"));
+        QFile::copy(QStringLiteral(KINETRA_TEST_DIR "/logic/firmware/standin/arduino-cli"), tool);
+        QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(bench.connect());
+        bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.texts(), QStringList{kNoTool});
+        QVERIFY(bench.link().is_open());
+        QVERIFY(bench.calls().isEmpty());
+    }
+
+    void a_tool_that_cannot_start_ends_the_upload_with_nothing_changed()
+    {
+        Bench bench(false);
+        const QString tool = QDir(bench.tool.bin_dir.path()).filePath(QStringLiteral("arduino-cli"));
+        QFile broken(tool);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("#!/nonexistent/interpreter\n");
+        broken.close();
+        QVERIFY(broken.setPermissions(broken.permissions() | QFileDevice::ExeOwner));
+        QVERIFY(bench.connect());
+        StreamCapture err(stderr);
+        bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
+        QVERIFY2(err.text().startsWith(QStringLiteral("arduino-cli board: ")), qPrintable(err.text()));
+        QVERIFY(bench.dialogs.boxes.isEmpty());
+        QVERIFY(!bench.progress());
+        QVERIFY(bench.link().is_open());
+        QVERIFY(!bench.pty.slave_released(50));
+        QVERIFY(!QFile::exists(bench.sketch_path()));
+    }
+
+    void the_board_list_test_is_a_substring_test_data()
+    {
+        QTest::addColumn<QByteArray>("listing");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("COM1 inside COM10") << QByteArray("COM10 serial Arduino Uno\n") << true;
+        QTest::newRow("not listed") << QByteArray("COM2 serial Arduino Uno\n") << false;
+        QTest::newRow("only on standard error") << QByteArray() << false;
+    }
+
+    void the_board_list_test_is_a_substring_test()
+    {
+        QFETCH(QByteArray, listing);
+        QFETCH(bool, accepted);
+        StandInTool tool;
+        tool.tell(QStringLiteral("board.out"), listing);
+        tool.tell(QStringLiteral("board.err"), "COM1\n");
+        tool.tell(QStringLiteral("board.status"), "3");
+        FirmwareFlash flash;
+        // An accepted port goes no further than the board list: cancelled as it is found.
+        QObject::connect(&flash, &FirmwareFlash::board_found, &flash, [&flash] { flash.cancel(); });
+        std::optional<FirmwareFlash::Kind> kind;
+        QObject::connect(&flash, &FirmwareFlash::finished, &flash,
+                         [&kind](const FirmwareFlash::Outcome& outcome) { kind = outcome.kind; });
+        QVERIFY(flash.start({QStringLiteral("COM1"), QStringLiteral("arduino:avr:uno"), QStringLiteral("x")}));
+        QTRY_VERIFY(kind.has_value());
+        QCOMPARE(*kind, accepted ? FirmwareFlash::Kind::Cancelled : FirmwareFlash::Kind::PortNotListed);
+        QCOMPARE(tool.calls(), QStringList{"board|list"});
+    }
+
+    void a_successful_upload_runs_every_step_in_order()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bool closed_while_box_open = false;
+        bench.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
+            closed_while_box_open = !bench.link().is_open();
+        };
+        bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QCOMPARE(bench.dialogs.boxes[0].title, QStringLiteral("Успех"));
+        QCOMPARE(bench.dialogs.boxes[0].text, kSuccess);
+        QVERIFY(closed_while_box_open);
+        const QString sketch = bench.sketch_path();
+        const QString port = bench.pty.slave_name();
+        QCOMPARE(bench.calls(), (QStringList{"board|list", "core|install|arduino:avr", "lib|install|Servo",
+                                             "compile|--fqbn|arduino:avr:uno|" + sketch,
+                                             "upload|-p|" + port + "|--fqbn|arduino:avr:uno|" + sketch}));
+        QCOMPARE(
+            QString::fromUtf8(read_file(QDir(bench.tool.tool_dir.path()).filePath(QStringLiteral("compiled.ino")))),
+            controller_sketch());
+        QVERIFY(bench.link().is_open());
+        QCOMPARE(bench.window->ui->connection_label->text(), QStringLiteral("Подключено к %1").arg(port));
+        QVERIFY(!QFile::exists(sketch));
+        QCOMPARE(bench.window->ui->message_label->text(), QString());
+    }
+
+    void a_failing_step_skips_the_rest_and_says_why_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("core install") << "core" << QByteArray("progress") << QByteArray("no network") << 2
+                                      << "Не удалось загрузить прошивку:\nno network";
+        QTest::newRow("library install") << "lib" << QByteArray() << QByteArray("library not found") << 3
+                                         << "Не удалось загрузить прошивку:\nlibrary not found";
+        QTest::newRow("compile, error output")
+            << "compile" << QByteArray("Sketch uses") << QByteArray("arm.ino:3: error") << 4
+            << "Не удалось загрузить прошивку:\narm.ino:3: error";
+        QTest::newRow("compile, normal output only") << "compile" << QByteArray("Error during build") << QByteArray()
+                                                     << 4 << "Не удалось загрузить прошивку:\nError during build";
+        QTest::newRow("compile, bytes that are no text")
+            << "compile" << QByteArray() << QByteArray("bad \xFF\xFE\xC3(") << 4
+            << "Не удалось загрузить прошивку:\nbad " + QString::fromLocal8Bit("\xFF\xFE\xC3(");
+        QTest::newRow("upload") << "upload" << QByteArray() << QByteArray("programmer is not responding") << 5
+                                << "Не удалось загрузить прошивку:\nprogrammer is not responding";
+    }
+
+    void a_failing_step_skips_the_rest_and_says_why()
+    {
+        QFETCH(QString, verb);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QFETCH(int, runs);
+        QFETCH(QString, box);
+        Bench bench;
+        bench.tell(verb + ".out", out);
+        bench.tell(verb + ".err", err);
+        bench.tell(verb + ".status", "1");
+        bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.texts(), QStringList{box});
+        QCOMPARE(bench.calls().size(), runs);
+        QVERIFY(bench.link().is_open());
+        QVERIFY(!QFile::exists(bench.sketch_path()));
+    }
+
+    void an_upload_past_its_limit_is_stopped()
+    {
+        Bench bench;
+        bench.tell(QStringLiteral("upload.sleep"), "30");
+        bench.uploader().set_upload_time_limit(300);
+        bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.texts(), QStringList{"Таймаут операции. Убедитесь, что плата подключена правильно."});
+        QVERIFY(bench.link().is_open());
+        QVERIFY(!QFile::exists(bench.sketch_path()));
+    }
+
+    void a_tool_killed_by_a_signal_is_a_failed_run_data()
+    {
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("with error output") << QByteArray("Compiling") << QByteArray("cc1plus: internal error")
+                                           << "Не удалось загрузить прошивку:\ncc1plus: internal error";
+        QTest::newRow("with normal output only")
+            << QByteArray("Compiling") << QByteArray() << "Не удалось загрузить прошивку:\nCompiling";
+    }
+
+    void a_tool_killed_by_a_signal_is_a_failed_run()
+    {
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QFETCH(QString, box);
+        Bench bench;
+        bench.tell(QStringLiteral("compile.out"), out);
+        bench.tell(QStringLiteral("compile.err"), err);
+        bench.tell(QStringLiteral("compile.signal"), "SEGV");
+        bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.texts(), QStringList{box});
+        QCOMPARE(bench.calls().size(), 4);
+        QVERIFY(bench.link().is_open());
+        QVERIFY(!QFile::exists(bench.sketch_path()));
+    }
+
+    void the_link_ends_open_on_the_chosen_port_whatever_it_was_before()
+    {
+        Bench bench;
+        PtyPair other;
+        bench.link().reconnect_port(other.slave_name());
+        bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.texts(), QStringList{kSuccess});
+        QVERIFY(other.slave_released());
+        bench.window->ui->angle_sliders[0]->setValue(7);
+        QCOMPARE(bench.pty.read_available(), QByteArray("1,7,50\n"));
+    }
+
+    void an_unwritable_working_folder_is_an_unexpected_error()
+    {
+        Bench bench;
+        QDir::setCurrent(QStringLiteral("/proc"));
+        bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QVERIFY2(bench.dialogs.boxes[0].text.startsWith(QStringLiteral("Неожиданная ошибка: /proc/proc.ino: ")),
+                 qPrintable(bench.dialogs.boxes[0].text));
+        QCOMPARE(bench.calls(), QStringList{"board|list"});
+        QVERIFY(bench.link().is_open());
+    }
+
+    void the_root_folder_gives_the_sketch_name_dot_ino()
+    {
+        Bench bench;
+        QDir::setCurrent(QStringLiteral("/"));
+        if (QFileInfo::exists(QStringLiteral("/.ino")))
+            QSKIP("/.ino already exists");
+        bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
+        const QString compile = bench.calls().value(3);
+        if (access("/", W_OK) == 0) {
+            QCOMPARE(compile, QStringLiteral("compile|--fqbn|arduino:avr:uno|/.ino"));
+            QVERIFY(!QFileInfo::exists(QStringLiteral("/.ino")));
+        } else {
+            QVERIFY(bench.dialogs.texts().value(0).contains(QStringLiteral("/.ino")));
+        }
+    }
+
+    void the_progress_box_names_each_step_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("cancellable");
+        QTest::newRow("board list") << "board"
+                                    << "Поиск платы…" << true;
+        QTest::newRow("core install") << "core"
+                                      << "Установка ядра arduino:avr…" << true;
+        QTest::newRow("library install") << "lib"
+                                         << "Установка библиотеки Servo…" << true;
+        QTest::newRow("compile") << "compile"
+                                 << "Компиляция…" << true;
+        QTest::newRow("upload") << "upload"
+                                << "Загрузка на плату…" << false;
+    }
+
+    void the_progress_box_names_each_step()
+    {
+        QFETCH(QString, verb);
+        QFETCH(QString, label);
+        QFETCH(bool, cancellable);
+        Bench bench;
+        bench.uploader().set_upload_time_limit(20000);
+        bench.tell(verb + ".early", "Downloading packages\r45%\rarduino:avr-gcc@7.3.0 downloaded\n");
+        bench.tell(verb + ".sleep", "30");
+        bench.uploader().upload_firmware();
+        QVERIFY(bench.progress());
+        QTRY_COMPARE(bench.tool.pids(verb).size(), 2);
+        QCOMPARE(bench.progress()->step_text(), label);
+        QTRY_COMPARE(bench.progress()->tool_line(), QStringLiteral("arduino:avr-gcc@7.3.0 downloaded"));
+        QCOMPARE(bench.progress()->cancellable(), cancellable);
+        QCOMPARE(bench.progress()->windowTitle(), QStringLiteral("Загрузка прошивки"));
+        QCOMPARE(bench.progress()->windowModality(), Qt::WindowModal);
+        QVERIFY(bench.progress()->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), bench.progress());
+        QCOMPARE(bench.window->cursor().shape(), Qt::WaitCursor);
+        QCOMPARE(bench.progress()->cursor().shape(), Qt::ArrowCursor); // over "Отмена", the usual pointer
+        QVERIFY(bench.dialogs.boxes.isEmpty());
+
+        // Closing the box is a cancel, where cancel is allowed.
+        bench.progress()->close();
+        if (cancellable) {
+            QTRY_VERIFY_WITH_TIMEOUT(bench.done(), 10000);
+            QCOMPARE(bench.dialogs.texts(), QStringList{kCancelled});
+            QVERIFY(!bench.progress());
+            QCOMPARE(bench.window->cursor().shape(), Qt::ArrowCursor);
+        } else {
+            QVERIFY(bench.progress()->isVisible());
+            QVERIFY(bench.uploader().upload_running());
+        }
+    }
+
+    void cancel_stops_the_tool_and_all_it_started_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<bool>("stubborn");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("core install") << "core" << false << 2;
+        QTest::newRow("library install") << "lib" << false << 3;
+        QTest::newRow("compile") << "compile" << false << 4;
+        QTest::newRow("compile, a child that ignores the request") << "compile" << true << 4;
+    }
+
+    void cancel_stops_the_tool_and_all_it_started()
+    {
+        QFETCH(QString, verb);
+        QFETCH(bool, stubborn);
+        QFETCH(int, runs);
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.tell(verb + ".sleep", "30");
+        if (stubborn)
+            bench.tell(verb + ".stubborn", "");
+        bench.uploader().upload_firmware();
+        QTRY_COMPARE(bench.tool.pids(verb).size(), 2);
+        const QList<qint64> pids = bench.tool.pids(verb);
+        QVERIFY(QFile::exists(bench.sketch_path()));
+        QVERIFY(!bench.link().is_open());
+        auto* cancel = find_by_text<QPushButton>(bench.progress(), QStringLiteral("Отмена"));
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(bench.done(), 10000);
+        for (const qint64 pid : pids)
+            QTRY_VERIFY2(!process_running(pid), qPrintable(QString::number(pid)));
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QCOMPARE(bench.dialogs.boxes[0].title, QStringLiteral("Загрузка прошивки"));
+        QCOMPARE(bench.dialogs.boxes[0].text, kCancelled);
+        QCOMPARE(bench.calls().size(), runs);
+        QVERIFY(bench.link().is_open());
+        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(bench.pty.slave_name()));
+        QVERIFY(!QFile::exists(bench.sketch_path()));
+    }
+
+    void cancel_is_refused_during_the_upload_run()
+    {
+        Bench bench;
+        bench.uploader().set_upload_time_limit(20000);
+        bench.tell(QStringLiteral("upload.sleep"), "1");
+        bench.uploader().upload_firmware();
+        QTRY_COMPARE(bench.tool.pids(QStringLiteral("upload")).size(), 2);
+        auto* cancel = find_by_text<QPushButton>(bench.progress(), QStringLiteral("Отмена"));
+        QVERIFY(cancel);
+        QVERIFY(!cancel->isEnabled());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTest::keyClick(bench.progress(), Qt::Key_Escape);
+        bench.progress()->close();
+        QVERIFY(bench.progress()->isVisible());
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.texts(), QStringList{kSuccess});
+    }
+
+    void a_hang_in_the_board_list_cancelled_changes_nothing()
+    {
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.tell(QStringLiteral("board.sleep"), "30");
+        bench.uploader().upload_firmware();
+        QTRY_COMPARE(bench.tool.pids(QStringLiteral("board")).size(), 2);
+        const QList<qint64> pids = bench.tool.pids(QStringLiteral("board"));
+        QCOMPARE(bench.progress()->step_text(), QStringLiteral("Поиск платы…"));
+        bench.progress()->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(bench.done(), 10000);
+        for (const qint64 pid : pids)
+            QTRY_VERIFY(!process_running(pid));
+        QCOMPARE(bench.dialogs.texts(), QStringList{kCancelled});
+        QCOMPARE(bench.calls(), QStringList{"board|list"});
+        QVERIFY(!bench.pty.slave_released(50)); // never closed, so never reopened either
+        QVERIFY(bench.link().is_open());
+        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(bench.pty.slave_name()));
+        QVERIFY(!QFile::exists(bench.sketch_path()));
+    }
+
+    void the_window_repaints_while_the_tool_works()
+    {
+        Bench bench;
+        bench.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(bench.window.get()));
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    ++paints;
+                return false;
+            }
+        } counter;
+        bench.window->installEventFilter(&counter);
+        bench.tell(QStringLiteral("compile.sleep"), "30");
+        bench.uploader().upload_firmware();
+        QTRY_COMPARE(bench.tool.pids(QStringLiteral("compile")).size(), 2);
+        const int before = counter.paints;
+        bench.window->update();
+        QTRY_VERIFY(counter.paints > before);
+        QVERIFY(bench.uploader().upload_running());
+        bench.progress()->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(bench.done(), 10000);
+    }
+
+    void a_second_upload_does_not_start_while_one_runs()
+    {
+        Bench bench;
+        bench.tell(QStringLiteral("compile.sleep"), "1");
+        bench.uploader().upload_firmware();
+        QTRY_COMPARE(bench.tool.pids(QStringLiteral("compile")).size(), 2);
+        FlashProgressDialog* first = bench.progress();
+        bench.uploader().upload_firmware();
+        QCOMPARE(bench.progress(), first);
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.texts(), QStringList{kSuccess});
+        QCOMPARE(bench.calls().count(QStringLiteral("board|list")), 1);
+    }
+
+    void the_window_going_away_stops_the_tool_and_removes_the_sketch()
+    {
+        auto bench = std::make_unique<Bench>();
+        QVERIFY(bench->connect());
+        bench->tell(QStringLiteral("compile.sleep"), "30");
+        bench->uploader().upload_firmware();
+        QTRY_COMPARE(bench->tool.pids(QStringLiteral("compile")).size(), 2);
+        const QList<qint64> pids = bench->tool.pids(QStringLiteral("compile"));
+        const QString sketch = bench->sketch_path();
+        QVERIFY(QFile::exists(sketch));
+        close_window(bench->window.get());
+        QVERIFY(!bench->window);
+        for (const qint64 pid : pids)
+            QTRY_VERIFY(!process_running(pid));
+        QVERIFY(!QFile::exists(sketch));
+        QVERIFY(bench->dialogs.boxes.isEmpty());
+        QVERIFY(bench->pty.slave_released());
+    }
+
+    void an_upload_ends_playback_and_motion_silently_data()
+    {
+        QTest::addColumn<bool>("smooth");
+        QTest::newRow("automatic playback") << false;
+        QTest::newRow("a slider's smooth motion") << true;
+    }
+
+    void an_upload_ends_playback_and_motion_silently()
+    {
+        QFETCH(bool, smooth);
+        Bench bench;
+        QVERIFY(bench.connect());
+        if (smooth) {
+            // A servo moves smoothly only from a position sent once the board has restarted.
+            QTRY_VERIFY_WITH_TIMEOUT(bench.link().ser.ms_since_open() >= 2000, 10000);
+            bench.servos().motion.set_enabled(true);
+            bench.ui().angle_sliders[0]->setValue(10);
+            bench.ui().angle_sliders[0]->setValue(170);
+            QVERIFY(bench.servos().motion.moving());
+        } else {
+            for (int i = 0; i < 3; ++i)
+                bench.commands().add_command();
+            bench.ui().delay_entry->setText(QStringLiteral("20"));
+            bench.commands().auto_play();
+            QVERIFY(bench.commands().auto_play_running());
+        }
+        const QString status = bench.status();
+        // Long enough for the next steps to fall while the port is closed.
+        bench.tell(QStringLiteral("compile.sleep"), "0.3");
+        bool going_in_box = true;
+        bench.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
+            going_in_box = bench.commands().auto_play_running() || bench.commands().sequencer.waiting() ||
+                           bench.servos().motion.moving();
+        };
+        bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.texts(), QStringList{kSuccess});
+        QVERIFY(!going_in_box);
+        if (smooth)
+            QCOMPARE(bench.status(), status);
+        else
+            QVERIFY2(bench.status().startsWith(QStringLiteral("Автовоспроизведение: команда ")),
+                     qPrintable(bench.status()));
+    }
+
+    void a_file_already_at_the_sketch_path_is_left_alone_data()
+    {
+        QTest::addColumn<bool>("dangling_link");
+        QTest::newRow("a file of the user's") << false;
+        QTest::newRow("a dangling symbolic link") << true;
+    }
+
+    void a_file_already_at_the_sketch_path_is_left_alone()
+    {
+        QFETCH(bool, dangling_link);
+        Bench bench;
+        QVERIFY(bench.connect());
+        const QString target = QDir(bench.tool.work_root.path()).filePath(QStringLiteral("elsewhere.txt"));
+        if (dangling_link) {
+            QVERIFY(QFile::link(target, bench.sketch_path()));
+        } else {
+            QFile mine(bench.sketch_path());
+            mine.open(QIODevice::WriteOnly);
+            mine.write("// my own sketch\n");
+        }
+        bench.uploader().upload_firmware();
+        QTRY_VERIFY(bench.done());
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QVERIFY(bench.dialogs.boxes[0].text.contains(QStringLiteral("arm.ino")));
+        QCOMPARE(bench.calls(), QStringList{"board|list"});
+        QVERIFY(bench.link().is_open());
+        if (dangling_link) {
+            QVERIFY(QFileInfo(bench.sketch_path()).isSymLink());
+            QVERIFY(!QFile::exists(target));
+        } else {
+            QCOMPARE(read_file(bench.sketch_path()), QByteArray("// my own sketch\n"));
+        }
+    }
+};
+
+QTEST_MAIN(FirmwareUploadTest)
+#include "tst_firmware_upload.moc"

@@ -1,0 +1,198 @@
+#include "TestSupport.h"
+
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/ServoHandler.h"
+#include "gui/servo_manager/UIComponents.h"
+#include "gui/shell/WindowState.h"
+#include "gui/widgets/StatusLine.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+using namespace test_support;
+
+class ServoWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void the_window_has_its_title_size_menu_and_panels()
+    {
+        AppFolder app;
+        RecordingDialogs dialogs;
+        auto window = make_window(dialogs);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Менеджер Сервоприводов"));
+        QCOMPARE(window->size(), QSize(910, 700));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY(!window->windowIcon().isNull());
+
+        const QList<QAction*> menus = window->menuBar()->actions();
+        QCOMPARE(menus.size(), 4); // the other three are the command editor's
+        QCOMPARE(menus[3]->text(), QStringLiteral("Справка"));
+        QStringList entries;
+        for (QAction* entry : menus[3]->menu()->actions())
+            entries << entry->text();
+        QCOMPARE(entries,
+                 (QStringList{"О программе", "Пользовательское соглашение", "LICENSE-GPL", "Схема подключения"}));
+
+        QStringList panels;
+        for (QGroupBox* panel : window->findChildren<QGroupBox*>())
+            panels << panel->title();
+        QCOMPARE(panels, (QStringList{"Настройки подключения", "Управление сервоприводами", "Управление командами"}));
+
+        QStringList buttons;
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            buttons << button->text();
+        QCOMPARE(buttons, (QStringList{"Загрузить прошивку", "Обновить порты", "Подключиться", "Добавить команду",
+                                       "Удалить команду", "Пошаговое воспроизведение", "Автоматическое воспроизведение",
+                                       "Загрузить команды", "Сохранить команды"}));
+        for (const char* label :
+             {"Выберите плату:", "Выберите COM порт:", "Сервопривод", "Угол поворота (0-180°)", "Скорость (1-100°/с)",
+              "Колонна", "Левое плечо", "Правое плечо", "Захват", "Задержка (мс):"})
+            QVERIFY2(find_by_text<QLabel>(window.get(), QString::fromUtf8(label)), label);
+    }
+
+    void a_fresh_window_shows_its_start_values_and_sends_nothing()
+    {
+        AppFolder app;
+        RecordingDialogs dialogs;
+        auto window = make_window(dialogs);
+        const UIComponents& ui = *window->ui;
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(ui.angle_sliders[i]->minimum(), 0);
+            QCOMPARE(ui.angle_sliders[i]->maximum(), 180);
+            QCOMPARE(ui.angle_sliders[i]->value(), 90);
+            QCOMPARE(ui.speed_sliders[i]->minimum(), 1);
+            QCOMPARE(ui.speed_sliders[i]->maximum(), 100);
+            QCOMPARE(ui.speed_sliders[i]->value(), 50);
+            QCOMPARE(ui.angle_labels[i]->text(), QStringLiteral("90°"));
+            QCOMPARE(ui.speed_labels[i]->text(), QStringLiteral("50°/с"));
+        }
+        QCOMPARE(window->servo_handler->target_angles, (std::array<int, 4>{90, 90, 90, 90}));
+        QCOMPARE(window->servo_handler->target_speeds, (std::array<int, 4>{50, 50, 50, 50}));
+        QCOMPARE(ui.delay_entry->text(), QStringLiteral("500"));
+        QCOMPARE(ui.command_listbox->model()->rowCount(), 0);
+        QCOMPARE(ui.command_listbox->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(ui.message_label->text(), QString());
+        QCOMPARE(ui.message_label->color(), QColor(Qt::blue));
+        QCOMPARE(ui.connection_label->text(), QStringLiteral("Нет соединения"));
+        QCOMPARE(ui.connection_label->color(), QColor(Qt::red));
+        QVERIFY(dialogs.boxes.isEmpty());
+    }
+
+    void the_port_list_starts_with_the_first_port_or_the_placeholder_data()
+    {
+        QTest::addColumn<QStringList>("ports");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << QStringList{} << QString();
+        QTest::newRow("several") << QStringList{"/dev/ttyACM1", "/dev/ttyACM0"} << "/dev/ttyACM1";
+    }
+
+    void the_port_list_starts_with_the_first_port_or_the_placeholder()
+    {
+        QFETCH(QStringList, ports);
+        QFETCH(QString, shown);
+        AppFolder app;
+        RecordingDialogs dialogs;
+        auto window = make_window(dialogs, ports);
+        QComboBox* list = window->ui->port_combobox;
+        QCOMPARE(list->count(), ports.size());
+        QCOMPARE(list->currentText(), shown);
+        QCOMPARE(list->placeholderText(), QStringLiteral("Нет доступных портов"));
+        QCOMPARE(list->currentIndex(), ports.isEmpty() ? -1 : 0);
+        QCOMPARE(window->ui->connection_label->text(), QStringLiteral("Нет соединения"));
+    }
+
+    void the_board_list_follows_the_catalogue_data()
+    {
+        QTest::addColumn<QByteArray>("boards");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("empty object") << QByteArray("{}") << QStringList{};
+        QTest::newRow("file order") << QByteArray(R"({"Zeta": "a:b:z", "Alpha": "a:b:a"})")
+                                    << QStringList{"Zeta", "Alpha"};
+    }
+
+    void the_board_list_follows_the_catalogue()
+    {
+        QFETCH(QByteArray, boards);
+        QFETCH(QStringList, names);
+        AppFolder app;
+        app.write(QStringLiteral("resources/json/boards.json"), boards);
+        RecordingDialogs dialogs;
+        auto window = make_window(dialogs);
+        QComboBox* list = window->ui->board_combobox;
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->itemText(i);
+        QCOMPARE(shown, names);
+        QCOMPARE(list->currentText(), names.value(0));
+    }
+
+    void a_missing_icon_prints_one_line_and_the_window_is_built()
+    {
+        AppFolder app;
+        app.remove(QStringLiteral("resources/images/logo.png"));
+        RecordingDialogs dialogs;
+        StreamCapture out(stdout);
+        auto window = make_window(dialogs);
+        QVERIFY2(out.text().startsWith(QStringLiteral("Ошибка загрузки иконки: ")), qPrintable(out.text()));
+        QCOMPARE(out.text().count(QLatin1Char('\n')), 1);
+        QVERIFY(window->windowIcon().isNull());
+        QCOMPARE(window->findChildren<QGroupBox*>().size(), 3);
+    }
+
+    void a_missing_configuration_value_stops_the_construction_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const char* key : {"boards_file", "about_file", "LICENSE", "LICENSE-GPL"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+    }
+
+    void a_missing_configuration_value_stops_the_construction()
+    {
+        QFETCH(QString, key);
+        AppFolder app;
+        app.write_config_without(key);
+        RecordingDialogs dialogs;
+        try {
+            make_window(dialogs);
+            QFAIL("the window was built");
+        } catch (const std::exception& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Path '%1' not found in config.").arg(key));
+        }
+        QCOMPARE(WindowState::instance().get_window_instance(), nullptr);
+    }
+
+    void missing_help_texts_do_not_stop_the_construction()
+    {
+        AppFolder app;
+        app.remove(QStringLiteral("LICENSE-GPL-3.0"));
+        app.remove(QStringLiteral("resources/json/about.txt"));
+        RecordingDialogs dialogs;
+        auto window = make_window(dialogs);
+        QCOMPARE(window->lic_info_gpl, app.file(QStringLiteral("LICENSE-GPL-3.0")));
+        QVERIFY(dialogs.boxes.isEmpty());
+    }
+
+    void closing_clears_the_registry_and_destroys_the_window()
+    {
+        AppFolder app;
+        QPointer<ServoControllerApp> window = start_servo_manager(UserDialogs::system());
+        QVERIFY(window);
+        QCOMPARE(WindowState::instance().get_window_instance(), window.data());
+        window->show();
+        window->close();
+        QCOMPARE(WindowState::instance().get_window_instance(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window.isNull());
+    }
+};
+
+QTEST_MAIN(ServoWindowTest)
+#include "tst_servo_window.moc"

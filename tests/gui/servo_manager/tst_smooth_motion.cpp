@@ -1,0 +1,514 @@
+// Smooth motion and the sliders that follow playback, in the real window over a pty: the
+// lines that reach the wire, in order. How long a motion takes is the benchmark's business.
+#include "TestSupport.h"
+
+#include "gui/servo_manager/CommandManager.h"
+#include "gui/servo_manager/SerialHandler.h"
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/ServoHandler.h"
+#include "gui/servo_manager/UIComponents.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSlider>
+#include <QTest>
+
+#include <cmath>
+
+using namespace test_support;
+
+namespace {
+
+struct Line {
+    int servo;
+    int angle;
+    int speed;
+    bool operator==(const Line&) const = default;
+};
+using Lines = QList<Line>;
+using Pose = std::array<int, 4>;
+
+// The angles a motion from `from` to `to` at `speed` sends, tick by tick:
+// from + sign(to - from) * min(|to - from|, floor(speed * 0.05 * k)), each only when it changed.
+QList<int> ramp(int from, int to, int speed)
+{
+    QList<int> angles;
+    if (from == to)
+        return angles;
+    const int distance = std::abs(to - from);
+    const int sign = to > from ? 1 : -1;
+    for (int k = 1; angles.isEmpty() || angles.last() != to; ++k) {
+        const int angle = from + sign * std::min(distance, static_cast<int>(std::floor(speed * 0.05 * k)));
+        if (angle != (angles.isEmpty() ? from : angles.last()))
+            angles.append(angle);
+    }
+    return angles;
+}
+
+Lines lines_of(int servo, const QList<int>& angles, int speed)
+{
+    Lines lines;
+    for (int angle : angles)
+        lines.append({servo, angle, speed});
+    return lines;
+}
+
+struct Bench : WindowRig {
+    QByteArray wire; // every byte that arrived on the master, in order
+
+    // Connected with smooth motion on. A pty never restarts, so no line is taken for lost.
+    [[nodiscard]] bool smooth()
+    {
+        servos().motion.set_settle_ms(0);
+        ui().smooth_motion_action->setChecked(true);
+        return connect();
+    }
+    void collect() { wire += pty.read_available(); }
+    bool moving() const { return servos().motion.moving(); }
+    // Collects until every motion has ended. Use it as QVERIFY(bench.settled()).
+    [[nodiscard]] bool settled()
+    {
+        [this] { QTRY_VERIFY_WITH_TIMEOUT((collect(), !moving()), 20000); }();
+        collect();
+        return !QTest::currentTestFailed();
+    }
+    Lines lines() const
+    {
+        Lines parsed;
+        for (const QByteArray& text : wire.split('\n')) {
+            const QList<QByteArray> fields = text.split(',');
+            if (fields.size() == 3)
+                parsed.append({fields[0].toInt(), fields[1].toInt(), fields[2].toInt()});
+        }
+        return parsed;
+    }
+    Lines collected()
+    {
+        collect();
+        return lines();
+    }
+    // The column's speed slider to `speed`, then its angle slider to 0.
+    void column_to_zero(int speed) const
+    {
+        ui().speed_sliders[0]->setValue(speed);
+        ui().angle_sliders[0]->setValue(0);
+    }
+    // Lines from the n-th on.
+    Lines lines_from(qsizetype n) const { return lines().mid(n); }
+    // Waits until a line for `servo` at `angle` has arrived. Use it as QVERIFY(bench.arrived(...)).
+    [[nodiscard]] bool arrived(int servo, int angle)
+    {
+        const Line wanted{servo, angle, 0};
+        const auto seen = [&] {
+            collect();
+            for (const Line& line : lines())
+                if (line.servo == wanted.servo && line.angle == wanted.angle)
+                    return true;
+            return false;
+        };
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(seen(), 20000); }();
+        return !QTest::currentTestFailed();
+    }
+    void play(int row)
+    {
+        select(row);
+        commands().step_play();
+    }
+    Pose slider_angles() const
+    {
+        Pose values{};
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = ui().angle_sliders[i]->value();
+        return values;
+    }
+};
+
+// Found by argument-dependent lookup when a comparison fails.
+char* toString(const Lines& lines)
+{
+    QStringList shown;
+    for (const Line& line : lines)
+        shown << QStringLiteral("%1,%2,%3").arg(line.servo).arg(line.angle).arg(line.speed);
+    return qstrdup(shown.join(QLatin1Char(' ')).toLatin1());
+}
+
+char* toString(const Line& line)
+{
+    return toString(Lines{line});
+}
+
+} // namespace
+
+class SmoothMotionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void the_playback_menu_ends_with_both_choices_off()
+    {
+        Bench bench;
+        QStringList titles;
+        for (QAction* menu : bench.window->menuBar()->actions())
+            titles << menu->text();
+        const qsizetype playback = titles.indexOf(QStringLiteral("Воспроизведение"));
+        QVERIFY(playback >= 0);
+        QCOMPARE(titles.indexOf(QStringLiteral("Справка")), playback + 1);
+        const QList<QAction*> entries = bench.window->menuBar()->actions()[playback]->menu()->actions();
+        QVERIFY(entries.size() >= 2);
+        QCOMPARE(entries[entries.size() - 2], bench.ui().smooth_motion_action);
+        QCOMPARE(entries.last(), bench.ui().sliders_follow_action);
+        QCOMPARE(bench.ui().smooth_motion_action->text(), QStringLiteral("Плавное движение"));
+        QCOMPARE(bench.ui().sliders_follow_action->text(), QStringLiteral("Слайдеры следуют за воспроизведением"));
+        for (QAction* choice : {bench.ui().smooth_motion_action, bench.ui().sliders_follow_action}) {
+            QVERIFY(choice->isCheckable());
+            QVERIFY(!choice->isChecked());
+        }
+        QVERIFY(!bench.servos().smooth_motion());
+        QVERIFY(!bench.servos().sliders_follow_playback());
+    }
+
+    void each_choice_is_kept_between_runs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("smooth"); // which of the two it turns on
+        QTest::newRow("smooth motion") << "Плавное движение"
+                                       << "playback/smooth_motion" << true;
+        QTest::newRow("sliders follow") << "Слайдеры следуют за воспроизведением"
+                                        << "playback/sliders_follow_playback" << false;
+    }
+
+    void each_choice_is_kept_between_runs()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QFETCH(bool, smooth);
+        Bench bench;
+        const auto choice = [](ServoControllerApp& window, const QString& entry) {
+            return find_by_text<QAction>(&window, entry);
+        };
+        QVERIFY(choice(*bench.window, text));
+        choice(*bench.window, text)->trigger();
+        close_window(bench.window.get());
+
+        const QString file = QDir(bench.app.settings_path()).filePath(QStringLiteral("Kinetra/ServoManager.ini"));
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value(key).toBool(), true);
+
+        OpenWindow again = make_window(bench.dialogs);
+        QVERIFY(choice(*again, text)->isChecked());
+        QCOMPARE(again->servo_handler->smooth_motion(), smooth);
+        QCOMPARE(again->servo_handler->sliders_follow_playback(), !smooth);
+
+        choice(*again, text)->trigger(); // off again, and kept so
+        close_window(again.get());
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value(key).toBool(), false);
+    }
+
+    void a_slider_moves_its_servo_at_the_speed_target_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("target");
+        QTest::newRow("Home at 100") << int(Qt::Key_Home) << 100 << 0;
+        QTest::newRow("End at 45") << int(Qt::Key_End) << 45 << 180;
+        QTest::newRow("Page Down at 30") << int(Qt::Key_PageDown) << 30 << 80;
+    }
+
+    void a_slider_moves_its_servo_at_the_speed_target()
+    {
+        QFETCH(int, key);
+        QFETCH(int, speed);
+        QFETCH(int, target);
+        Bench bench;
+        QVERIFY(bench.smooth());
+        bench.ui().speed_sliders[0]->setValue(speed); // nothing sent yet: goes at once
+        QTest::keyClick(bench.ui().angle_sliders[0], Qt::Key(key));
+        QCOMPARE(bench.servos().target_angles[0], target);
+        QVERIFY(bench.settled());
+        QCOMPARE(bench.lines(), (Lines{{1, 90, speed}} + lines_of(1, ramp(90, target, speed), speed)));
+    }
+
+    void a_start_the_board_may_have_missed_goes_at_once_data()
+    {
+        QTest::addColumn<int>("settle_ms");
+        QTest::addColumn<Lines>("expected");
+        // The first line after opening: nothing sent on this connection yet.
+        QTest::newRow("nothing sent yet") << 0 << Lines{{1, 0, 50}, {1, 2, 50}, {1, 5, 50}, {1, 7, 50}, {1, 10, 50}};
+        // Every line within the board's restart may have been swallowed.
+        QTest::newRow("sent while it restarts") << 60000 << Lines{{1, 0, 50}, {1, 10, 50}};
+    }
+
+    void a_start_the_board_may_have_missed_goes_at_once()
+    {
+        QFETCH(int, settle_ms);
+        QFETCH(Lines, expected);
+        Bench bench;
+        QVERIFY(bench.smooth());
+        bench.servos().motion.set_settle_ms(settle_ms);
+        bench.ui().angle_sliders[0]->setValue(0);
+        bench.ui().angle_sliders[0]->setValue(10);
+        QVERIFY(bench.settled());
+        QCOMPARE(bench.lines(), expected);
+    }
+
+    void a_speed_change_during_a_motion_carries_the_angle_reached()
+    {
+        Bench bench;
+        QVERIFY(bench.smooth());
+        bench.column_to_zero(20);
+        QVERIFY(bench.arrived(1, 88));
+        bench.ui().speed_sliders[0]->setValue(60);
+        const Lines before = bench.collected();
+        const Line reached = before.last();
+        QCOMPARE(reached.speed, 60);
+        QCOMPARE(reached.angle, before[before.size() - 2].angle); // nothing jumps
+        QVERIFY(bench.settled());
+        QCOMPARE(bench.lines_from(before.size()), lines_of(1, ramp(reached.angle, 0, 60), 60));
+    }
+
+    void a_speed_change_away_from_the_target_moves_from_where_the_servo_stands()
+    {
+        Bench bench;
+        QVERIFY(bench.smooth());
+        bench.ui().speed_sliders[0]->setValue(100); // nothing sent yet: goes at once
+        bench.record({30, 90, 90, 90}, {100, 100, 100, 100});
+        bench.servos().target_angles = {90, 90, 90, 90}; // as the sliders still show
+        bench.play(0);                                   // the pose's 30, the slider's 90
+        QVERIFY(bench.settled());
+        const qsizetype played = bench.lines().size();
+        bench.ui().speed_sliders[0]->setValue(60);
+        QVERIFY(bench.settled());
+        QCOMPARE(bench.lines_from(played), (Lines{{1, 30, 60}} + lines_of(1, ramp(30, 90, 60), 60)));
+    }
+
+    void a_new_target_the_other_way_starts_from_the_angle_reached()
+    {
+        Bench bench;
+        QVERIFY(bench.smooth());
+        bench.column_to_zero(20);
+        QVERIFY(bench.arrived(1, 88));
+        bench.ui().angle_sliders[0]->setValue(100);
+        const Lines before = bench.collected();
+        QVERIFY(bench.settled());
+        QCOMPARE(bench.lines_from(before.size()), lines_of(1, ramp(before.last().angle, 100, 20), 20));
+    }
+
+    void automatic_playback_holds_each_pose_once_it_is_reached()
+    {
+        Bench bench;
+        QVERIFY(bench.smooth());
+        bench.record({90, 90, 90, 90}, {100, 100, 100, 100}); // nothing sent yet: at once
+        bench.record({0, 90, 90, 90}, {100, 100, 100, 100});
+        bench.record({0, 100, 90, 90}, {100, 100, 100, 100});
+        bench.ui().delay_entry->setText(QStringLiteral("1"));
+        bench.commands().auto_play();
+        QTRY_VERIFY_WITH_TIMEOUT((bench.collect(), !bench.commands().auto_play_running()), 20000);
+        // Had the hold begun at once, the second pose's shoulder would start before the column stopped.
+        QCOMPARE(bench.collected(), (Lines{{1, 90, 100}, {2, 90, 100}, {3, 90, 100}, {4, 90, 100}} +
+                                     lines_of(1, ramp(90, 0, 100), 100) + lines_of(2, ramp(90, 100, 100), 100)));
+    }
+
+    void a_pose_sent_at_once_over_the_last_motion_lets_playback_go_on()
+    {
+        Bench bench;
+        QVERIFY(bench.smooth());
+        // A speed of 0 from a file goes at once; the column's slow motion would take 9 s.
+        bench.app.write(QStringLiteral("poses.json"), R"([
+            {"angles": [90, 90, 90, 90], "speeds": [100, 100, 100, 100]},
+            {"angles": [0, 90, 90, 90], "speeds": [10, 100, 100, 100]},
+            {"angles": [45, 90, 90, 90], "speeds": [0, 100, 100, 100]}])");
+        bench.load_from(bench.app.file(QStringLiteral("poses.json")));
+        bench.ui().delay_entry->setText(QStringLiteral("1"));
+        bench.commands().auto_play();
+        QVERIFY(bench.arrived(1, 89));
+        bench.play(2); // while the run waits for the column
+        QVERIFY(!bench.moving());
+        QTRY_VERIFY(!bench.commands().auto_play_running());
+        QCOMPARE(bench.collected().last(), (Line{1, 45, 0}));
+    }
+
+    void stopping_automatic_playback_ends_the_motion_with_no_further_line()
+    {
+        Bench bench;
+        QVERIFY(bench.smooth());
+        bench.record({90, 90, 90, 90}, {100, 100, 100, 100});
+        bench.record({0, 90, 90, 90}, {20, 100, 100, 100});
+        bench.ui().delay_entry->setText(QStringLiteral("1"));
+        bench.commands().auto_play();
+        QVERIFY(bench.arrived(1, 88));
+        bench.commands().auto_play();
+        QVERIFY(!bench.moving());
+        const qsizetype stopped = bench.collected().size();
+        // Another servo's motion takes a few ticks; the column's clock would have ticked meanwhile.
+        bench.ui().angle_sliders[1]->setValue(100);
+        QVERIFY(bench.settled());
+        QCOMPARE(bench.lines_from(stopped), lines_of(2, ramp(90, 100, 100), 100));
+    }
+
+    void closing_the_window_ends_the_motion()
+    {
+        Bench bench;
+        QVERIFY(bench.smooth());
+        bench.column_to_zero(100);
+        QVERIFY(bench.moving());
+        bench.window->close();
+        QVERIFY(bench.window); // goes on the next turn of the event loop
+        QVERIFY(!bench.moving());
+        QTRY_VERIFY(!bench.window);
+        QVERIFY(bench.pty.slave_released());
+        QCOMPARE(bench.collected(), (Lines{{1, 90, 100}}));
+    }
+
+    void a_refused_or_failed_send_ends_the_motion_with_one_box_data()
+    {
+        QTest::addColumn<bool>("unplugged");
+        QTest::addColumn<bool>("box_stays_open"); // while the other servos' clocks tick on
+        QTest::addColumn<QString>("box");
+        const QString closed = QStringLiteral("Порт закрыт для передачи сигнала.");
+        const QString failed = QStringLiteral("Произошла ошибка при отправке данных: ");
+        QTest::newRow("port closed") << false << false << closed;
+        QTest::newRow("port closed, box read slowly") << false << true << closed;
+        QTest::newRow("board unplugged") << true << false << failed;
+        QTest::newRow("board unplugged, box read slowly") << true << true << failed;
+    }
+
+    void a_refused_or_failed_send_ends_the_motion_with_one_box()
+    {
+        QFETCH(bool, unplugged);
+        QFETCH(bool, box_stays_open);
+        QFETCH(QString, box);
+        Bench bench;
+        QVERIFY(bench.smooth());
+        if (box_stays_open) // a real box runs the event loop until the user closes it
+            bench.dialogs.while_open = [](const RecordingDialogs::Shown&) { QTest::qWait(300); };
+        for (QSlider* slider : bench.ui().speed_sliders)
+            slider->setValue(10);
+        for (QSlider* slider : bench.ui().angle_sliders)
+            slider->setValue(0);
+        QVERIFY(bench.moving());
+        if (unplugged)
+            bench.pty.close_master();
+        else
+            bench.link().disconnect_port();
+        QTRY_VERIFY(!bench.moving());
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QVERIFY2(bench.dialogs.boxes[0].text.startsWith(box), qPrintable(bench.dialogs.boxes[0].text));
+    }
+
+    void a_looping_run_stops_at_a_failed_motion()
+    {
+        Bench bench;
+        QVERIFY(bench.smooth());
+        bench.ui().actions.loop->setChecked(true);
+        bench.record({90, 90, 90, 90}, {20, 20, 20, 20});
+        bench.record({0, 90, 90, 90}, {20, 20, 20, 20});
+        bench.ui().delay_entry->setText(QStringLiteral("1"));
+        bench.commands().auto_play();
+        QVERIFY(bench.arrived(1, 89));
+        bench.pty.close_master(); // unplugged: the next tick's line fails
+        QTRY_VERIFY(!bench.commands().auto_play_running());
+        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение остановлено"));
+        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QVERIFY(!bench.moving());
+    }
+
+    void a_new_connection_under_a_motion_ends_it_with_no_line()
+    {
+        Bench bench;
+        QVERIFY(bench.smooth());
+        bench.column_to_zero(100);
+        QVERIFY(bench.moving());
+        PtyPair replacement;
+        QVERIFY(bench.link().reconnect_port(replacement.slave_name()));
+        QTRY_VERIFY(!bench.moving());
+        QCOMPARE(replacement.read_available(), QByteArray());
+        QVERIFY(bench.dialogs.boxes.isEmpty());
+    }
+
+    void turning_smooth_motion_off_sends_what_was_on_its_way_at_once()
+    {
+        Bench bench;
+        QVERIFY(bench.smooth());
+        bench.column_to_zero(10);
+        QVERIFY(bench.moving());
+        bench.ui().smooth_motion_action->trigger();
+        QVERIFY(!bench.moving());
+        QCOMPARE(bench.collected().last(), (Line{1, 0, 10}));
+        bench.ui().angle_sliders[0]->setValue(90);
+        QCOMPARE(bench.collected().last(), (Line{1, 90, 10}));
+    }
+
+    void playing_puts_the_pose_on_the_sliders_data()
+    {
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<Pose>("angles");
+        QTest::addColumn<Pose>("speeds");
+        const QByteArray whole = R"({"angles": [10, 20, 30, 180], "speeds": [11, 21, 31, 100]})";
+        QTest::newRow("step") << false << whole << Pose{10, 20, 30, 180} << Pose{11, 21, 31, 100};
+        QTest::newRow("automatic") << true << whole << Pose{10, 20, 30, 180} << Pose{11, 21, 31, 100};
+        // Each slider a value can't go on stays as it was; the others follow.
+        QTest::newRow("values no slider shows")
+            << false << QByteArray(R"({"angles": [45.5, 181, -1, 30], "speeds": [0, 100.5, 101, 40]})")
+            << Pose{90, 90, 90, 30} << Pose{50, 50, 50, 40};
+        // The line carries 45.0 as the file has it, which no slider position is.
+        QTest::newRow("a whole number written with a point")
+            << false << QByteArray(R"({"angles": [45.0, 90, 90, 90], "speeds": [50, 50, 50, 50]})")
+            << Pose{90, 90, 90, 90} << Pose{50, 50, 50, 50};
+    }
+
+    void playing_puts_the_pose_on_the_sliders()
+    {
+        QFETCH(bool, automatic);
+        QFETCH(QByteArray, command);
+        QFETCH(Pose, angles);
+        QFETCH(Pose, speeds);
+        Bench bench;
+        QVERIFY(bench.connect());
+        bench.ui().sliders_follow_action->trigger();
+        bench.app.write(QStringLiteral("pose.json"), '[' + command + ']');
+        bench.load_from(bench.app.file(QStringLiteral("pose.json")));
+        QCOMPARE(bench.commands().command_list.size(), std::size_t{1});
+        if (automatic) {
+            bench.commands().auto_play();
+            QTRY_VERIFY(!bench.commands().auto_play_running());
+        } else {
+            bench.play(0);
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            QCOMPARE(bench.ui().angle_sliders[i]->value(), angles[i]);
+            QCOMPARE(bench.ui().angle_labels[i]->text(), QStringLiteral("%1°").arg(angles[i]));
+            QCOMPARE(bench.servos().target_angles[i], angles[i]);
+            QCOMPARE(bench.ui().speed_sliders[i]->value(), speeds[i]);
+            QCOMPARE(bench.ui().speed_labels[i]->text(), QStringLiteral("%1°/с").arg(speeds[i]));
+            QCOMPARE(bench.servos().target_speeds[i], speeds[i]);
+        }
+        // The command's four lines and nothing of the sliders.
+        bench.collect();
+        QCOMPARE(bench.wire.count('\n'), 4);
+        QVERIFY(bench.dialogs.boxes.isEmpty());
+    }
+
+    void with_smooth_motion_the_sliders_show_the_pose_at_once_and_the_arm_follows()
+    {
+        Bench bench;
+        QVERIFY(bench.smooth());
+        bench.ui().sliders_follow_action->trigger();
+        bench.record({90, 90, 90, 90}, {100, 100, 100, 100});
+        bench.record({0, 90, 90, 90}, {100, 100, 100, 100});
+        bench.play(0); // nothing sent yet: at once
+        bench.play(1);
+        QVERIFY(bench.moving());
+        QCOMPARE(bench.slider_angles(), (Pose{0, 90, 90, 90}));
+        QVERIFY(bench.settled());
+        QCOMPARE(bench.lines_from(4), lines_of(1, ramp(90, 0, 100), 100));
+    }
+};
+
+QTEST_MAIN(SmoothMotionTest)
+#include "tst_smooth_motion.moc"
