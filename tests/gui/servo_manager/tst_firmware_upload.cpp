@@ -66,7 +66,8 @@ class FirmwareUploadTest : public QObject {
 private slots:
     void the_sketch_is_the_repository_file_byte_for_byte()
     {
-        const QByteArray file = read_file(QStringLiteral(KINETRA_SOURCE_DIR "/src/logic/firmware/controller/controller.ino"));
+        const QByteArray file =
+            read_file(QStringLiteral(KINETRA_SOURCE_DIR "/src/logic/firmware/controller/controller.ino"));
         QVERIFY(!file.isEmpty());
         QCOMPARE(controller_sketch().toLatin1(), file);
         AppFolder app;
