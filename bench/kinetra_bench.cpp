@@ -14,7 +14,6 @@
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/CommandListModel.h"
-#include "logic/motion/SmoothMotion.h"
 
 #include <QApplication>
 #include <QDir>
@@ -291,14 +290,14 @@ TickRun bare_ticks(PtyPair& pty, int ticks)
 // One smooth motion of servo 1 from the window, its start made known by a line sent at once.
 TickRun smooth_ticks(ServoControllerApp& window, PtyPair& pty, int from, int to, int speed)
 {
-    SmoothMotion& motion = window.servo_handler->motion;
+    ServoHandler& servos = *window.servo_handler;
     window.serial_handler->connect_port();
-    motion.move(0, from, speed);
+    servos.move_servo(0, from, speed);
     pty.read_available(100);
     WireClock wire(pty);
     const double start = wire.now();
-    motion.move(0, to, speed);
-    while (motion.moving())
+    servos.move_servo(0, to, speed);
+    while (servos.motion_running())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QThread::msleep(20);
     window.serial_handler->disconnect_port();
@@ -314,8 +313,8 @@ void smooth_motion_ticks()
     RecordingDialogs dialogs;
     PtyPair pty;
     auto window = make_window(dialogs, {pty.slave_name()});
-    window->servo_handler->motion.set_settle_ms(0);
-    window->servo_handler->motion.set_enabled(true);
+    window->servo_handler->set_board_settle_ms(0);
+    window->servo_handler->set_smooth_motion(true);
     std::vector<double> floor_errors, errors, floor_ramps, ramps;
     for (int round = 0; round < 5; ++round) {
         const TickRun bare = bare_ticks(pty, 60);

@@ -10,7 +10,7 @@ PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request
       // Every start is unknown until a line has gone out after the settle time.
       motion_(session_.link(), request.settle_ms,
               [this](int servo_num, const ServoValue& angle, const ServoValue& speed) {
-                  return session_.write(servo_line(servo_num, angle, speed).toLatin1());
+                  return session_.write(servo_line_bytes(servo_num, angle, speed));
               }),
       sequencer_({[this] { return static_cast<int>(commands_.size()); }, [this](int index) { play(index); },
                   [this](int index) { return commands_.at(static_cast<std::size_t>(index)).delay; },

@@ -56,5 +56,5 @@ std::optional<ServoArgument> ServoArgument::parse(const QString& text, QString& 
 
 QByteArray ServoArgument::line() const
 {
-    return servo_line(servo_, angle_, speed_).toLatin1();
+    return servo_line_bytes(servo_, angle_, speed_);
 }

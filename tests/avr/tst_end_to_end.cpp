@@ -47,7 +47,7 @@ struct Rig : WindowRig {
     // does not restart when its port opens, so there is no settle time to wait out.
     [[nodiscard]] bool smooth()
     {
-        servos().motion.set_settle_ms(0);
+        servos().set_board_settle_ms(0);
         ui().smooth_motion_action->setChecked(true);
         return connect();
     }
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(at_stop.back() <= 88 && at_stop.back() > 0);
         // The left shoulder's short motion takes some ticks; the column's clock would have ticked meanwhile.
         QTest::keyClick(rig.ui().angle_sliders[1], Qt::Key_PageUp);
-        QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), !rig.servos().motion.moving()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), !rig.servos().motion_running()), 20000);
         rig.pump();
         QCOMPARE(rig.column_writes(), at_stop);
         QCOMPARE(rig.board.writes().back(), (std::pair<int, int>{5, 100}));

@@ -23,16 +23,16 @@ const QString kInitialFileName = QStringLiteral("commands.json");
 CommandManager::CommandManager(ServoControllerApp& parent)
     : parent(parent), sequencer({[this] { return command_list.size(); }, [this](int index) { play_step(index); },
                                  [this](int index) { return own_hold_time(index); },
-                                 [this] { return this->parent.servo_handler->motion.moving(); }})
+                                 [this] { return this->parent.servo_handler->motion_running(); }})
 {
     QObject::connect(&sequencer, &PlaybackSequencer::step_played, &sequencer,
                      [this](int index, int count) { show_auto_play_step(index, count); });
     QObject::connect(&sequencer, &PlaybackSequencer::finished, &sequencer, [this] { show_playing(-1); });
-    QObject::connect(&parent.servo_handler->motion, &SmoothMotion::finished, &sequencer,
-                     [this] { sequencer.motion_finished(); });
+    const ServoHandler* servos = parent.servo_handler.get();
+    QObject::connect(servos, &ServoHandler::motion_finished, &sequencer, [this] { sequencer.motion_finished(); });
     // A loop with no board would open boxes for ever: any refused or failed line, sent at
     // once or on a tick, ends it once its box is closed.
-    QObject::connect(&parent.servo_handler->motion, &SmoothMotion::send_failed, &sequencer, [this] {
+    QObject::connect(servos, &ServoHandler::motion_send_failed, &sequencer, [this] {
         if (sequencer.loop())
             stop_auto_play();
     });
@@ -52,7 +52,7 @@ std::optional<int> CommandManager::own_hold_time(int index) const
 
 void CommandManager::play_step(int index)
 {
-    // A looping run ends at the first refused or failed send (motion's send_failed, bound
+    // A looping run ends at the first refused or failed send (motion_send_failed, bound
     // above), so the rest of that command is not sent either. A single pass plays on.
     play_command(index, sequencer.loop());
 }
@@ -298,7 +298,7 @@ bool CommandManager::play_command(int index, bool stop_at_failure)
         servos.follow_pose(command);
     bool all_sent = true;
     for (std::size_t i = 0; i < command.angles.size(); ++i) {
-        if (!servos.motion.move(static_cast<int>(i), command.angles[i], command.speeds[i])) {
+        if (!servos.move_servo(static_cast<int>(i), command.angles[i], command.speeds[i])) {
             all_sent = false;
             if (stop_at_failure)
                 break;
@@ -338,7 +338,7 @@ void CommandManager::stop_auto_play()
 void CommandManager::stop_playback_silently()
 {
     sequencer.stop();
-    parent.servo_handler->motion.stop();
+    parent.servo_handler->stop_motion();
     show_playing(-1);
 }
 

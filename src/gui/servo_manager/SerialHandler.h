@@ -9,9 +9,6 @@
 class QColor;
 class ServoControllerApp;
 
-// Shown in the port list when no port is found; reading it counts as no port chosen.
-inline const QString kPortPlaceholder = QStringLiteral("Нет доступных портов");
-
 // The window's side of the serial link: the port list, the connect button and the
 // connection line. Every outcome goes to the connection line; nothing here opens a box.
 class SerialHandler {

@@ -5,16 +5,27 @@
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/shell/WindowState.h"
+#include "gui/widgets/CommandListModel.h"
 #include "gui/widgets/DocumentViewer.h"
 #include "logic/base/Config.h"
 #include "logic/base/Guard.h"
 #include "logic/firmware/BoardManager.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QListView>
+#include <QPushButton>
+#include <QSlider>
 
 #include <future>
 
+// The order of construction carries weight. The servo handler's motion holds the serial
+// link, so the serial handler comes first; the command manager connects to the servo
+// handler's motion signals and asks it whether a motion runs, so it follows; the uploader
+// uses both. The widgets come last, since bind_controls() binds them to every handler, and
+// the lists are filled once the widgets exist. close_bound_ is set at the very end: a
+// window whose construction threw never asks about its list when it goes.
 ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_ports)
     : dialogs(dialogs), board_manager(std::make_unique<BoardManager>())
 {
@@ -29,8 +40,86 @@ ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_por
     lic_info = config::get_path(QStringLiteral("LICENSE"));
     lic_info_gpl = config::get_path(QStringLiteral("LICENSE-GPL"));
     ui = std::make_unique<UIComponents>(*this);
+    bind_controls();
     fill_lists(ports.get());
     close_bound_ = true;
+}
+
+namespace {
+
+template <typename Handler>
+void on_trigger(QAction* action, QObject* context, Handler handler)
+{
+    QObject::connect(action, &QAction::triggered, context, guard([handler] { handler(); }));
+}
+
+template <typename Handler>
+void on_click(QPushButton* button, QObject* context, Handler handler)
+{
+    QObject::connect(button, &QPushButton::clicked, context, guard([handler] { handler(); }));
+}
+
+} // namespace
+
+void ServoControllerApp::bind_controls()
+{
+    CommandManager* commands = command_manager.get();
+    ServoHandler* servos = servo_handler.get();
+    SerialHandler* link = serial_handler.get();
+    const UIComponents::Actions& a = ui->actions;
+
+    on_trigger(a.load_commands, this, [commands] { commands->load_commands(); });
+    on_trigger(a.save_commands, this, [commands] { commands->save_commands(); });
+    on_trigger(a.close, this, [this] { close(); });
+    on_trigger(a.undo, this, [commands] { commands->undo(); });
+    on_trigger(a.redo, this, [commands] { commands->redo(); });
+    connect(&commands->undo_stack, &QUndoStack::canUndoChanged, a.undo, &QAction::setEnabled);
+    connect(&commands->undo_stack, &QUndoStack::canRedoChanged, a.redo, &QAction::setEnabled);
+    on_trigger(a.add_command, this, [commands] { commands->add_command(); });
+    on_trigger(a.insert_command, this, [commands] { commands->insert_command(); });
+    on_trigger(a.duplicate_command, this, [commands] { commands->duplicate_command(); });
+    on_trigger(a.replace_command, this, [commands] { commands->replace_command(); });
+    on_trigger(a.go_to_pose, this, [commands] { commands->go_to_pose(); });
+    on_trigger(a.move_up, this, [commands] { commands->move_up(); });
+    on_trigger(a.move_down, this, [commands] { commands->move_down(); });
+    on_trigger(a.hold_time, this, [commands] { commands->edit_hold_time(); });
+    on_trigger(a.delete_command, this, [commands] { commands->delete_command(); });
+    on_trigger(a.play_selected, this, [commands] { commands->step_play(); });
+    on_trigger(a.auto_play, this, [commands] { commands->auto_play(); });
+    on_trigger(a.stop, this, [commands] { commands->stop_auto_play(); });
+    connect(a.loop, &QAction::toggled, this, [commands](bool on) { commands->sequencer.set_loop(on); });
+
+    on_trigger(a.program_info, this, [this] { show_program_info(); });
+    on_trigger(a.license_info, this, [this] { show_license_info(); });
+    on_trigger(a.license_gpl_info, this, [this] { show_license_gpl_info(); });
+    on_trigger(a.wiring_info, this, [this] { show_wiring_info(); });
+
+    // The saved choices are shown before the entries are bound, so showing them saves nothing.
+    ui->smooth_motion_action->setChecked(servos->smooth_motion());
+    ui->sliders_follow_action->setChecked(servos->sliders_follow_playback());
+    connect(ui->smooth_motion_action, &QAction::toggled, this,
+            [servos](bool on) { guarded([&] { servos->set_smooth_motion(on); }); });
+    connect(ui->sliders_follow_action, &QAction::toggled, this,
+            [servos](bool on) { guarded([&] { servos->set_sliders_follow_playback(on); }); });
+
+    FirmwareUploader* uploader = firmware_uploader.get();
+    on_click(ui->upload_button, this, [uploader] { uploader->upload_firmware(); });
+    on_click(ui->refresh_ports_button, this, [link] { link->refresh_ports(); });
+    on_click(ui->connect_button, this, [link] { link->connect_port(); });
+
+    for (int index = 0; index < 4; ++index) {
+        const auto i = static_cast<std::size_t>(index);
+        connect(ui->angle_sliders[i], &QSlider::valueChanged, this,
+                [servos, index](int value) { guarded([&] { servos->update_angle_slider(index, value); }); });
+        connect(ui->speed_sliders[i], &QSlider::valueChanged, this,
+                [servos, index](int value) { guarded([&] { servos->update_speed_slider(index, value); }); });
+    }
+
+    ui->command_model = new CommandListModel(commands->command_list, ui->command_listbox);
+    ui->command_model->move_requested = [commands](int from, int to) {
+        guarded([&] { commands->move_command(from, to); });
+    };
+    ui->command_listbox->setModel(ui->command_model);
 }
 
 // Nothing waits on a window that has gone: playback and motion stop, the widgets go
@@ -46,7 +135,7 @@ void ServoControllerApp::stop_everything_pending()
     if (command_manager)
         command_manager->sequencer.stop();
     if (servo_handler)
-        servo_handler->motion.stop();
+        servo_handler->stop_motion();
 }
 
 void ServoControllerApp::fill_lists(const QStringList& ports)

@@ -51,6 +51,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Binds the built widgets to the handlers: actions, buttons, sliders, the menus'
+    // check states and the list box's model.
+    void bind_controls();
     void stop_everything_pending();
     void show_document(const QString& path, const QString& title, bool large, const QString& failure,
                        const QString& picture = {});

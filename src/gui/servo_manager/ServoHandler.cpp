@@ -38,18 +38,20 @@ std::optional<int> slider_value(const QSlider& slider, const ServoValue& value)
 } // namespace
 
 ServoHandler::ServoHandler(ServoControllerApp& parent)
-    : parent(parent), motion(parent.serial_handler->ser, kBoardRestartMs,
-                             [this](int servo_num, const ServoValue& angle, const ServoValue& speed) {
-                                 return send_servo_angle(servo_num, angle, speed);
-                             }),
-      sliders_follow_playback_(user_settings::flag(kSlidersFollowKey))
+    : parent(parent), sliders_follow_playback_(user_settings::flag(kSlidersFollowKey)),
+      motion_(parent.serial_handler->ser, kBoardRestartMs,
+              [this](int servo_num, const ServoValue& angle, const ServoValue& speed) {
+                  return send_servo_angle(servo_num, angle, speed);
+              })
 {
-    motion.set_enabled(user_settings::flag(kSmoothMotionKey));
+    motion_.set_enabled(user_settings::flag(kSmoothMotionKey));
+    connect(&motion_, &SmoothMotion::finished, this, &ServoHandler::motion_finished);
+    connect(&motion_, &SmoothMotion::send_failed, this, &ServoHandler::motion_send_failed);
 }
 
 void ServoHandler::set_smooth_motion(bool on)
 {
-    motion.set_enabled(on);
+    motion_.set_enabled(on);
     user_settings::set_flag(kSmoothMotionKey, on);
 }
 
@@ -63,14 +65,14 @@ void ServoHandler::update_angle_slider(int num, double value)
 {
     const int angle = static_cast<int>(std::trunc(value));
     show_angle(num, angle);
-    motion.move(num, angle, target_speeds.at(num));
+    motion_.move(num, angle, target_speeds.at(num));
 }
 
 void ServoHandler::update_speed_slider(int num, double value)
 {
     const int speed = static_cast<int>(std::trunc(value));
     show_speed(num, speed);
-    motion.change_speed(num, target_angles.at(num), speed);
+    motion_.change_speed(num, target_angles.at(num), speed);
 }
 
 void ServoHandler::show_angle(int num, int angle)
@@ -125,7 +127,7 @@ bool ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, cons
         report_failure(QStringLiteral("Порт закрыт для передачи сигнала."));
         return false;
     }
-    command_queue.push_back(::servo_line(servo_num, angle, speed));
+    command_queue.push_back(servo_line_bytes(servo_num, angle, speed));
     return process_command_queue();
 }
 
@@ -134,7 +136,7 @@ bool ServoHandler::process_command_queue()
     SerialHandler& link = *parent.serial_handler;
     if (!link.is_open() || command_queue.empty())
         return false;
-    const QByteArray bytes = command_queue.front().toUtf8();
+    const QByteArray bytes = command_queue.front();
     command_queue.pop_front();
     QString error;
     if (link.write_now(bytes, error))

@@ -4,6 +4,7 @@
 #include "logic/link/ServoLine.h"
 #include "logic/motion/SmoothMotion.h"
 
+#include <QObject>
 #include <QString>
 
 #include <array>
@@ -12,8 +13,11 @@
 class ServoControllerApp;
 
 // The servos' current targets, and the servo line that carries one servo's target to
-// the board: "{servo_num},{angle},{speed}" and a line feed, ASCII.
-class ServoHandler {
+// the board: "{servo_num},{angle},{speed}" and a line feed, ASCII. Every line goes
+// through its motion, which nobody else drives.
+class ServoHandler : public QObject {
+    Q_OBJECT
+
 public:
     explicit ServoHandler(ServoControllerApp& parent);
 
@@ -22,13 +26,25 @@ public:
     // Sends one line now, or opens the refusal or failure box; false when it did not go.
     bool send_servo_angle(int servo_num, const ServoValue& angle, const ServoValue& speed);
     bool process_command_queue();
+
+    // The one way to the servos' motion: a new target for servo `index` (0-based), smooth
+    // or at once as the playback menu says; false when a line sent at once did not go.
+    bool move_servo(int index, const ServoValue& angle, const ServoValue& speed)
+    {
+        return motion_.move(index, angle, speed);
+    }
+    // Ends every motion where it stands, with no further line.
+    void stop_motion() { motion_.stop(); }
+    bool motion_running() const { return motion_.moving(); }
+    // A board that does not restart on open (or a test) needs no wait before moving smoothly.
+    void set_board_settle_ms(int settle_ms) { motion_.set_settle_ms(settle_ms); }
     // Moves the sliders, their value labels and the targets to the command's values without
     // the sends a slider makes. False, and nothing changed, when a slider cannot show one.
     bool show_pose(const Command& command);
 
     // The two choices of the playback menu, kept between runs.
     void set_smooth_motion(bool on);
-    bool smooth_motion() const { return motion.enabled(); }
+    bool smooth_motion() const { return motion_.enabled(); }
     void set_sliders_follow_playback(bool on);
     bool sliders_follow_playback() const { return sliders_follow_playback_; }
     // The same for playback with the sliders following it: each value a slider can't show
@@ -43,10 +59,16 @@ public:
     ServoControllerApp& parent;
     std::array<int, 4> target_angles{90, 90, 90, 90};
     std::array<int, 4> target_speeds{50, 50, 50, 50};
-    std::deque<QString> command_queue;
-    // Every line goes through it: at once, or in steps at the servo's speed when smooth
-    // motion is on.
-    SmoothMotion motion;
+    // The line on its way to the board. send_servo_angle queues one line and sends it at
+    // once, so it never holds more than that one; the line is taken off before it is
+    // written, so a line that failed is dropped and never goes out later behind the next.
+    std::deque<QByteArray> command_queue;
+
+signals:
+    // The motion's own: every servo has come to rest, and a line of a motion was refused
+    // or failed (and reported), which ended every motion; motion_finished() follows.
+    void motion_finished();
+    void motion_send_failed();
 
 private:
     void report_failure(const QString& text);
@@ -57,4 +79,7 @@ private:
     // must not stack a box on top of the open one.
     bool failure_box_open_ = false;
     bool sliders_follow_playback_ = false;
+    // Every line goes through it: at once, or in steps at the servo's speed when smooth
+    // motion is on.
+    SmoothMotion motion_;
 };

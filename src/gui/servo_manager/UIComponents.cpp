@@ -1,12 +1,7 @@
 #include "gui/servo_manager/UIComponents.h"
 
-#include "gui/servo_manager/CommandManager.h"
-#include "gui/servo_manager/FirmwareUploader.h"
-#include "gui/servo_manager/SerialHandler.h"
 #include "gui/servo_manager/ServoControllerApp.h"
-#include "gui/servo_manager/ServoHandler.h"
 #include "gui/shell/WindowIcon.h"
-#include "gui/widgets/CommandListModel.h"
 #include "gui/widgets/CommandListView.h"
 #include "gui/widgets/GroupFrameStyle.h"
 #include "gui/widgets/StatusLine.h"
@@ -49,14 +44,6 @@ QGridLayout* panel_grid(QGroupBox* panel)
     return grid;
 }
 
-template <typename Handler>
-QPushButton* button(const QString& text, QWidget* parent, Handler handler)
-{
-    auto* push = new QPushButton(text, parent);
-    QObject::connect(push, &QPushButton::clicked, parent, guard([handler] { handler(); }));
-    return push;
-}
-
 // A button that runs an action. It shows the action's keys in its tooltip but carries none
 // itself: the keys belong to the action and work where its context says.
 QPushButton* action_button(const QString& text, QWidget* parent, QAction* action)
@@ -68,14 +55,11 @@ QPushButton* action_button(const QString& text, QWidget* parent, QAction* action
     return push;
 }
 
-template <typename Handler>
-QAction* make_action(QWidget* window, const QString& text, const QList<QKeySequence>& keys, Qt::ShortcutContext context,
-                     Handler handler)
+QAction* make_action(QWidget* window, const QString& text, const QList<QKeySequence>& keys, Qt::ShortcutContext context)
 {
     auto* action = new QAction(text, window);
     action->setShortcuts(keys);
     action->setShortcutContext(context);
-    QObject::connect(action, &QAction::triggered, window, guard([handler] { handler(); }));
     return action;
 }
 
@@ -101,62 +85,49 @@ void UIComponents::init_ui()
 void UIComponents::create_actions()
 {
     ServoControllerApp* window = &parent;
-    CommandManager* commands = parent.command_manager.get();
     const auto anywhere = Qt::WindowShortcut;
     const auto in_list = Qt::WidgetShortcut;
     Actions& a = actions;
 
-    a.load_commands = make_action(window, QStringLiteral("Загрузить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_O)},
-                                  anywhere, [commands] { commands->load_commands(); });
-    a.save_commands = make_action(window, QStringLiteral("Сохранить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
-                                  anywhere, [commands] { commands->save_commands(); });
-    a.close = make_action(window, QStringLiteral("Закрыть"), {QKeySequence(Qt::CTRL | Qt::Key_W)}, anywhere,
-                          [window] { window->close(); });
-    a.undo = make_action(window, QStringLiteral("Отменить"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, anywhere,
-                         [commands] { commands->undo(); });
-    a.redo = make_action(window, QStringLiteral("Повторить"),
-                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}, anywhere,
-                         [commands] { commands->redo(); });
+    a.load_commands =
+        make_action(window, QStringLiteral("Загрузить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_O)}, anywhere);
+    a.save_commands =
+        make_action(window, QStringLiteral("Сохранить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, anywhere);
+    a.close = make_action(window, QStringLiteral("Закрыть"), {QKeySequence(Qt::CTRL | Qt::Key_W)}, anywhere);
+    a.undo = make_action(window, QStringLiteral("Отменить"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, anywhere);
+    a.redo =
+        make_action(window, QStringLiteral("Повторить"),
+                    {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}, anywhere);
     a.undo->setEnabled(false);
     a.redo->setEnabled(false);
-    QObject::connect(&commands->undo_stack, &QUndoStack::canUndoChanged, a.undo, &QAction::setEnabled);
-    QObject::connect(&commands->undo_stack, &QUndoStack::canRedoChanged, a.redo, &QAction::setEnabled);
 
-    a.add_command = make_action(window, QStringLiteral("Добавить команду"), {QKeySequence(Qt::Key_Insert)}, in_list,
-                                [commands] { commands->add_command(); });
-    a.insert_command =
-        make_action(window, QStringLiteral("Вставить текущую позу перед выбранной"),
-                    {QKeySequence(Qt::SHIFT | Qt::Key_Insert)}, in_list, [commands] { commands->insert_command(); });
-    a.duplicate_command = make_action(window, QStringLiteral("Дублировать"), {QKeySequence(Qt::CTRL | Qt::Key_D)},
-                                      in_list, [commands] { commands->duplicate_command(); });
+    a.add_command = make_action(window, QStringLiteral("Добавить команду"), {QKeySequence(Qt::Key_Insert)}, in_list);
+    a.insert_command = make_action(window, QStringLiteral("Вставить текущую позу перед выбранной"),
+                                   {QKeySequence(Qt::SHIFT | Qt::Key_Insert)}, in_list);
+    a.duplicate_command =
+        make_action(window, QStringLiteral("Дублировать"), {QKeySequence(Qt::CTRL | Qt::Key_D)}, in_list);
     a.replace_command =
-        make_action(window, QStringLiteral("Заменить текущей позой"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, in_list,
-                    [commands] { commands->replace_command(); });
-    a.go_to_pose = make_action(window, QStringLiteral("Перейти к позе"), {QKeySequence(Qt::CTRL | Qt::Key_G)}, in_list,
-                               [commands] { commands->go_to_pose(); });
-    a.move_up = make_action(window, QStringLiteral("Переместить вверх"), {QKeySequence(Qt::CTRL | Qt::Key_Up)}, in_list,
-                            [commands] { commands->move_up(); });
-    a.move_down = make_action(window, QStringLiteral("Переместить вниз"), {QKeySequence(Qt::CTRL | Qt::Key_Down)},
-                              in_list, [commands] { commands->move_down(); });
-    a.hold_time = make_action(window, QStringLiteral("Задержка после команды…"), {QKeySequence(Qt::CTRL | Qt::Key_T)},
-                              in_list, [commands] { commands->edit_hold_time(); });
-    a.delete_command = make_action(window, QStringLiteral("Удалить команду"), {QKeySequence(Qt::Key_Delete)}, in_list,
-                                   [commands] { commands->delete_command(); });
+        make_action(window, QStringLiteral("Заменить текущей позой"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, in_list);
+    a.go_to_pose = make_action(window, QStringLiteral("Перейти к позе"), {QKeySequence(Qt::CTRL | Qt::Key_G)}, in_list);
+    a.move_up =
+        make_action(window, QStringLiteral("Переместить вверх"), {QKeySequence(Qt::CTRL | Qt::Key_Up)}, in_list);
+    a.move_down =
+        make_action(window, QStringLiteral("Переместить вниз"), {QKeySequence(Qt::CTRL | Qt::Key_Down)}, in_list);
+    a.hold_time =
+        make_action(window, QStringLiteral("Задержка после команды…"), {QKeySequence(Qt::CTRL | Qt::Key_T)}, in_list);
+    a.delete_command = make_action(window, QStringLiteral("Удалить команду"), {QKeySequence(Qt::Key_Delete)}, in_list);
 
     // Enter first, so that menus and tooltips name the key as the keyboard does.
     a.play_selected = make_action(window, QStringLiteral("Воспроизвести выбранную"),
-                                  {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)}, in_list,
-                                  [commands] { commands->step_play(); });
-    a.auto_play = make_action(window, QStringLiteral("Автоматическое воспроизведение"), {QKeySequence(Qt::Key_F5)},
-                              anywhere, [commands] { commands->auto_play(); });
-    a.stop = make_action(window, QStringLiteral("Остановить"), {QKeySequence(Qt::Key_Escape)}, anywhere,
-                         [commands] { commands->stop_auto_play(); });
-    a.loop = make_action(window, QStringLiteral("Повторять по кругу"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, anywhere,
-                         [] {});
+                                  {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)}, in_list);
+    a.auto_play =
+        make_action(window, QStringLiteral("Автоматическое воспроизведение"), {QKeySequence(Qt::Key_F5)}, anywhere);
+    a.stop = make_action(window, QStringLiteral("Остановить"), {QKeySequence(Qt::Key_Escape)}, anywhere);
+    a.loop = make_action(window, QStringLiteral("Повторять по кругу"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, anywhere);
     a.loop->setCheckable(true);
-    QObject::connect(a.loop, &QAction::toggled, window, [commands](bool on) { commands->sequencer.set_loop(on); });
-    a.context_menu = make_action(window, QString(), {QKeySequence(Qt::SHIFT | Qt::Key_F10)}, in_list,
-                                 [this] { static_cast<CommandListView*>(command_listbox)->request_menu_on_current(); });
+    a.context_menu = make_action(window, QString(), {QKeySequence(Qt::SHIFT | Qt::Key_F10)}, in_list);
+    QObject::connect(a.context_menu, &QAction::triggered, window,
+                     guard([this] { static_cast<CommandListView*>(command_listbox)->request_menu_on_current(); }));
 
     // Window-wide keys work wherever the focus is in the window, menus or not.
     window->addActions({a.load_commands, a.save_commands, a.close, a.undo, a.redo, a.auto_play, a.stop, a.loop});
@@ -205,15 +176,10 @@ void UIComponents::create_playback_menu(QMenuBar* bar)
 void UIComponents::create_help_menu(QMenuBar* bar)
 {
     QMenu* help = bar->addMenu(QStringLiteral("Справка"));
-    ServoControllerApp* window = &parent;
-    QObject::connect(help->addAction(QStringLiteral("О программе")), &QAction::triggered, window,
-                     guard([window] { window->show_program_info(); }));
-    QObject::connect(help->addAction(QStringLiteral("Пользовательское соглашение")), &QAction::triggered, window,
-                     guard([window] { window->show_license_info(); }));
-    QObject::connect(help->addAction(QStringLiteral("LICENSE-GPL")), &QAction::triggered, window,
-                     guard([window] { window->show_license_gpl_info(); }));
-    QObject::connect(help->addAction(QStringLiteral("Схема подключения")), &QAction::triggered, window,
-                     guard([window] { window->show_wiring_info(); }));
+    actions.program_info = help->addAction(QStringLiteral("О программе"));
+    actions.license_info = help->addAction(QStringLiteral("Пользовательское соглашение"));
+    actions.license_gpl_info = help->addAction(QStringLiteral("LICENSE-GPL"));
+    actions.wiring_info = help->addAction(QStringLiteral("Схема подключения"));
 }
 
 void UIComponents::open_command_menu(const QModelIndex& entry, const QPoint& global_position)
@@ -222,31 +188,15 @@ void UIComponents::open_command_menu(const QModelIndex& entry, const QPoint& glo
     command_menu->popup(global_position);
 }
 
-namespace {
-
-template <typename Handler>
-QAction* checkable(QMenu* menu, const QString& text, bool checked, QObject* context, Handler handler)
-{
-    QAction* action = menu->addAction(text);
-    action->setCheckable(true);
-    action->setChecked(checked);
-    QObject::connect(action, &QAction::toggled, context, [handler](bool on) { guarded([&] { handler(on); }); });
-    return action;
-}
-
-} // namespace
-
 void UIComponents::create_motion_menu_entries()
 {
     QMenu* playback = playback_menu;
     if (!playback->isEmpty())
         playback->addSeparator();
-    ServoHandler* servos = parent.servo_handler.get();
-    smooth_motion_action = checkable(playback, QStringLiteral("Плавное движение"), servos->smooth_motion(), &parent,
-                                     [servos](bool on) { servos->set_smooth_motion(on); });
-    sliders_follow_action =
-        checkable(playback, QStringLiteral("Слайдеры следуют за воспроизведением"), servos->sliders_follow_playback(),
-                  &parent, [servos](bool on) { servos->set_sliders_follow_playback(on); });
+    smooth_motion_action = playback->addAction(QStringLiteral("Плавное движение"));
+    smooth_motion_action->setCheckable(true);
+    sliders_follow_action = playback->addAction(QStringLiteral("Слайдеры следуют за воспроизведением"));
+    sliders_follow_action->setCheckable(true);
 }
 
 QGroupBox* UIComponents::make_panel(const QString& title)
@@ -275,24 +225,21 @@ void UIComponents::create_connection_panel(QVBoxLayout* main_frame)
 {
     QGroupBox* panel = make_panel(QStringLiteral("Настройки подключения"));
     auto* grid = panel_grid(panel);
-    ServoControllerApp* window = &parent;
 
     grid->addWidget(new QLabel(QStringLiteral("Выберите плату:")), 0, 0, Qt::AlignLeft);
     board_combobox = new QComboBox;
     grid->addWidget(board_combobox, 0, 1);
-    grid->addWidget(
-        button(QStringLiteral("Загрузить прошивку"), panel, [window] { window->firmware_uploader->upload_firmware(); }),
-        0, 2, Qt::AlignCenter);
+    upload_button = new QPushButton(QStringLiteral("Загрузить прошивку"), panel);
+    grid->addWidget(upload_button, 0, 2, Qt::AlignCenter);
 
     grid->addWidget(new QLabel(QStringLiteral("Выберите COM порт:")), 1, 0, Qt::AlignLeft);
     port_combobox = new QComboBox;
     port_combobox->setPlaceholderText(kPortPlaceholder);
     grid->addWidget(port_combobox, 1, 1);
-    grid->addWidget(
-        button(QStringLiteral("Обновить порты"), panel, [window] { window->serial_handler->refresh_ports(); }), 1, 2,
-        Qt::AlignCenter);
-    grid->addWidget(button(QStringLiteral("Подключиться"), panel, [window] { window->serial_handler->connect_port(); }),
-                    1, 3, Qt::AlignCenter);
+    refresh_ports_button = new QPushButton(QStringLiteral("Обновить порты"), panel);
+    grid->addWidget(refresh_ports_button, 1, 2, Qt::AlignCenter);
+    connect_button = new QPushButton(QStringLiteral("Подключиться"), panel);
+    grid->addWidget(connect_button, 1, 3, Qt::AlignCenter);
 
     connection_label = new StatusLine(QStringLiteral("Нет соединения"), Qt::red);
     grid->addWidget(connection_label, 2, 0, 1, 4, Qt::AlignLeft);
@@ -352,7 +299,7 @@ void UIComponents::add_servo_row(QGridLayout* grid, int index, const QString& na
     const int row = index + 1;
     grid->addWidget(new QLabel(name), row, 0, Qt::AlignLeft);
 
-    // Start positions are set before the sliders are bound, so building sends nothing.
+    // Start positions are set before the window binds the sliders, so building sends nothing.
     angle_sliders[i] = make_slider(0, 180, 90);
     angle_labels[i] = value_label(QStringLiteral("90°"));
     grid->addWidget(slider_cell(angle_sliders[i], angle_labels[i]), row, 1);
@@ -360,14 +307,6 @@ void UIComponents::add_servo_row(QGridLayout* grid, int index, const QString& na
     speed_sliders[i] = make_slider(1, 100, 50);
     speed_labels[i] = value_label(QStringLiteral("50°/с"));
     grid->addWidget(slider_cell(speed_sliders[i], speed_labels[i]), row, 2);
-
-    ServoControllerApp* window = &parent;
-    QObject::connect(angle_sliders[i], &QSlider::valueChanged, window, [window, index](int value) {
-        guarded([&] { window->servo_handler->update_angle_slider(index, value); });
-    });
-    QObject::connect(speed_sliders[i], &QSlider::valueChanged, window, [window, index](int value) {
-        guarded([&] { window->servo_handler->update_speed_slider(index, value); });
-    });
 }
 
 void UIComponents::create_commands_panel(QVBoxLayout* main_frame)
@@ -375,7 +314,6 @@ void UIComponents::create_commands_panel(QVBoxLayout* main_frame)
     QGroupBox* panel = make_panel(QStringLiteral("Управление командами"));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(10, 6, 10, 10);
-    CommandManager* commands = parent.command_manager.get();
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
@@ -400,11 +338,6 @@ void UIComponents::create_commands_panel(QVBoxLayout* main_frame)
 
     auto* list = new CommandListView;
     command_listbox = list;
-    command_model = new CommandListModel(commands->command_list, command_listbox);
-    command_model->move_requested = [commands](int from, int to) {
-        guarded([&] { commands->move_command(from, to); });
-    };
-    command_listbox->setModel(command_model);
     command_listbox->setSelectionMode(QAbstractItemView::SingleSelection);
     command_listbox->setDragDropMode(QAbstractItemView::InternalMove);
     command_listbox->setDefaultDropAction(Qt::MoveAction);

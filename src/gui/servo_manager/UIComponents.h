@@ -24,7 +24,11 @@ class QVBoxLayout;
 class ServoControllerApp;
 class StatusLine;
 
-// Builds the servo manager window's widgets and keeps those the handlers act on.
+// Shown in the port list when no port is found; reading it counts as no port chosen.
+inline const QString kPortPlaceholder = QStringLiteral("Нет доступных портов");
+
+// Builds the servo manager window's widgets and keeps those the handlers act on. It knows
+// no handler: the window binds the actions, buttons and sliders to them once they are built.
 class UIComponents {
 public:
     explicit UIComponents(ServoControllerApp& parent);
@@ -51,6 +55,10 @@ public:
         QAction* stop = nullptr;
         QAction* loop = nullptr;
         QAction* context_menu = nullptr;
+        QAction* program_info = nullptr;
+        QAction* license_info = nullptr;
+        QAction* license_gpl_info = nullptr;
+        QAction* wiring_info = nullptr;
     };
 
     void init_ui();
@@ -71,6 +79,9 @@ public:
     QString media_dir;
     QComboBox* board_combobox = nullptr;
     QComboBox* port_combobox = nullptr;
+    QPushButton* upload_button = nullptr;
+    QPushButton* refresh_ports_button = nullptr;
+    QPushButton* connect_button = nullptr;
     StatusLine* connection_label = nullptr;
     std::array<QSlider*, 4> angle_sliders{};
     std::array<QSlider*, 4> speed_sliders{};

@@ -91,6 +91,10 @@ qint64 SerialLink::ms_since_open() const
 
 SerialLink::WriteFailure SerialLink::write_now(const QByteArray& bytes, QString& error)
 {
+    if (!is_open()) {
+        error = QStringLiteral("Порт закрыт для передачи сигнала.");
+        return WriteFailure::NotOpen;
+    }
     QSerialPort& ser = *port_;
     const auto fail = [&](const QString& description) {
         error = description;

@@ -57,6 +57,7 @@ public:
         None,
         Refused,    // the line is lost; the connection stays open
         DeviceGone, // the device went away (unplugged): the connection is closed now
+        NotOpen,    // no connection is held, or it is closed: nothing was written
     };
     // Hands the bytes to the operating system before returning, so a line is never
     // held back and a failure is reported by the send that caused it, with its reason.

@@ -2,8 +2,12 @@
 
 #include "logic/commands/Command.h"
 
+#include <QByteArray>
 #include <QString>
 
 // The line that carries one servo's target to the board: "{servo_num},{angle},{speed}"
 // and a line feed, ASCII.
 QString servo_line(int servo_num, const ServoValue& angle, const ServoValue& speed);
+// The same line as the bytes on the wire, the one encoding the window and the command
+// line both send.
+QByteArray servo_line_bytes(int servo_num, const ServoValue& angle, const ServoValue& speed);

@@ -19,6 +19,8 @@ class SmoothMotion : public QObject {
 
 public:
     // Sends one line; false when it was refused or failed (already reported by the sender).
+    // It takes the servo as the line names it, counted from 1, where move() and the
+    // planner count from 0.
     using Sender = std::function<bool(int servo_num, const ServoValue& angle, const ServoValue& speed)>;
 
     // Lines sent sooner than `settle_ms` after the port opened may be lost to a board that

@@ -587,10 +587,10 @@ private slots:
         if (smooth) {
             // A servo moves smoothly only from a position sent once the board has restarted.
             QTRY_VERIFY_WITH_TIMEOUT(bench.link().ser.ms_since_open() >= 2000, 10000);
-            bench.servos().motion.set_enabled(true);
+            bench.servos().set_smooth_motion(true);
             bench.ui().angle_sliders[0]->setValue(10);
             bench.ui().angle_sliders[0]->setValue(170);
-            QVERIFY(bench.servos().motion.moving());
+            QVERIFY(bench.servos().motion_running());
         } else {
             for (int i = 0; i < 3; ++i)
                 bench.commands().add_command();
@@ -604,7 +604,7 @@ private slots:
         bool going_in_box = true;
         bench.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
             going_in_box = bench.commands().auto_play_running() || bench.commands().sequencer.waiting() ||
-                           bench.servos().motion.moving();
+                           bench.servos().motion_running();
         };
         bench.uploader().upload_firmware();
         QTRY_VERIFY(bench.done());

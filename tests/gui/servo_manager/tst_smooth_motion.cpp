@@ -64,12 +64,12 @@ struct Bench : WindowRig {
     // Connected with smooth motion on. A pty never restarts, so no line is taken for lost.
     [[nodiscard]] bool smooth()
     {
-        servos().motion.set_settle_ms(0);
+        servos().set_board_settle_ms(0);
         ui().smooth_motion_action->setChecked(true);
         return connect();
     }
     void collect() { wire += pty.read_available(); }
-    bool moving() const { return servos().motion.moving(); }
+    bool moving() const { return servos().motion_running(); }
     // Collects until every motion has ended. Use it as QVERIFY(bench.settled()).
     [[nodiscard]] bool settled()
     {
@@ -249,7 +249,7 @@ private slots:
         QFETCH(Lines, expected);
         Bench bench;
         QVERIFY(bench.smooth());
-        bench.servos().motion.set_settle_ms(settle_ms);
+        bench.servos().set_board_settle_ms(settle_ms);
         bench.ui().angle_sliders[0]->setValue(0);
         bench.ui().angle_sliders[0]->setValue(10);
         QVERIFY(bench.settled());
