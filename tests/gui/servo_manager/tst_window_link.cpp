@@ -33,7 +33,7 @@ using Bench = WindowRig;
 
 } // namespace
 
-class SerialLinkTest : public QObject {
+class WindowLinkTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -424,5 +424,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SerialLinkTest)
-#include "tst_serial_link.moc"
+QTEST_MAIN(WindowLinkTest)
+#include "tst_window_link.moc"
