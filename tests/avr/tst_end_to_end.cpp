@@ -23,11 +23,11 @@ using Writes = std::vector<std::pair<int, int>>;
 namespace {
 
 // The shared window rig with an emulated board on the far side of its pty.
-struct Rig : WindowRig {
+struct BoardRig : WindowRig {
     AvrBoard board{KINETRA_SKETCH_ELF};
     QByteArray wire; // everything that arrived on the master
 
-    Rig()
+    BoardRig()
     {
         board.run_ms(30);
         board.clear_log();
@@ -78,7 +78,7 @@ class EndToEndTest : public QObject {
 private slots:
     void moving_the_sliders_turns_the_servos_in_order()
     {
-        Rig rig;
+        BoardRig rig;
         QVERIFY(rig.connect());
         QSlider* left_shoulder = rig.window->ui->angle_sliders[1];
         Writes expected;
@@ -97,7 +97,7 @@ private slots:
 
     void step_playback_sends_the_selected_pose()
     {
-        Rig rig;
+        BoardRig rig;
         QVERIFY(rig.connect());
         rig.record({10, 20, 30, 40});
         rig.record({170, 160, 150, 140});
@@ -109,7 +109,7 @@ private slots:
 
     void automatic_playback_plays_the_list_once_in_order()
     {
-        Rig rig;
+        BoardRig rig;
         QVERIFY(rig.connect());
         rig.record({10, 20, 30, 40});
         rig.record({50, 60, 70, 80});
@@ -134,7 +134,7 @@ private slots:
 
     void smooth_playback_ramps_ninety_to_zero_in_the_steps_of_its_speed()
     {
-        Rig rig;
+        BoardRig rig;
         QVERIFY(rig.smooth());
         rig.play_ninety_to_zero();
         QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), !rig.commands().auto_play_running()), 20000);
@@ -153,7 +153,7 @@ private slots:
 
     void stopping_smooth_playback_stops_the_writes()
     {
-        Rig rig;
+        BoardRig rig;
         QVERIFY(rig.smooth());
         rig.play_ninety_to_zero();
         QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), rig.wire.contains("\n1,88,45\n")), 20000);

@@ -34,13 +34,13 @@ Writes ramp_writes()
     return writes;
 }
 
-struct Rig {
+struct CliBoardRig {
     PtyPair pty;
     AvrBoard board{KINETRA_SKETCH_ELF};
     QTemporaryDir dir;
     QString file = dir.filePath(QStringLiteral("ramp.json"));
 
-    Rig()
+    CliBoardRig()
     {
         board.run_ms(30);
         board.clear_log();
@@ -80,7 +80,7 @@ class CliBoardTest : public QObject {
 private slots:
     void smooth_play_ramps_the_column_down_at_its_speed()
     {
-        Rig rig;
+        CliBoardRig rig;
         CliProcess cli(rig.play());
         QVERIFY(cli.finished());
         QCOMPARE(cli.exit_code(), 0);
@@ -93,7 +93,7 @@ private slots:
 
     void a_stop_mid_ramp_leaves_no_write_after_it()
     {
-        Rig rig;
+        CliBoardRig rig;
         CliProcess cli(rig.play() << QStringLiteral("--quiet"));
         // The first pose and a few steps of the ramp.
         QByteArray wire = rig.pty.read_bytes(32 + 5 * 7, 10000);

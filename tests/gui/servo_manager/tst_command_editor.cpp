@@ -29,9 +29,9 @@ using namespace test_support;
 
 namespace {
 
-struct Editor : WindowRig {
+struct EditorRig : WindowRig {
     // Three poses whose servo 1 stands at 10, 20 and 30, then the sliders' targets at 99.
-    Editor()
+    EditorRig()
     {
         for (int i = 1; i <= 3; ++i)
             record({10 * i, 90, 90, 90}, {10 * i + 1, 50, 50, 50});
@@ -69,38 +69,38 @@ struct Editor : WindowRig {
 };
 
 // Each edit by name, with what it needs beyond a selection.
-const std::map<QString, std::function<void(Editor&)>>& edits()
+const std::map<QString, std::function<void(EditorRig&)>>& edits()
 {
-    static const std::map<QString, std::function<void(Editor&)>> table{
-        {"add", [](Editor& e) { e.commands().add_command(); }},
-        {"delete", [](Editor& e) { e.commands().delete_command(); }},
-        {"insert", [](Editor& e) { e.commands().insert_command(); }},
-        {"duplicate", [](Editor& e) { e.commands().duplicate_command(); }},
-        {"replace", [](Editor& e) { e.commands().replace_command(); }},
-        {"move up", [](Editor& e) { e.commands().move_up(); }},
-        {"move down", [](Editor& e) { e.commands().move_down(); }},
+    static const std::map<QString, std::function<void(EditorRig&)>> table{
+        {"add", [](EditorRig& e) { e.commands().add_command(); }},
+        {"delete", [](EditorRig& e) { e.commands().delete_command(); }},
+        {"insert", [](EditorRig& e) { e.commands().insert_command(); }},
+        {"duplicate", [](EditorRig& e) { e.commands().duplicate_command(); }},
+        {"replace", [](EditorRig& e) { e.commands().replace_command(); }},
+        {"move up", [](EditorRig& e) { e.commands().move_up(); }},
+        {"move down", [](EditorRig& e) { e.commands().move_down(); }},
         {"hold",
-         [](Editor& e) {
+         [](EditorRig& e) {
              e.dialogs.text_answers << QStringLiteral("300");
              e.commands().edit_hold_time();
          }},
         {"drag to the end",
-         [](Editor& e) {
+         [](EditorRig& e) {
              auto* model = e.ui().command_model;
              std::unique_ptr<QMimeData> dragged(model->mimeData({model->index(0)}));
              QVERIFY(model->dropMimeData(dragged.get(), Qt::MoveAction, 3, 0, {}));
          }},
         {"drag upwards",
-         [](Editor& e) {
+         [](EditorRig& e) {
              auto* model = e.ui().command_model;
              QVERIFY(model->moveRows({}, 2, 1, {}, 0));
          }},
         {"load",
-         [](Editor& e) {
+         [](EditorRig& e) {
              e.app.write(QStringLiteral("one.json"), R"([{"angles":[77,1,2,3],"speeds":[4,5,6,7]}])");
              e.load_from(e.app.file(QStringLiteral("one.json")));
          }},
-        {"go to pose", [](Editor& e) { e.commands().go_to_pose(); }},
+        {"go to pose", [](EditorRig& e) { e.commands().go_to_pose(); }},
     };
     return table;
 }
@@ -151,54 +151,54 @@ private slots:
         QFETCH(QString, status);
         QFETCH(int, selected_after);
         QFETCH(QString, what);
-        Editor editor;
+        EditorRig rig;
         if (selected >= 0)
-            editor.select(selected);
-        edits().at(edit)(editor);
-        QCOMPARE(editor.list(), after);
-        QCOMPARE(editor.status(), status);
-        QCOMPARE(editor.selected_row(), selected_after);
-        QCOMPARE(editor.entries().size(), editor.commands().command_list.size());
+            rig.select(selected);
+        edits().at(edit)(rig);
+        QCOMPARE(rig.list(), after);
+        QCOMPARE(rig.status(), status);
+        QCOMPARE(rig.selected_row(), selected_after);
+        QCOMPARE(rig.entries().size(), rig.commands().command_list.size());
 
-        editor.commands().undo();
-        QCOMPARE(editor.list(), QStringLiteral("10 20 30"));
-        QCOMPARE(editor.status(), "Отменено: " + what);
-        QCOMPARE(editor.selected_row(), -1);
-        editor.commands().redo();
-        QCOMPARE(editor.list(), after);
-        QCOMPARE(editor.status(), "Повторено: " + what);
-        QCOMPARE(editor.selected_row(), -1);
-        QCOMPARE(editor.entries().size(), editor.commands().command_list.size());
-        QCOMPARE(editor.ui().message_label->color(), QColor(Qt::blue));
+        rig.commands().undo();
+        QCOMPARE(rig.list(), QStringLiteral("10 20 30"));
+        QCOMPARE(rig.status(), "Отменено: " + what);
+        QCOMPARE(rig.selected_row(), -1);
+        rig.commands().redo();
+        QCOMPARE(rig.list(), after);
+        QCOMPARE(rig.status(), "Повторено: " + what);
+        QCOMPARE(rig.selected_row(), -1);
+        QCOMPARE(rig.entries().size(), rig.commands().command_list.size());
+        QCOMPARE(rig.ui().message_label->color(), QColor(Qt::blue));
     }
 
     void the_undo_stack_goes_back_through_every_edit()
     {
-        Editor editor;
-        editor.select(0);
-        editor.commands().duplicate_command(); // selects the copy, row 1
-        editor.commands().move_down();
-        editor.commands().delete_command();
-        QCOMPARE(editor.list(), QStringLiteral("10 20 30"));
+        EditorRig rig;
+        rig.select(0);
+        rig.commands().duplicate_command(); // selects the copy, row 1
+        rig.commands().move_down();
+        rig.commands().delete_command();
+        QCOMPARE(rig.list(), QStringLiteral("10 20 30"));
         for (const char* back : {"10 20 10 30", "10 10 20 30", "10 20 30", "10 20", "10", ""}) {
-            editor.commands().undo();
-            QCOMPARE(editor.list(), QString::fromLatin1(back));
+            rig.commands().undo();
+            QCOMPARE(rig.list(), QString::fromLatin1(back));
         }
-        QVERIFY(!editor.ui().actions.undo->isEnabled());
-        QVERIFY(editor.ui().actions.redo->isEnabled());
-        editor.commands().undo(); // nothing left: nothing changes
-        QCOMPARE(editor.status(), QStringLiteral("Отменено: добавление команды 1"));
+        QVERIFY(!rig.ui().actions.undo->isEnabled());
+        QVERIFY(rig.ui().actions.redo->isEnabled());
+        rig.commands().undo(); // nothing left: nothing changes
+        QCOMPARE(rig.status(), QStringLiteral("Отменено: добавление команды 1"));
     }
 
     void replacing_keeps_the_other_members()
     {
-        Editor editor;
-        editor.app.write(QStringLiteral("named.json"),
-                         R"([{"name":"wave","angles":[1,2,3,4],"speeds":[5,6,7,8],"delay":300}])");
-        editor.load_from(editor.app.file(QStringLiteral("named.json")));
-        editor.select(0);
-        editor.commands().replace_command();
-        const Command& changed = editor.commands().command_list.at(0);
+        EditorRig rig;
+        rig.app.write(QStringLiteral("named.json"),
+                      R"([{"name":"wave","angles":[1,2,3,4],"speeds":[5,6,7,8],"delay":300}])");
+        rig.load_from(rig.app.file(QStringLiteral("named.json")));
+        rig.select(0);
+        rig.commands().replace_command();
+        const Command& changed = rig.commands().command_list.at(0);
         QVERIFY(changed.angles == (std::array<ServoValue, 4>{99, 90, 90, 90}));
         QVERIFY(changed.speeds == (std::array<ServoValue, 4>{98, 50, 50, 50}));
         QCOMPARE(changed.delay, std::optional<int>(300));
@@ -215,15 +215,15 @@ private slots:
     void an_action_without_a_selection_asks_for_one()
     {
         QFETCH(QString, edit);
-        Editor editor;
-        const int edits_before = editor.commands().undo_stack.count();
-        edits().at(edit)(editor);
-        QCOMPARE(editor.status(), QStringLiteral("Выберите команду"));
-        QCOMPARE(editor.ui().message_label->color(), QColor(Qt::red));
-        QCOMPARE(editor.list(), QStringLiteral("10 20 30"));
-        QCOMPARE(editor.commands().undo_stack.count(), edits_before);
-        QVERIFY(editor.dialogs.boxes.isEmpty());
-        QVERIFY(editor.dialogs.text_requests.isEmpty());
+        EditorRig rig;
+        const int edits_before = rig.commands().undo_stack.count();
+        edits().at(edit)(rig);
+        QCOMPARE(rig.status(), QStringLiteral("Выберите команду"));
+        QCOMPARE(rig.ui().message_label->color(), QColor(Qt::red));
+        QCOMPARE(rig.list(), QStringLiteral("10 20 30"));
+        QCOMPARE(rig.commands().undo_stack.count(), edits_before);
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+        QVERIFY(rig.dialogs.text_requests.isEmpty());
     }
 
     void a_move_past_the_end_changes_nothing_data()
@@ -239,21 +239,21 @@ private slots:
     {
         QFETCH(QString, edit);
         QFETCH(int, selected);
-        Editor editor;
-        editor.select(selected);
-        const QString status = editor.status();
-        const int edits_before = editor.commands().undo_stack.count();
+        EditorRig rig;
+        rig.select(selected);
+        const QString status = rig.status();
+        const int edits_before = rig.commands().undo_stack.count();
         if (edit == QLatin1String("drop beside itself")) {
             // A drop right before or right after itself leaves the entry where it is.
-            QVERIFY(editor.ui().command_model->moveRows({}, 2, 1, {}, 2));
-            QVERIFY(editor.ui().command_model->moveRows({}, 2, 1, {}, 3));
+            QVERIFY(rig.ui().command_model->moveRows({}, 2, 1, {}, 2));
+            QVERIFY(rig.ui().command_model->moveRows({}, 2, 1, {}, 3));
         } else {
-            edits().at(edit)(editor);
+            edits().at(edit)(rig);
         }
-        QCOMPARE(editor.list(), QStringLiteral("10 20 30"));
-        QCOMPARE(editor.status(), status);
-        QCOMPARE(editor.commands().undo_stack.count(), edits_before);
-        QCOMPARE(editor.selected_row(), selected);
+        QCOMPARE(rig.list(), QStringLiteral("10 20 30"));
+        QCOMPARE(rig.status(), status);
+        QCOMPARE(rig.commands().undo_stack.count(), edits_before);
+        QCOMPARE(rig.selected_row(), selected);
     }
 
     void the_hold_time_box_asks_with_the_own_hold_time_data()
@@ -285,61 +285,61 @@ private slots:
         QFETCH(QString, after);
         QFETCH(QString, status);
         QFETCH(QString, box);
-        Editor editor;
-        editor.select(1);
-        edits().at("hold")(editor);
-        const QString before = editor.status();
-        editor.select(1);
-        editor.dialogs.text_answers << typed;
-        editor.commands().edit_hold_time();
-        const UserDialogs::TextRequest& asked = editor.dialogs.text_requests.value(1);
+        EditorRig rig;
+        rig.select(1);
+        edits().at("hold")(rig);
+        const QString before = rig.status();
+        rig.select(1);
+        rig.dialogs.text_answers << typed;
+        rig.commands().edit_hold_time();
+        const UserDialogs::TextRequest& asked = rig.dialogs.text_requests.value(1);
         QCOMPARE(asked.title, QStringLiteral("Задержка после команды 2"));
         QCOMPARE(asked.label, QStringLiteral("Задержка (мс), пусто — общая:"));
         QCOMPARE(asked.text, QStringLiteral("300"));
-        QCOMPARE(editor.list(), after);
-        QCOMPARE(editor.dialogs.texts(), box.isEmpty() ? QStringList() : QStringList{box});
-        QCOMPARE(editor.status(), status.isEmpty() ? before : status);
+        QCOMPARE(rig.list(), after);
+        QCOMPARE(rig.dialogs.texts(), box.isEmpty() ? QStringList() : QStringList{box});
+        QCOMPARE(rig.status(), status.isEmpty() ? before : status);
     }
 
     void a_cancelled_hold_time_box_changes_nothing()
     {
-        Editor editor;
-        editor.select(0);
-        editor.commands().edit_hold_time();
-        QCOMPARE(editor.dialogs.text_requests.value(0).text, QString());
-        QCOMPARE(editor.list(), QStringLiteral("10 20 30"));
-        QCOMPARE(editor.status(), QStringLiteral("Добавлена команда 3"));
-        QCOMPARE(editor.commands().undo_stack.count(), 3);
+        EditorRig rig;
+        rig.select(0);
+        rig.commands().edit_hold_time();
+        QCOMPARE(rig.dialogs.text_requests.value(0).text, QString());
+        QCOMPARE(rig.list(), QStringLiteral("10 20 30"));
+        QCOMPARE(rig.status(), QStringLiteral("Добавлена команда 3"));
+        QCOMPARE(rig.commands().undo_stack.count(), 3);
     }
 
     void going_to_a_pose_moves_the_sliders_and_sends_once()
     {
-        Editor editor;
-        QVERIFY(editor.connect());
-        editor.select(1);
-        editor.commands().go_to_pose();
-        QCOMPARE(editor.pty.read_available(), QByteArray("1,20,21\n2,90,50\n3,90,50\n4,90,50\n"));
-        QCOMPARE(editor.ui().angle_sliders[0]->value(), 20);
-        QCOMPARE(editor.ui().speed_sliders[0]->value(), 21);
-        QCOMPARE(editor.ui().angle_labels[0]->text(), QStringLiteral("20°"));
-        QCOMPARE(editor.ui().speed_labels[0]->text(), QStringLiteral("21°/с"));
-        QCOMPARE(editor.servos().target_angles, (std::array<int, 4>{20, 90, 90, 90}));
-        QCOMPARE(editor.servos().target_speeds, (std::array<int, 4>{21, 50, 50, 50}));
-        QCOMPARE(editor.status(), QStringLiteral("Установлена поза команды 2"));
-        QCOMPARE(editor.commands().undo_stack.count(), 3); // not an edit of the list
+        EditorRig rig;
+        QVERIFY(rig.connect());
+        rig.select(1);
+        rig.commands().go_to_pose();
+        QCOMPARE(rig.pty.read_available(), QByteArray("1,20,21\n2,90,50\n3,90,50\n4,90,50\n"));
+        QCOMPARE(rig.ui().angle_sliders[0]->value(), 20);
+        QCOMPARE(rig.ui().speed_sliders[0]->value(), 21);
+        QCOMPARE(rig.ui().angle_labels[0]->text(), QStringLiteral("20°"));
+        QCOMPARE(rig.ui().speed_labels[0]->text(), QStringLiteral("21°/с"));
+        QCOMPARE(rig.servos().target_angles, (std::array<int, 4>{20, 90, 90, 90}));
+        QCOMPARE(rig.servos().target_speeds, (std::array<int, 4>{21, 50, 50, 50}));
+        QCOMPARE(rig.status(), QStringLiteral("Установлена поза команды 2"));
+        QCOMPARE(rig.commands().undo_stack.count(), 3); // not an edit of the list
         // The sliders are bound as before: a move sends its own line again.
-        editor.ui().angle_sliders[0]->setValue(25);
-        QCOMPARE(editor.pty.read_available(100), QByteArray("1,25,21\n"));
+        rig.ui().angle_sliders[0]->setValue(25);
+        QCOMPARE(rig.pty.read_available(100), QByteArray("1,25,21\n"));
     }
 
     void going_to_a_pose_without_a_connection_shows_the_refusals()
     {
-        Editor editor;
-        editor.select(0);
-        editor.commands().go_to_pose();
-        QCOMPARE(editor.dialogs.texts(), QStringList(4, QStringLiteral("Соединение с портом не установлено.")));
-        QCOMPARE(editor.status(), QStringLiteral("Установлена поза команды 1"));
-        QCOMPARE(editor.ui().angle_sliders[0]->value(), 10);
+        EditorRig rig;
+        rig.select(0);
+        rig.commands().go_to_pose();
+        QCOMPARE(rig.dialogs.texts(), QStringList(4, QStringLiteral("Соединение с портом не установлено.")));
+        QCOMPARE(rig.status(), QStringLiteral("Установлена поза команды 1"));
+        QCOMPARE(rig.ui().angle_sliders[0]->value(), 10);
     }
 
     void a_pose_the_sliders_cannot_show_is_refused_data()
@@ -358,28 +358,28 @@ private slots:
     void a_pose_the_sliders_cannot_show_is_refused()
     {
         QFETCH(QByteArray, pose);
-        Editor editor;
-        QVERIFY(editor.connect());
-        editor.app.write(QStringLiteral("odd.json"), "[{\"angles\":[1,2,3,4],\"speeds\":[5,6,7,8]},{" + pose + "}]");
-        editor.load_from(editor.app.file(QStringLiteral("odd.json")));
-        editor.select(1);
-        editor.commands().go_to_pose();
-        QCOMPARE(editor.status(), QStringLiteral("Команда 2 вне диапазона слайдеров"));
-        QCOMPARE(editor.ui().message_label->color(), QColor(Qt::red));
-        QCOMPARE(editor.pty.read_available(50), QByteArray());
-        QCOMPARE(editor.servos().target_angles, (std::array<int, 4>{99, 90, 90, 90}));
+        EditorRig rig;
+        QVERIFY(rig.connect());
+        rig.app.write(QStringLiteral("odd.json"), "[{\"angles\":[1,2,3,4],\"speeds\":[5,6,7,8]},{" + pose + "}]");
+        rig.load_from(rig.app.file(QStringLiteral("odd.json")));
+        rig.select(1);
+        rig.commands().go_to_pose();
+        QCOMPARE(rig.status(), QStringLiteral("Команда 2 вне диапазона слайдеров"));
+        QCOMPARE(rig.ui().message_label->color(), QColor(Qt::red));
+        QCOMPARE(rig.pty.read_available(50), QByteArray());
+        QCOMPARE(rig.servos().target_angles, (std::array<int, 4>{99, 90, 90, 90}));
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(editor.ui().angle_sliders[i]->value(), 90);
+            QCOMPARE(rig.ui().angle_sliders[i]->value(), 90);
     }
 
     void the_menus_offer_every_action_with_its_keys()
     {
-        Editor editor;
+        EditorRig rig;
         QStringList titles;
-        for (QAction* menu : editor.window->menuBar()->actions())
+        for (QAction* menu : rig.window->menuBar()->actions())
             titles << menu->text();
         QCOMPARE(titles, (QStringList{"Файл", "Правка", "Воспроизведение", "Справка"}));
-        const QList<QAction*> menus = editor.window->menuBar()->actions();
+        const QList<QAction*> menus = rig.window->menuBar()->actions();
         QStringList shown;
         for (int i = 0; i < 3; ++i)
             for (const QAction* entry : menus[i]->menu()->actions())
@@ -408,9 +408,9 @@ private slots:
                                      "-",
                                      "Плавное движение ",
                                      "Слайдеры следуют за воспроизведением "}));
-        QVERIFY(editor.ui().actions.loop->isCheckable());
-        QVERIFY(!editor.ui().actions.loop->isChecked());
-        QCOMPARE(editor.ui().actions.redo->shortcuts().value(1), QKeySequence(Qt::CTRL | Qt::Key_Y));
+        QVERIFY(rig.ui().actions.loop->isCheckable());
+        QVERIFY(!rig.ui().actions.loop->isChecked());
+        QCOMPARE(rig.ui().actions.redo->shortcuts().value(1), QKeySequence(Qt::CTRL | Qt::Key_Y));
     }
 
     void the_buttons_show_their_keys_but_carry_none_data()
@@ -435,8 +435,8 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(QString, key);
-        Editor editor;
-        const QPushButton* push = find_by_text<QPushButton>(editor.window.get(), button);
+        EditorRig rig;
+        const QPushButton* push = find_by_text<QPushButton>(rig.window.get(), button);
         QVERIFY(push);
         QVERIFY2(push->toolTip().endsWith("(" + key + ")"), qPrintable(push->toolTip()));
         QVERIFY(push->shortcut().isEmpty());
@@ -481,16 +481,16 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(QString, after);
         QFETCH(QString, status);
-        Editor editor;
-        QVERIFY(editor.connect());
-        QVERIFY(editor.show_active());
-        editor.view()->setFocus();
-        editor.select(1);
-        editor.dialogs.text_answers << QStringLiteral("300");
-        QTest::keyClick(editor.view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(editor.list(), after);
-        QCOMPARE(editor.status(), status);
-        editor.pty.read_available();
+        EditorRig rig;
+        QVERIFY(rig.connect());
+        QVERIFY(rig.show_active());
+        rig.view()->setFocus();
+        rig.select(1);
+        rig.dialogs.text_answers << QStringLiteral("300");
+        QTest::keyClick(rig.view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(rig.list(), after);
+        QCOMPARE(rig.status(), status);
+        rig.pty.read_available();
     }
 
     void keys_in_the_delay_entry_edit_only_its_text_data()
@@ -511,62 +511,62 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        Editor editor;
-        QVERIFY(editor.show_active());
-        editor.commands().undo(); // so that there is something to undo and to redo
-        editor.select(1);
-        QLineEdit* entry = editor.ui().delay_entry;
+        EditorRig rig;
+        QVERIFY(rig.show_active());
+        rig.commands().undo(); // so that there is something to undo and to redo
+        rig.select(1);
+        QLineEdit* entry = rig.ui().delay_entry;
         entry->setFocus();
         QTest::keyClick(entry, Qt::Key_End);
         QTest::keyClick(entry, Qt::Key_7);
         QTest::keyClick(entry, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(editor.list(), QStringLiteral("10 20"));
-        QCOMPARE(editor.status(), QStringLiteral("Отменено: добавление команды 3"));
-        QVERIFY(editor.dialogs.boxes.isEmpty());
+        QCOMPARE(rig.list(), QStringLiteral("10 20"));
+        QCOMPARE(rig.status(), QStringLiteral("Отменено: добавление команды 3"));
+        QVERIFY(rig.dialogs.boxes.isEmpty());
         if (key == Qt::Key_Z && modifiers == Qt::ControlModifier)
             QCOMPARE(entry->text(), QStringLiteral("500")); // the typing undone, not the list
     }
 
     void keys_anywhere_in_the_window()
     {
-        Editor editor;
-        QVERIFY(editor.show_active());
-        QLineEdit* entry = editor.ui().delay_entry;
+        EditorRig rig;
+        QVERIFY(rig.show_active());
+        QLineEdit* entry = rig.ui().delay_entry;
         entry->setFocus();
         QTest::keyClick(entry, Qt::Key_Escape); // no run: nothing happens
-        QCOMPARE(editor.status(), QStringLiteral("Добавлена команда 3"));
+        QCOMPARE(rig.status(), QStringLiteral("Добавлена команда 3"));
         QTest::keyClick(entry, Qt::Key_L, Qt::ControlModifier);
-        QVERIFY(editor.ui().actions.loop->isChecked());
-        QTest::keyClick(editor.view(), Qt::Key_L, Qt::ControlModifier);
-        QVERIFY(!editor.ui().actions.loop->isChecked());
-        QTest::keyClick(editor.view(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(editor.status(), QStringLiteral("Отменено: добавление команды 3"));
-        QTest::keyClick(editor.ui().angle_sliders[0], Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(editor.status(), QStringLiteral("Повторено: добавление команды 3"));
-        QTest::keyClick(editor.ui().angle_sliders[0], Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(editor.dialogs.save_requests.size(), 1);
+        QVERIFY(rig.ui().actions.loop->isChecked());
+        QTest::keyClick(rig.view(), Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(!rig.ui().actions.loop->isChecked());
+        QTest::keyClick(rig.view(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(rig.status(), QStringLiteral("Отменено: добавление команды 3"));
+        QTest::keyClick(rig.ui().angle_sliders[0], Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(rig.status(), QStringLiteral("Повторено: добавление команды 3"));
+        QTest::keyClick(rig.ui().angle_sliders[0], Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(rig.dialogs.save_requests.size(), 1);
         QTest::keyClick(entry, Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(editor.dialogs.open_requests.size(), 1);
+        QCOMPARE(rig.dialogs.open_requests.size(), 1);
         QTest::keyClick(entry, Qt::Key_F5); // not connected: the run's sends are refused
-        QCOMPARE(editor.dialogs.texts().value(0), QStringLiteral("Соединение с портом не установлено."));
-        QVERIFY(editor.commands().auto_play_running());
-        QTest::keyClick(editor.view(), Qt::Key_Escape);
-        QCOMPARE(editor.status(), QStringLiteral("Автовоспроизведение остановлено"));
-        QVERIFY(!editor.commands().auto_play_running());
+        QCOMPARE(rig.dialogs.texts().value(0), QStringLiteral("Соединение с портом не установлено."));
+        QVERIFY(rig.commands().auto_play_running());
+        QTest::keyClick(rig.view(), Qt::Key_Escape);
+        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение остановлено"));
+        QVERIFY(!rig.commands().auto_play_running());
     }
 
     void ctrl_w_closes_the_window_as_its_close_button_does()
     {
-        Editor editor;
-        QVERIFY(editor.show_active());
-        editor.dialogs.close_answers << UserDialogs::CloseAnswer::Cancel;
-        QTest::keyClick(editor.view(), Qt::Key_W, Qt::ControlModifier);
-        QCOMPARE(editor.dialogs.close_questions, 1);
+        EditorRig rig;
+        QVERIFY(rig.show_active());
+        rig.dialogs.close_answers << UserDialogs::CloseAnswer::Cancel;
+        QTest::keyClick(rig.view(), Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(rig.dialogs.close_questions, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(editor.window);
-        QTest::keyClick(editor.view(), Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(rig.window);
+        QTest::keyClick(rig.view(), Qt::Key_W, Qt::ControlModifier);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!editor.window);
+        QVERIFY(!rig.window);
     }
 
     void the_context_menu_opens_on_an_entry_data()
@@ -580,53 +580,53 @@ private slots:
     void the_context_menu_opens_on_an_entry()
     {
         QFETCH(QString, how);
-        Editor editor;
-        QVERIFY(editor.show_active());
-        editor.view()->setFocus();
-        editor.select(0);
+        EditorRig rig;
+        QVERIFY(rig.show_active());
+        rig.view()->setFocus();
+        rig.select(0);
         if (how == QLatin1String("mouse")) {
-            editor.right_click(2);
+            rig.right_click(2);
         } else if (how == QLatin1String("menu key")) {
-            editor.select(2);
+            rig.select(2);
             QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QPoint());
-            QApplication::sendEvent(editor.view()->viewport(), &event);
+            QApplication::sendEvent(rig.view()->viewport(), &event);
         } else {
-            editor.select(2);
-            QTest::keyClick(editor.view(), Qt::Key_F10, Qt::ShiftModifier);
+            rig.select(2);
+            QTest::keyClick(rig.view(), Qt::Key_F10, Qt::ShiftModifier);
         }
-        QMenu* menu = editor.ui().command_menu;
+        QMenu* menu = rig.ui().command_menu;
         QTRY_VERIFY(menu->isVisible());
-        QCOMPARE(editor.selected_row(), 2);
-        QCOMPARE(editor.entry_texts(menu->actions()),
+        QCOMPARE(rig.selected_row(), 2);
+        QCOMPARE(rig.entry_texts(menu->actions()),
                  (QStringList{"Добавить команду", "Вставить текущую позу перед выбранной", "Дублировать",
                               "Заменить текущей позой", "Перейти к позе", "Переместить вверх", "Переместить вниз",
                               "Задержка после команды…", "Удалить команду", "-", "Воспроизвести выбранную"}));
         menu->actions().value(2)->trigger(); // Дублировать
         menu->close();
-        QCOMPARE(editor.list(), QStringLiteral("10 20 30 30"));
+        QCOMPARE(rig.list(), QStringLiteral("10 20 30 30"));
     }
 
     void a_right_click_beside_the_entries_opens_nothing()
     {
-        Editor editor;
-        QVERIFY(editor.show_active());
-        const QPoint below(5, editor.view()->viewport()->height() - 2);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, below, editor.view()->viewport()->mapToGlobal(below));
-        QApplication::sendEvent(editor.view()->viewport(), &event);
-        QVERIFY(!editor.ui().command_menu->isVisible());
+        EditorRig rig;
+        QVERIFY(rig.show_active());
+        const QPoint below(5, rig.view()->viewport()->height() - 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, below, rig.view()->viewport()->mapToGlobal(below));
+        QApplication::sendEvent(rig.view()->viewport(), &event);
+        QVERIFY(!rig.ui().command_menu->isVisible());
     }
 
     void a_double_click_plays_the_entry()
     {
-        Editor editor;
-        QVERIFY(editor.connect());
-        QVERIFY(editor.show_active());
-        const QPoint at = editor.view()->visualRect(editor.view()->model()->index(2, 0)).center();
-        QTest::mouseClick(editor.view()->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(editor.pty.read_available(50), QByteArray()); // one click only selects
-        QTest::mouseDClick(editor.view()->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(editor.status(), QStringLiteral("Воспроизведена команда 3"));
-        QCOMPARE(editor.pty.read_available(), QByteArray("1,30,31\n2,90,50\n3,90,50\n4,90,50\n"));
+        EditorRig rig;
+        QVERIFY(rig.connect());
+        QVERIFY(rig.show_active());
+        const QPoint at = rig.view()->visualRect(rig.view()->model()->index(2, 0)).center();
+        QTest::mouseClick(rig.view()->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(rig.pty.read_available(50), QByteArray()); // one click only selects
+        QTest::mouseDClick(rig.view()->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(rig.status(), QStringLiteral("Воспроизведена команда 3"));
+        QCOMPARE(rig.pty.read_available(), QByteArray("1,30,31\n2,90,50\n3,90,50\n4,90,50\n"));
     }
 
     void closing_asks_only_about_unsaved_changes_data()
@@ -654,41 +654,41 @@ private slots:
         QFETCH(QString, history);
         QFETCH(int, answer);
         QFETCH(bool, closes);
-        Editor editor;
-        const QString file = editor.app.file(QStringLiteral("kept.json"));
+        EditorRig rig;
+        const QString file = rig.app.file(QStringLiteral("kept.json"));
         if (history.startsWith(QLatin1String("saved")))
-            editor.save_to(file);
+            rig.save_to(file);
         if (history == QLatin1String("saved, changed, undone")) {
-            editor.commands().add_command();
-            editor.commands().undo();
+            rig.commands().add_command();
+            rig.commands().undo();
         }
         if (history == QLatin1String("saved, undone"))
-            editor.commands().undo();
+            rig.commands().undo();
         if (history == QLatin1String("loaded")) {
-            editor.app.write(QStringLiteral("one.json"), R"([{"angles":[1,2,3,4],"speeds":[5,6,7,8]}])");
-            editor.load_from(editor.app.file(QStringLiteral("one.json")));
+            rig.app.write(QStringLiteral("one.json"), R"([{"angles":[1,2,3,4],"speeds":[5,6,7,8]}])");
+            rig.load_from(rig.app.file(QStringLiteral("one.json")));
         }
         if (history == QLatin1String("emptied"))
             for (int i = 0; i < 3; ++i) {
-                editor.select(0);
-                editor.commands().delete_command();
+                rig.select(0);
+                rig.commands().delete_command();
             }
         if (answer == int(UserDialogs::CloseAnswer::Save) && history.isEmpty())
-            editor.dialogs.save_answers << file;
+            rig.dialogs.save_answers << file;
         if (history == QLatin1String("save fails"))
-            editor.dialogs.save_answers << editor.app.path(); // a folder
+            rig.dialogs.save_answers << rig.app.path(); // a folder
         if (answer >= 0)
-            editor.dialogs.close_answers << UserDialogs::CloseAnswer(answer);
-        const qsizetype boxes_before = editor.dialogs.boxes.size();
+            rig.dialogs.close_answers << UserDialogs::CloseAnswer(answer);
+        const qsizetype boxes_before = rig.dialogs.boxes.size();
 
-        editor.window->close();
+        rig.window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(editor.dialogs.close_questions, answer >= 0 ? 1 : 0);
-        QCOMPARE(!editor.window, closes);
+        QCOMPARE(rig.dialogs.close_questions, answer >= 0 ? 1 : 0);
+        QCOMPARE(!rig.window, closes);
         if (answer == int(UserDialogs::CloseAnswer::Save) && history.isEmpty())
             QCOMPARE(command_file::load(file).size(), std::size_t{3});
         if (history == QLatin1String("save fails"))
-            QCOMPARE(editor.dialogs.boxes.size(), boxes_before + 1);
+            QCOMPARE(rig.dialogs.boxes.size(), boxes_before + 1);
     }
 };
 

@@ -45,8 +45,8 @@ const QByteArray kExample = "[\n"
                             "]";
 
 // No port: command files need none.
-struct Bench : WindowRig {
-    Bench() : WindowRig(Ports::None) {}
+struct FilesRig : WindowRig {
+    FilesRig() : WindowRig(Ports::None) {}
 };
 
 // Makes writes past `bytes` fail inside this scope, as a full disk would.
@@ -73,16 +73,16 @@ class CommandFileTest : public QObject {
 private slots:
     void one_command_is_saved_as_the_sixteen_line_example()
     {
-        Bench bench;
-        bench.record({90, 45, 135, 0}, {50, 50, 20, 100});
-        bench.save_to(bench.app.file(QStringLiteral("poses.json")));
-        const QByteArray saved = read_file(bench.app.file(QStringLiteral("poses.json")));
+        FilesRig rig;
+        rig.record({90, 45, 135, 0}, {50, 50, 20, 100});
+        rig.save_to(rig.app.file(QStringLiteral("poses.json")));
+        const QByteArray saved = read_file(rig.app.file(QStringLiteral("poses.json")));
         QCOMPARE(saved, kExample);
         QCOMPARE(saved.size(), 203);
-        QCOMPARE(bench.status(), QStringLiteral("Команды сохранены в poses.json"));
-        QVERIFY(bench.dialogs.boxes.isEmpty());
+        QCOMPARE(rig.status(), QStringLiteral("Команды сохранены в poses.json"));
+        QVERIFY(rig.dialogs.boxes.isEmpty());
 
-        const UserDialogs::FileRequest& request = bench.dialogs.save_requests.value(0);
+        const UserDialogs::FileRequest& request = rig.dialogs.save_requests.value(0);
         QCOMPARE(request.default_suffix, QStringLiteral("json"));
         QCOMPARE(request.name_filters, (QStringList{"JSON файлы (*.json)", "Все файлы (*.*)"}));
         QCOMPARE(request.initial_name, QStringLiteral("commands.json"));
@@ -112,40 +112,40 @@ private slots:
 
     void an_empty_list_is_not_saved()
     {
-        Bench bench;
-        bench.commands().save_commands();
-        QCOMPARE(bench.dialogs.boxes.size(), 1);
-        QCOMPARE(bench.dialogs.boxes[0].title, QStringLiteral("Предупреждение"));
-        QCOMPARE(bench.dialogs.boxes[0].text, QStringLiteral("Нет команд для сохранения"));
-        QVERIFY(bench.dialogs.save_requests.isEmpty());
+        FilesRig rig;
+        rig.commands().save_commands();
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QCOMPARE(rig.dialogs.boxes[0].title, QStringLiteral("Предупреждение"));
+        QCOMPARE(rig.dialogs.boxes[0].text, QStringLiteral("Нет команд для сохранения"));
+        QVERIFY(rig.dialogs.save_requests.isEmpty());
     }
 
     void cancelled_dialogs_change_nothing()
     {
-        Bench bench;
-        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
-        bench.commands().save_commands();
-        bench.commands().load_commands();
-        QCOMPARE(bench.status(), QStringLiteral("Добавлена команда 1"));
-        QCOMPARE(bench.commands().command_list.size(), 1);
-        QVERIFY(bench.dialogs.boxes.isEmpty());
-        QCOMPARE(bench.dialogs.open_requests.value(0).initial_name, QStringLiteral("commands.json"));
-        QCOMPARE(bench.dialogs.open_requests.value(0).default_suffix, QString());
+        FilesRig rig;
+        rig.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        rig.commands().save_commands();
+        rig.commands().load_commands();
+        QCOMPARE(rig.status(), QStringLiteral("Добавлена команда 1"));
+        QCOMPARE(rig.commands().command_list.size(), 1);
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+        QCOMPARE(rig.dialogs.open_requests.value(0).initial_name, QStringLiteral("commands.json"));
+        QCOMPARE(rig.dialogs.open_requests.value(0).default_suffix, QString());
     }
 
     void a_saved_list_loads_back_the_same()
     {
-        Bench bench;
-        bench.record({90, 45, 135, 0}, {50, 50, 20, 100});
-        bench.record({0, 180, 1, 2}, {1, 100, 3, 4});
-        const auto before = bench.commands().command_list.commands();
-        const QStringList shown = bench.entries();
-        bench.save_to(bench.app.file(QStringLiteral("two.json")));
-        bench.commands().command_list.assign({});
-        bench.load_from(bench.app.file(QStringLiteral("two.json")));
-        QVERIFY(bench.commands().command_list.commands() == before);
-        QCOMPARE(bench.entries(), shown);
-        QCOMPARE(bench.status(), QStringLiteral("Загружено 2 команд из two.json"));
+        FilesRig rig;
+        rig.record({90, 45, 135, 0}, {50, 50, 20, 100});
+        rig.record({0, 180, 1, 2}, {1, 100, 3, 4});
+        const auto before = rig.commands().command_list.commands();
+        const QStringList shown = rig.entries();
+        rig.save_to(rig.app.file(QStringLiteral("two.json")));
+        rig.commands().command_list.assign({});
+        rig.load_from(rig.app.file(QStringLiteral("two.json")));
+        QVERIFY(rig.commands().command_list.commands() == before);
+        QCOMPARE(rig.entries(), shown);
+        QCOMPARE(rig.status(), QStringLiteral("Загружено 2 команд из two.json"));
     }
 
     void any_json_layout_loads_data()
@@ -161,34 +161,34 @@ private slots:
     void any_json_layout_loads()
     {
         QFETCH(QByteArray, text);
-        Bench bench;
-        bench.app.write(QStringLiteral("in.json"), text);
-        bench.load_from(bench.app.file(QStringLiteral("in.json")));
-        QCOMPARE(bench.entries(), QStringList{"Команда 1: Углы [90, 45, 135, 0], Скорости [50, 50, 20, 100]"});
-        QCOMPARE(bench.status(), QStringLiteral("Загружено 1 команд из in.json"));
+        FilesRig rig;
+        rig.app.write(QStringLiteral("in.json"), text);
+        rig.load_from(rig.app.file(QStringLiteral("in.json")));
+        QCOMPARE(rig.entries(), QStringList{"Команда 1: Углы [90, 45, 135, 0], Скорости [50, 50, 20, 100]"});
+        QCOMPARE(rig.status(), QStringLiteral("Загружено 1 команд из in.json"));
     }
 
     void an_empty_array_empties_the_list()
     {
-        Bench bench;
-        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
-        bench.app.write(QStringLiteral("empty.json"), "[]");
-        bench.load_from(bench.app.file(QStringLiteral("empty.json")));
-        QVERIFY(bench.commands().command_list.empty());
-        QVERIFY(bench.entries().isEmpty());
-        QCOMPARE(bench.status(), QStringLiteral("Загружено 0 команд из empty.json"));
+        FilesRig rig;
+        rig.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        rig.app.write(QStringLiteral("empty.json"), "[]");
+        rig.load_from(rig.app.file(QStringLiteral("empty.json")));
+        QVERIFY(rig.commands().command_list.empty());
+        QVERIFY(rig.entries().isEmpty());
+        QCOMPARE(rig.status(), QStringLiteral("Загружено 0 команд из empty.json"));
     }
 
     void loaded_numbers_are_kept_and_written_back_as_loaded()
     {
-        Bench bench;
+        FilesRig rig;
         const QByteArray text = R"([{"angles":[90.0,45.5,-5,1000],"speeds":[1e2,0,50,12345678901234]}])";
-        bench.app.write(QStringLiteral("odd.json"), text);
-        bench.load_from(bench.app.file(QStringLiteral("odd.json")));
-        QCOMPARE(bench.entries(),
+        rig.app.write(QStringLiteral("odd.json"), text);
+        rig.load_from(rig.app.file(QStringLiteral("odd.json")));
+        QCOMPARE(rig.entries(),
                  QStringList{"Команда 1: Углы [90.0, 45.5, -5, 1000], Скорости [100.0, 0, 50, 12345678901234]"});
-        bench.save_to(bench.app.file(QStringLiteral("odd-again.json")));
-        const QByteArray saved = read_file(bench.app.file(QStringLiteral("odd-again.json")));
+        rig.save_to(rig.app.file(QStringLiteral("odd-again.json")));
+        const QByteArray saved = read_file(rig.app.file(QStringLiteral("odd-again.json")));
         QVERIFY(saved.contains("            90.0,\n            45.5,\n            -5,\n            1000\n"));
         QVERIFY(saved.contains("            100.0,\n            0,\n            50,\n            12345678901234\n"));
     }
@@ -228,13 +228,13 @@ private slots:
         QFETCH(QString, entry_end);
         const QByteArray file =
             QByteArray::fromStdString(nlohmann::ordered_json::parse(json.toStdString()).dump(4, ' ', true));
-        Bench bench;
-        bench.app.write(QStringLiteral("in.json"), file);
-        bench.load_from(bench.app.file(QStringLiteral("in.json")));
-        QVERIFY2(bench.dialogs.boxes.isEmpty(), qPrintable(bench.dialogs.texts().join('\n')));
-        QVERIFY2(bench.entries().constLast().endsWith(entry_end), qPrintable(bench.entries().constLast()));
-        bench.save_to(bench.app.file(QStringLiteral("out.json")));
-        const QByteArray saved = read_file(bench.app.file(QStringLiteral("out.json")));
+        FilesRig rig;
+        rig.app.write(QStringLiteral("in.json"), file);
+        rig.load_from(rig.app.file(QStringLiteral("in.json")));
+        QVERIFY2(rig.dialogs.boxes.isEmpty(), qPrintable(rig.dialogs.texts().join('\n')));
+        QVERIFY2(rig.entries().constLast().endsWith(entry_end), qPrintable(rig.entries().constLast()));
+        rig.save_to(rig.app.file(QStringLiteral("out.json")));
+        const QByteArray saved = read_file(rig.app.file(QStringLiteral("out.json")));
         QCOMPARE(saved, file);
         QVERIFY(std::all_of(saved.cbegin(), saved.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
         for (const auto& command : nlohmann::json::parse(saved.toStdString()))
@@ -302,23 +302,23 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(QString, reason);
-        Bench bench;
-        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
-        const QStringList shown = bench.entries();
-        bench.app.write(QStringLiteral("bad.json"), text);
-        bench.load_from(bench.app.file(QStringLiteral("bad.json")));
-        QCOMPARE(bench.dialogs.boxes.size(), 1);
-        const QString box = bench.dialogs.boxes[0].text;
+        FilesRig rig;
+        rig.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        const QStringList shown = rig.entries();
+        rig.app.write(QStringLiteral("bad.json"), text);
+        rig.load_from(rig.app.file(QStringLiteral("bad.json")));
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        const QString box = rig.dialogs.boxes[0].text;
         QVERIFY2(box.startsWith(QStringLiteral("Не удалось загрузить файл: ")), qPrintable(box));
         QVERIFY2(box.contains(reason), qPrintable(box));
-        QCOMPARE(bench.commands().command_list.size(), 1);
-        QCOMPARE(bench.entries(), shown);
-        QCOMPARE(bench.status(), QStringLiteral("Добавлена команда 1"));
+        QCOMPARE(rig.commands().command_list.size(), 1);
+        QCOMPARE(rig.entries(), shown);
+        QCOMPARE(rig.status(), QStringLiteral("Добавлена команда 1"));
     }
 
     void a_huge_file_loads_whole()
     {
-        Bench bench;
+        FilesRig rig;
         // About 100 MB: 2,100,000 commands on one line.
         const QByteArray one = R"({"angles":[90,45,135,0],"speeds":[50,50,20,100]})";
         QByteArray text;
@@ -331,19 +331,19 @@ private slots:
         }
         text += ']';
         QVERIFY(text.size() > 100'000'000);
-        bench.app.write(QStringLiteral("huge.json"), text);
+        rig.app.write(QStringLiteral("huge.json"), text);
         text.clear();
-        bench.load_from(bench.app.file(QStringLiteral("huge.json")));
-        QVERIFY(bench.dialogs.boxes.isEmpty());
-        QCOMPARE(bench.commands().command_list.size(), 2100000);
-        QCOMPARE(bench.status(), QStringLiteral("Загружено 2100000 команд из huge.json"));
+        rig.load_from(rig.app.file(QStringLiteral("huge.json")));
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+        QCOMPARE(rig.commands().command_list.size(), 2100000);
+        QCOMPARE(rig.status(), QStringLiteral("Загружено 2100000 команд из huge.json"));
     }
 
     void a_file_changed_while_it_is_read_is_loaded_whole_or_refused()
     {
-        Bench bench;
-        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
-        const QString path = bench.app.file(QStringLiteral("moving.json"));
+        FilesRig rig;
+        rig.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        const QString path = rig.app.file(QStringLiteral("moving.json"));
         QVERIFY(mkfifo(qPrintable(path), 0600) == 0);
         // The writer rewrites the file under the reader: the start of one list, then the
         // end of another.
@@ -355,55 +355,54 @@ private slots:
             QThread::msleep(50);
             fifo.write(R"("speeds": [1]}])");
         });
-        bench.load_from(path);
+        rig.load_from(path);
         writer.join();
-        QCOMPARE(bench.dialogs.boxes.size(), 1);
-        QVERIFY(bench.dialogs.boxes[0].text.startsWith(QStringLiteral("Не удалось загрузить файл: ")));
-        QCOMPARE(bench.commands().command_list.size(), 1);
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QVERIFY(rig.dialogs.boxes[0].text.startsWith(QStringLiteral("Не удалось загрузить файл: ")));
+        QCOMPARE(rig.commands().command_list.size(), 1);
     }
 
     void an_unreadable_path_gives_the_load_box()
     {
-        Bench bench;
-        bench.load_from(bench.app.file(QStringLiteral("no-such.json")));
-        QVERIFY(bench.dialogs.texts().value(0).startsWith(QStringLiteral("Не удалось загрузить файл: ")));
-        bench.load_from(bench.app.path());
-        QCOMPARE(bench.dialogs.boxes.size(), 2);
+        FilesRig rig;
+        rig.load_from(rig.app.file(QStringLiteral("no-such.json")));
+        QVERIFY(rig.dialogs.texts().value(0).startsWith(QStringLiteral("Не удалось загрузить файл: ")));
+        rig.load_from(rig.app.path());
+        QCOMPARE(rig.dialogs.boxes.size(), 2);
     }
 
     void a_failed_save_leaves_the_previous_file_byte_for_byte()
     {
-        Bench bench;
-        bench.app.write(QStringLiteral("keep.json"), kExample);
+        FilesRig rig;
+        rig.app.write(QStringLiteral("keep.json"), kExample);
         for (int i = 0; i < 20; ++i)
-            bench.record({i, i, i, i}, {1, 2, 3, 4});
+            rig.record({i, i, i, i}, {1, 2, 3, 4});
         {
             const FileSizeLimit disk_full(100);
-            bench.save_to(bench.app.file(QStringLiteral("keep.json")));
+            rig.save_to(rig.app.file(QStringLiteral("keep.json")));
         }
-        QCOMPARE(bench.dialogs.boxes.size(), 1);
-        QVERIFY2(bench.dialogs.boxes[0].text.startsWith(QStringLiteral("Не удалось сохранить файл: ")),
-                 qPrintable(bench.dialogs.boxes[0].text));
-        QCOMPARE(read_file(bench.app.file(QStringLiteral("keep.json"))), kExample);
-        QCOMPARE(bench.status(), QStringLiteral("Добавлена команда 20"));
-        QCOMPARE(QDir(bench.app.path()).entryList({"keep.json*"}, QDir::Files | QDir::Hidden),
-                 QStringList{"keep.json"});
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QVERIFY2(rig.dialogs.boxes[0].text.startsWith(QStringLiteral("Не удалось сохранить файл: ")),
+                 qPrintable(rig.dialogs.boxes[0].text));
+        QCOMPARE(read_file(rig.app.file(QStringLiteral("keep.json"))), kExample);
+        QCOMPARE(rig.status(), QStringLiteral("Добавлена команда 20"));
+        QCOMPARE(QDir(rig.app.path()).entryList({"keep.json*"}, QDir::Files | QDir::Hidden), QStringList{"keep.json"});
     }
 
     void saving_onto_a_device_writes_it_and_never_replaces_it()
     {
-        Bench bench;
+        FilesRig rig;
         // Private copies of /dev/full and /dev/null, so a fault here can't harm the real ones.
-        const QString full = bench.app.file(QStringLiteral("full"));
-        const QString null = bench.app.file(QStringLiteral("null"));
+        const QString full = rig.app.file(QStringLiteral("full"));
+        const QString null = rig.app.file(QStringLiteral("null"));
         if (mknod(qPrintable(full), S_IFCHR | 0666, makedev(1, 7)) != 0 ||
             mknod(qPrintable(null), S_IFCHR | 0666, makedev(1, 3)) != 0)
             QSKIP("making device nodes needs root");
-        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
-        bench.save_to(full);
-        QVERIFY(bench.dialogs.texts().value(0).startsWith(QStringLiteral("Не удалось сохранить файл: ")));
-        bench.save_to(null);
-        QCOMPARE(bench.status(), QStringLiteral("Команды сохранены в null"));
+        rig.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        rig.save_to(full);
+        QVERIFY(rig.dialogs.texts().value(0).startsWith(QStringLiteral("Не удалось сохранить файл: ")));
+        rig.save_to(null);
+        QCOMPARE(rig.status(), QStringLiteral("Команды сохранены в null"));
         QVERIFY(!QFileInfo(full).isFile());
         QVERIFY(!QFileInfo(null).isFile());
     }
@@ -412,16 +411,16 @@ private slots:
     {
         if (geteuid() == 0)
             QSKIP("root writes into read-only folders");
-        Bench bench;
-        bench.record({1, 2, 3, 4}, {5, 6, 7, 8});
-        QDir().mkdir(bench.app.file(QStringLiteral("locked")));
-        bench.app.write(QStringLiteral("locked/keep.json"), kExample);
-        QFile::setPermissions(bench.app.file(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        bench.save_to(bench.app.file(QStringLiteral("locked/keep.json")));
-        QFile::setPermissions(bench.app.file(QStringLiteral("locked")),
+        FilesRig rig;
+        rig.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        QDir().mkdir(rig.app.file(QStringLiteral("locked")));
+        rig.app.write(QStringLiteral("locked/keep.json"), kExample);
+        QFile::setPermissions(rig.app.file(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        rig.save_to(rig.app.file(QStringLiteral("locked/keep.json")));
+        QFile::setPermissions(rig.app.file(QStringLiteral("locked")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QVERIFY(bench.dialogs.texts().value(0).startsWith(QStringLiteral("Не удалось сохранить файл: ")));
-        QCOMPARE(read_file(bench.app.file(QStringLiteral("locked/keep.json"))), kExample);
+        QVERIFY(rig.dialogs.texts().value(0).startsWith(QStringLiteral("Не удалось сохранить файл: ")));
+        QCOMPARE(read_file(rig.app.file(QStringLiteral("locked/keep.json"))), kExample);
     }
 };
 

@@ -20,7 +20,7 @@ using namespace test_support;
 
 namespace {
 
-struct Bench : WindowRig {
+struct ListRig : WindowRig {
     // Records three poses: servo 1 at 10, 20, 30 degrees with speeds 11, 21, 31.
     void record_three() const
     {
@@ -49,7 +49,7 @@ struct Bench : WindowRig {
         return rows;
     }
     // Collects what the run sends until it ends by itself; false if it has not in 5 s.
-    // Use it as QVERIFY(bench.run_ends(lines)).
+    // Use it as QVERIFY(rig.run_ends(lines)).
     [[nodiscard]] bool run_ends(QByteArray& lines)
     {
         const bool ended = QTest::qWaitFor(
@@ -73,74 +73,74 @@ class CommandListTest : public QObject {
 private slots:
     void adding_records_a_copy_of_the_targets_and_sends_nothing()
     {
-        Bench bench;
-        bench.window->servo_handler->update_angle_slider(1, 135); // refused: not connected
-        bench.dialogs.boxes.clear();
-        bench.commands().add_command();
-        QCOMPARE(bench.entries(), QStringList{"Команда 1: Углы [90, 135, 90, 90], Скорости [50, 50, 50, 50]"});
-        QCOMPARE(bench.status(), QStringLiteral("Добавлена команда 1"));
-        QCOMPARE(bench.ui().message_label->color(), QColor(Qt::blue));
-        QVERIFY(bench.dialogs.boxes.isEmpty());
+        ListRig rig;
+        rig.window->servo_handler->update_angle_slider(1, 135); // refused: not connected
+        rig.dialogs.boxes.clear();
+        rig.commands().add_command();
+        QCOMPARE(rig.entries(), QStringList{"Команда 1: Углы [90, 135, 90, 90], Скорости [50, 50, 50, 50]"});
+        QCOMPARE(rig.status(), QStringLiteral("Добавлена команда 1"));
+        QCOMPARE(rig.ui().message_label->color(), QColor(Qt::blue));
+        QVERIFY(rig.dialogs.boxes.isEmpty());
 
-        bench.window->servo_handler->target_angles[1] = 10;
-        QVERIFY(bench.commands().command_list.at(0).angles[1] == ServoValue(135));
+        rig.window->servo_handler->target_angles[1] = 10;
+        QVERIFY(rig.commands().command_list.at(0).angles[1] == ServoValue(135));
     }
 
     void deleting_removes_the_selected_command_and_renumbers()
     {
-        Bench bench;
-        bench.record_three();
-        bench.select(1);
-        bench.commands().delete_command();
-        QCOMPARE(bench.entries(), (QStringList{"Команда 1: Углы [10, 90, 90, 90], Скорости [11, 50, 50, 50]",
-                                               "Команда 2: Углы [30, 90, 90, 90], Скорости [31, 50, 50, 50]"}));
-        QCOMPARE(bench.status(), QStringLiteral("Удалена команда 2"));
-        QVERIFY(!bench.has_selection());
+        ListRig rig;
+        rig.record_three();
+        rig.select(1);
+        rig.commands().delete_command();
+        QCOMPARE(rig.entries(), (QStringList{"Команда 1: Углы [10, 90, 90, 90], Скорости [11, 50, 50, 50]",
+                                             "Команда 2: Углы [30, 90, 90, 90], Скорости [31, 50, 50, 50]"}));
+        QCOMPARE(rig.status(), QStringLiteral("Удалена команда 2"));
+        QVERIFY(!rig.has_selection());
     }
 
     void a_red_text_stays_red_for_later_texts()
     {
-        Bench bench;
-        bench.commands().delete_command();
-        QCOMPARE(bench.status(), QStringLiteral("Выберите команду для удаления"));
-        QCOMPARE(bench.ui().message_label->color(), QColor(Qt::red));
-        bench.commands().add_command();
-        QCOMPARE(bench.status(), QStringLiteral("Добавлена команда 1"));
-        QCOMPARE(bench.ui().message_label->color(), QColor(Qt::red));
+        ListRig rig;
+        rig.commands().delete_command();
+        QCOMPARE(rig.status(), QStringLiteral("Выберите команду для удаления"));
+        QCOMPARE(rig.ui().message_label->color(), QColor(Qt::red));
+        rig.commands().add_command();
+        QCOMPARE(rig.status(), QStringLiteral("Добавлена команда 1"));
+        QCOMPARE(rig.ui().message_label->color(), QColor(Qt::red));
     }
 
     void step_play_sends_the_selected_command_and_keeps_the_sliders()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.record_three();
-        bench.select(2);
-        bench.commands().step_play();
-        QCOMPARE(bench.pty.read_available(), Bench::lines_of(3));
-        QCOMPARE(bench.status(), QStringLiteral("Воспроизведена команда 3"));
-        QVERIFY(bench.has_selection());
-        QCOMPARE(bench.ui().angle_sliders[0]->value(), 90);
-        QCOMPARE(bench.ui().angle_labels[0]->text(), QStringLiteral("90°"));
-        QCOMPARE(bench.window->servo_handler->target_angles[0], 30);
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.record_three();
+        rig.select(2);
+        rig.commands().step_play();
+        QCOMPARE(rig.pty.read_available(), ListRig::lines_of(3));
+        QCOMPARE(rig.status(), QStringLiteral("Воспроизведена команда 3"));
+        QVERIFY(rig.has_selection());
+        QCOMPARE(rig.ui().angle_sliders[0]->value(), 90);
+        QCOMPARE(rig.ui().angle_labels[0]->text(), QStringLiteral("90°"));
+        QCOMPARE(rig.window->servo_handler->target_angles[0], 30);
     }
 
     void step_play_without_a_connection_opens_four_boxes_then_reports()
     {
-        Bench bench;
-        bench.commands().add_command();
-        bench.select(0);
-        bench.commands().step_play();
-        QCOMPARE(bench.dialogs.texts(), QStringList(4, QStringLiteral("Соединение с портом не установлено.")));
-        QCOMPARE(bench.status(), QStringLiteral("Воспроизведена команда 1"));
+        ListRig rig;
+        rig.commands().add_command();
+        rig.select(0);
+        rig.commands().step_play();
+        QCOMPARE(rig.dialogs.texts(), QStringList(4, QStringLiteral("Соединение с портом не установлено.")));
+        QCOMPARE(rig.status(), QStringLiteral("Воспроизведена команда 1"));
     }
 
     void step_play_without_a_selection_asks_for_one()
     {
-        Bench bench;
-        bench.commands().add_command();
-        bench.commands().step_play();
-        QCOMPARE(bench.status(), QStringLiteral("Выберите команду для воспроизведения"));
-        QCOMPARE(bench.ui().message_label->color(), QColor(Qt::red));
+        ListRig rig;
+        rig.commands().add_command();
+        rig.commands().step_play();
+        QCOMPARE(rig.status(), QStringLiteral("Выберите команду для воспроизведения"));
+        QCOMPARE(rig.ui().message_label->color(), QColor(Qt::red));
     }
 
     void delay_texts_data()
@@ -178,131 +178,131 @@ private slots:
 
     void a_refused_delay_gives_the_box_and_starts_nothing()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.commands().add_command();
-        bench.ui().delay_entry->setText(QStringLiteral("2.5"));
-        bench.commands().auto_play();
-        QCOMPARE(bench.dialogs.texts(), QStringList{"Введите корректное значение задержки (положительное число)"});
-        QVERIFY(!bench.commands().auto_play_running());
-        QCOMPARE(bench.pty.read_available(20), QByteArray());
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.commands().add_command();
+        rig.ui().delay_entry->setText(QStringLiteral("2.5"));
+        rig.commands().auto_play();
+        QCOMPARE(rig.dialogs.texts(), QStringList{"Введите корректное значение задержки (положительное число)"});
+        QVERIFY(!rig.commands().auto_play_running());
+        QCOMPARE(rig.pty.read_available(20), QByteArray());
     }
 
     void automatic_playback_of_an_empty_list_is_refused_whatever_the_delay()
     {
-        Bench bench;
-        bench.ui().delay_entry->setText(QStringLiteral("junk"));
-        bench.commands().auto_play();
-        QCOMPARE(bench.status(), QStringLiteral("Нет команд для воспроизведения"));
-        QCOMPARE(bench.ui().message_label->color(), QColor(Qt::red));
-        QVERIFY(bench.dialogs.boxes.isEmpty());
+        ListRig rig;
+        rig.ui().delay_entry->setText(QStringLiteral("junk"));
+        rig.commands().auto_play();
+        QCOMPARE(rig.status(), QStringLiteral("Нет команд для воспроизведения"));
+        QCOMPARE(rig.ui().message_label->color(), QColor(Qt::red));
+        QVERIFY(rig.dialogs.boxes.isEmpty());
     }
 
     void a_run_plays_each_command_once_then_ends_silently()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.record_three();
-        bench.ui().delay_entry->setText(QStringLiteral("400"));
-        bench.commands().auto_play();
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.record_three();
+        rig.ui().delay_entry->setText(QStringLiteral("400"));
+        rig.commands().auto_play();
         // The first command goes out at once, before any event.
-        QCOMPARE(bench.pty.read_available(), Bench::lines_of(1));
-        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 1/3"));
-        QCOMPARE(bench.commands().play_index(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(bench.commands().play_index(), 2, 3000);
-        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 2/3"));
-        QTRY_COMPARE_WITH_TIMEOUT(bench.commands().play_index(), 3, 3000);
-        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
-        QVERIFY(bench.commands().auto_play_running()); // for one more delay
-        QTRY_VERIFY_WITH_TIMEOUT(!bench.commands().auto_play_running(), 3000);
-        QCOMPARE(bench.pty.read_available(), Bench::lines_of(2) + Bench::lines_of(3));
-        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
-        QVERIFY(!bench.commands().sequencer.waiting());
+        QCOMPARE(rig.pty.read_available(), ListRig::lines_of(1));
+        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение: команда 1/3"));
+        QCOMPARE(rig.commands().play_index(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.commands().play_index(), 2, 3000);
+        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение: команда 2/3"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.commands().play_index(), 3, 3000);
+        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
+        QVERIFY(rig.commands().auto_play_running()); // for one more delay
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.commands().auto_play_running(), 3000);
+        QCOMPARE(rig.pty.read_available(), ListRig::lines_of(2) + ListRig::lines_of(3));
+        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
+        QVERIFY(!rig.commands().sequencer.waiting());
     }
 
     void stopping_a_run_sends_nothing_more()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.record_three();
-        bench.ui().delay_entry->setText(QStringLiteral("30"));
-        bench.commands().auto_play();
-        bench.commands().auto_play();
-        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение остановлено"));
-        QVERIFY(!bench.commands().auto_play_running());
-        QVERIFY(!bench.commands().sequencer.waiting());
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.record_three();
+        rig.ui().delay_entry->setText(QStringLiteral("30"));
+        rig.commands().auto_play();
+        rig.commands().auto_play();
+        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение остановлено"));
+        QVERIFY(!rig.commands().auto_play_running());
+        QVERIFY(!rig.commands().sequencer.waiting());
         QTest::qWait(100);
-        QCOMPARE(bench.pty.read_available(), Bench::lines_of(1));
+        QCOMPARE(rig.pty.read_available(), ListRig::lines_of(1));
     }
 
     void a_restart_within_one_delay_runs_a_single_chain()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.record_three();
-        bench.ui().delay_entry->setText(QStringLiteral("400"));
-        bench.commands().auto_play();
-        bench.commands().auto_play();
-        bench.commands().auto_play();
-        QCOMPARE(bench.pty.read_available(), Bench::lines_of(1) + Bench::lines_of(1));
-        QTRY_COMPARE_WITH_TIMEOUT(bench.commands().play_index(), 2, 2000);
-        QCOMPARE(bench.pty.read_available(), Bench::lines_of(2));
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.record_three();
+        rig.ui().delay_entry->setText(QStringLiteral("400"));
+        rig.commands().auto_play();
+        rig.commands().auto_play();
+        rig.commands().auto_play();
+        QCOMPARE(rig.pty.read_available(), ListRig::lines_of(1) + ListRig::lines_of(1));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.commands().play_index(), 2, 2000);
+        QCOMPARE(rig.pty.read_available(), ListRig::lines_of(2));
         // A second chain left behind by the stop would play command 3 right away.
         QTest::qWait(100);
-        QCOMPARE(bench.commands().play_index(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(!bench.commands().auto_play_running(), 3000);
-        QCOMPARE(bench.pty.read_available(), Bench::lines_of(3));
+        QCOMPARE(rig.commands().play_index(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.commands().auto_play_running(), 3000);
+        QCOMPARE(rig.pty.read_available(), ListRig::lines_of(3));
     }
 
     void commands_added_during_a_run_are_played_when_reached()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.commands().add_command();
-        bench.ui().delay_entry->setText(QStringLiteral("20"));
-        bench.commands().auto_play();
-        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 1/1"));
-        bench.window->servo_handler->target_angles[0] = 10;
-        bench.window->servo_handler->target_speeds[0] = 11;
-        bench.commands().add_command();
-        QTRY_COMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 2/2"));
-        QTRY_VERIFY(!bench.commands().auto_play_running());
-        bench.pty.read_available();
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.commands().add_command();
+        rig.ui().delay_entry->setText(QStringLiteral("20"));
+        rig.commands().auto_play();
+        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение: команда 1/1"));
+        rig.window->servo_handler->target_angles[0] = 10;
+        rig.window->servo_handler->target_speeds[0] = 11;
+        rig.commands().add_command();
+        QTRY_COMPARE(rig.status(), QStringLiteral("Автовоспроизведение: команда 2/2"));
+        QTRY_VERIFY(!rig.commands().auto_play_running());
+        rig.pty.read_available();
     }
 
     void a_stop_and_start_during_a_send_box_leaves_the_new_run_alone()
     {
-        Bench bench;
-        bench.record_three(); // not connected: every send opens a box
-        bench.ui().delay_entry->setText(QStringLiteral("20"));
+        ListRig rig;
+        rig.record_three(); // not connected: every send opens a box
+        rig.ui().delay_entry->setText(QStringLiteral("20"));
         int boxes = 0;
-        bench.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
+        rig.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
             if (++boxes == 1) { // the user stops and restarts while the first box is open
-                bench.commands().auto_play();
-                bench.commands().auto_play();
+                rig.commands().auto_play();
+                rig.commands().auto_play();
             }
         };
-        bench.commands().auto_play();
-        QCOMPARE(bench.commands().play_index(), 1);
-        QTRY_VERIFY(!bench.commands().auto_play_running());
+        rig.commands().auto_play();
+        QCOMPARE(rig.commands().play_index(), 1);
+        QTRY_VERIFY(!rig.commands().auto_play_running());
         // The first box, its command's three other sends, then commands 2 and 3 once each:
         // the restarted run's first sends came while a box was open and stacked none on it.
         QCOMPARE(boxes, 1 + 3 + 4 + 4);
-        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
+        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
     }
 
     void a_window_closed_during_a_run_is_not_touched_afterwards()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.record_three();
-        bench.ui().delay_entry->setText(QStringLiteral("10"));
-        bench.commands().auto_play();
-        bench.window->show();
-        close_window(bench.window.get());
-        QVERIFY(!bench.window);
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.record_three();
+        rig.ui().delay_entry->setText(QStringLiteral("10"));
+        rig.commands().auto_play();
+        rig.window->show();
+        close_window(rig.window.get());
+        QVERIFY(!rig.window);
         QTest::qWait(50);
-        QCOMPARE(bench.pty.read_available(), Bench::lines_of(1));
+        QCOMPARE(rig.pty.read_available(), ListRig::lines_of(1));
     }
 
     void own_hold_times_pace_the_run_data()
@@ -319,67 +319,67 @@ private slots:
     {
         QFETCH(QList<int>, holds);
         QFETCH(int, played);
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.record_three();
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.record_three();
         for (int i = 0; i < 3; ++i)
             if (holds[i] > 0)
-                bench.commands().command_list.set_hold(i, holds[i]);
-        bench.start_run(QStringLiteral("60000"));
+                rig.commands().command_list.set_hold(i, holds[i]);
+        rig.start_run(QStringLiteral("60000"));
         QByteArray expected;
         for (int i = 1; i <= played; ++i)
-            expected += Bench::lines_of(i);
+            expected += ListRig::lines_of(i);
         QByteArray lines;
-        QTRY_COMPARE_WITH_TIMEOUT((lines += bench.pty.read_available(), lines), expected, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT((lines += rig.pty.read_available(), lines), expected, 5000);
         if (played == 3) {
-            QTRY_VERIFY_WITH_TIMEOUT(!bench.commands().auto_play_running(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!rig.commands().auto_play_running(), 5000);
         } else {
             QTest::qWait(100);
-            QCOMPARE(bench.pty.read_available(), QByteArray());
-            QVERIFY(bench.commands().auto_play_running());
-            bench.commands().stop_auto_play();
+            QCOMPARE(rig.pty.read_available(), QByteArray());
+            QVERIFY(rig.commands().auto_play_running());
+            rig.commands().stop_auto_play();
         }
     }
 
     void a_loop_goes_round_until_it_is_stopped()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.record_three();
-        bench.commands().command_list.set_hold(2, 1);
-        bench.ui().delay_entry->setText(QStringLiteral("1"));
-        QVERIFY(!bench.ui().actions.loop->isChecked());
-        bench.ui().actions.loop->trigger();
-        bench.commands().auto_play();
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.record_three();
+        rig.commands().command_list.set_hold(2, 1);
+        rig.ui().delay_entry->setText(QStringLiteral("1"));
+        QVERIFY(!rig.ui().actions.loop->isChecked());
+        rig.ui().actions.loop->trigger();
+        rig.commands().auto_play();
         QByteArray lines;
-        QTRY_VERIFY_WITH_TIMEOUT((lines += bench.pty.read_available(), bench.commands().sequencer.pass() >= 3), 5000);
-        bench.ui().actions.stop->trigger();
-        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение остановлено"));
-        QVERIFY(!bench.commands().auto_play_running());
-        lines += bench.pty.read_available(20);
-        const int passes = bench.commands().sequencer.pass();
+        QTRY_VERIFY_WITH_TIMEOUT((lines += rig.pty.read_available(), rig.commands().sequencer.pass() >= 3), 5000);
+        rig.ui().actions.stop->trigger();
+        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение остановлено"));
+        QVERIFY(!rig.commands().auto_play_running());
+        lines += rig.pty.read_available(20);
+        const int passes = rig.commands().sequencer.pass();
         // Whole passes in order, and the last one begun up to where it was stopped.
-        const QByteArray pass = Bench::lines_of(1) + Bench::lines_of(2) + Bench::lines_of(3);
+        const QByteArray pass = ListRig::lines_of(1) + ListRig::lines_of(2) + ListRig::lines_of(3);
         QVERIFY2(lines.size() > (passes - 1) * pass.size(), lines.constData());
         QCOMPARE(lines.left((passes - 1) * pass.size()), pass.repeated(passes - 1));
         QVERIFY(pass.startsWith(lines.mid((passes - 1) * pass.size())));
-        QCOMPARE(lines.count(Bench::lines_of(1)), passes);
+        QCOMPARE(lines.count(ListRig::lines_of(1)), passes);
     }
 
     void a_loop_turned_off_ends_after_the_last_command()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.record_three();
-        bench.start_run(QStringLiteral("1"), true);
-        QTRY_VERIFY_WITH_TIMEOUT(bench.commands().sequencer.pass() >= 2, 5000);
-        bench.ui().actions.loop->setChecked(false);
-        const int passes = bench.commands().sequencer.pass();
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.record_three();
+        rig.start_run(QStringLiteral("1"), true);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.commands().sequencer.pass() >= 2, 5000);
+        rig.ui().actions.loop->setChecked(false);
+        const int passes = rig.commands().sequencer.pass();
         QByteArray lines;
-        QVERIFY(bench.run_ends(lines));
-        QCOMPARE(bench.commands().sequencer.pass(), passes);
-        QVERIFY(lines.endsWith(Bench::lines_of(3)));
-        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
+        QVERIFY(rig.run_ends(lines));
+        QCOMPARE(rig.commands().sequencer.pass(), passes);
+        QVERIFY(lines.endsWith(ListRig::lines_of(3)));
+        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
     }
 
     void a_loop_stops_at_the_first_send_that_does_not_go_data()
@@ -394,82 +394,82 @@ private slots:
     {
         QFETCH(bool, connected_once);
         QFETCH(QString, box);
-        Bench bench;
+        ListRig rig;
         if (connected_once) {
-            QVERIFY(bench.connect());
-            bench.link().disconnect_port();
+            QVERIFY(rig.connect());
+            rig.link().disconnect_port();
         }
-        bench.record_three();
-        bench.start_run(QStringLiteral("1"), true);
-        QCOMPARE(bench.dialogs.texts(), QStringList{box});
-        QVERIFY(!bench.commands().auto_play_running());
-        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение остановлено"));
+        rig.record_three();
+        rig.start_run(QStringLiteral("1"), true);
+        QCOMPARE(rig.dialogs.texts(), QStringList{box});
+        QVERIFY(!rig.commands().auto_play_running());
+        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение остановлено"));
         QTest::qWait(50);
-        QCOMPARE(bench.dialogs.boxes.size(), 1);
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
     }
 
     void a_list_emptied_during_a_run_ends_it()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.record_three();
-        bench.start_run(QStringLiteral("60000"), true);
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.record_three();
+        rig.start_run(QStringLiteral("60000"), true);
         for (int i = 0; i < 3; ++i) {
-            QVERIFY(bench.commands().auto_play_running());
-            bench.select(0);
-            bench.commands().delete_command();
+            QVERIFY(rig.commands().auto_play_running());
+            rig.select(0);
+            rig.commands().delete_command();
         }
-        QVERIFY(!bench.commands().auto_play_running());
-        QVERIFY(!bench.commands().sequencer.waiting());
-        QCOMPARE(bench.status(), QStringLiteral("Удалена команда 1"));
-        QCOMPARE(bench.pty.read_available(), Bench::lines_of(1));
+        QVERIFY(!rig.commands().auto_play_running());
+        QVERIFY(!rig.commands().sequencer.waiting());
+        QCOMPARE(rig.status(), QStringLiteral("Удалена команда 1"));
+        QCOMPARE(rig.pty.read_available(), ListRig::lines_of(1));
     }
 
     void the_entry_just_played_is_bold_and_moves_with_the_list()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.record_three();
-        QVERIFY(bench.bold_rows().isEmpty());
-        bench.ui().delay_entry->setText(QStringLiteral("60000"));
-        bench.select(2);
-        bench.commands().auto_play();
-        QCOMPARE(bench.bold_rows(), QList<int>{0});
-        QCOMPARE(bench.selected_row(), 2); // the selection stays where it was
-        bench.select(0);
-        bench.commands().insert_command(); // before the played one
-        QCOMPARE(bench.bold_rows(), QList<int>{1});
-        bench.select(1);
-        bench.commands().move_down(); // the played one itself
-        QCOMPARE(bench.bold_rows(), QList<int>{2});
-        bench.select(0);
-        bench.commands().delete_command();
-        QCOMPARE(bench.bold_rows(), QList<int>{1});
-        bench.commands().undo();
-        QCOMPARE(bench.bold_rows(), QList<int>{2});
-        bench.ui().actions.stop->trigger();
-        QVERIFY(bench.bold_rows().isEmpty());
-        bench.pty.read_available();
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.record_three();
+        QVERIFY(rig.bold_rows().isEmpty());
+        rig.ui().delay_entry->setText(QStringLiteral("60000"));
+        rig.select(2);
+        rig.commands().auto_play();
+        QCOMPARE(rig.bold_rows(), QList<int>{0});
+        QCOMPARE(rig.selected_row(), 2); // the selection stays where it was
+        rig.select(0);
+        rig.commands().insert_command(); // before the played one
+        QCOMPARE(rig.bold_rows(), QList<int>{1});
+        rig.select(1);
+        rig.commands().move_down(); // the played one itself
+        QCOMPARE(rig.bold_rows(), QList<int>{2});
+        rig.select(0);
+        rig.commands().delete_command();
+        QCOMPARE(rig.bold_rows(), QList<int>{1});
+        rig.commands().undo();
+        QCOMPARE(rig.bold_rows(), QList<int>{2});
+        rig.ui().actions.stop->trigger();
+        QVERIFY(rig.bold_rows().isEmpty());
+        rig.pty.read_available();
     }
 
     void the_bold_goes_when_the_run_ends_or_its_command_does()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.record_three();
-        bench.start_run(QStringLiteral("1"));
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.record_three();
+        rig.start_run(QStringLiteral("1"));
         QByteArray lines;
-        QVERIFY(bench.run_ends(lines));
-        QVERIFY(bench.bold_rows().isEmpty());
+        QVERIFY(rig.run_ends(lines));
+        QVERIFY(rig.bold_rows().isEmpty());
 
-        bench.start_run(QStringLiteral("60000"));
-        QCOMPARE(bench.bold_rows(), QList<int>{0});
-        bench.select(0);
-        bench.commands().delete_command();
-        QVERIFY(bench.bold_rows().isEmpty());
-        QVERIFY(bench.commands().auto_play_running());
-        bench.commands().stop_auto_play();
-        bench.pty.read_available();
+        rig.start_run(QStringLiteral("60000"));
+        QCOMPARE(rig.bold_rows(), QList<int>{0});
+        rig.select(0);
+        rig.commands().delete_command();
+        QVERIFY(rig.bold_rows().isEmpty());
+        QVERIFY(rig.commands().auto_play_running());
+        rig.commands().stop_auto_play();
+        rig.pty.read_available();
     }
 };
 

@@ -38,10 +38,10 @@ const QString kCancelled = QStringLiteral("Загрузка прошивки о�
 
 // The stand-in arduino-cli first on PATH, a working folder "arm" for the sketch, and a
 // window connected to nothing yet, with the pty in the port list.
-struct Bench : WindowRig {
+struct UploadRig : WindowRig {
     StandInTool tool;
 
-    explicit Bench(bool with_tool = true) : tool(with_tool ? StandInTool::Installed : StandInTool::Missing)
+    explicit UploadRig(bool with_tool = true) : tool(with_tool ? StandInTool::Installed : StandInTool::Missing)
     {
         tool.tell(QStringLiteral("board.out"),
                   "Port Protocol Type Board Name FQBN Core\n" + pty.slave_name().toLocal8Bit() +
@@ -138,64 +138,64 @@ private slots:
         QFETCH(QString, port);
         QFETCH(bool, boards);
         QFETCH(QString, box);
-        Bench bench;
+        UploadRig rig;
         if (port.isEmpty())
-            bench.window->ui->port_combobox->setCurrentIndex(-1);
+            rig.window->ui->port_combobox->setCurrentIndex(-1);
         if (!boards)
-            bench.window->ui->board_combobox->clear();
-        bench.link().connect_port();
-        bench.uploader().upload_firmware();
-        QTRY_VERIFY(bench.done());
-        QCOMPARE(bench.dialogs.texts(), QStringList{box});
-        QCOMPARE(bench.dialogs.boxes[0].title, QStringLiteral("Ошибка"));
-        QVERIFY(bench.calls().isEmpty());
-        QCOMPARE(bench.link().is_open(), !port.isEmpty());
-        QVERIFY(!QFile::exists(bench.sketch_path()));
+            rig.window->ui->board_combobox->clear();
+        rig.link().connect_port();
+        rig.uploader().upload_firmware();
+        QTRY_VERIFY(rig.done());
+        QCOMPARE(rig.dialogs.texts(), QStringList{box});
+        QCOMPARE(rig.dialogs.boxes[0].title, QStringLiteral("Ошибка"));
+        QVERIFY(rig.calls().isEmpty());
+        QCOMPARE(rig.link().is_open(), !port.isEmpty());
+        QVERIFY(!QFile::exists(rig.sketch_path()));
     }
 
     void without_the_tool_the_port_is_refused_and_the_link_stays_open()
     {
-        Bench bench(false);
-        QVERIFY(bench.connect());
-        bench.uploader().upload_firmware();
-        QTRY_VERIFY(bench.done());
-        QCOMPARE(bench.dialogs.texts(), QStringList{kNoTool});
-        QVERIFY(bench.link().is_open());
+        UploadRig rig(false);
+        QVERIFY(rig.connect());
+        rig.uploader().upload_firmware();
+        QTRY_VERIFY(rig.done());
+        QCOMPARE(rig.dialogs.texts(), QStringList{kNoTool});
+        QVERIFY(rig.link().is_open());
     }
 
     void a_tool_that_is_not_executable_counts_as_missing()
     {
-        Bench bench(false);
-        const QString tool = QDir(bench.tool.bin_dir.path()).filePath(QStringLiteral("arduino-cli"));
+        UploadRig rig(false);
+        const QString tool = QDir(rig.tool.bin_dir.path()).filePath(QStringLiteral("arduino-cli"));
         QFile::copy(QStringLiteral(KINETRA_TEST_DIR "/logic/firmware/standin/arduino-cli"), tool);
         QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QVERIFY(bench.connect());
-        bench.uploader().upload_firmware();
-        QTRY_VERIFY(bench.done());
-        QCOMPARE(bench.dialogs.texts(), QStringList{kNoTool});
-        QVERIFY(bench.link().is_open());
-        QVERIFY(bench.calls().isEmpty());
+        QVERIFY(rig.connect());
+        rig.uploader().upload_firmware();
+        QTRY_VERIFY(rig.done());
+        QCOMPARE(rig.dialogs.texts(), QStringList{kNoTool});
+        QVERIFY(rig.link().is_open());
+        QVERIFY(rig.calls().isEmpty());
     }
 
     void a_tool_that_cannot_start_ends_the_upload_with_nothing_changed()
     {
-        Bench bench(false);
-        const QString tool = QDir(bench.tool.bin_dir.path()).filePath(QStringLiteral("arduino-cli"));
+        UploadRig rig(false);
+        const QString tool = QDir(rig.tool.bin_dir.path()).filePath(QStringLiteral("arduino-cli"));
         QFile broken(tool);
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("#!/nonexistent/interpreter\n");
         broken.close();
         QVERIFY(broken.setPermissions(broken.permissions() | QFileDevice::ExeOwner));
-        QVERIFY(bench.connect());
+        QVERIFY(rig.connect());
         StreamCapture err(stderr);
-        bench.uploader().upload_firmware();
-        QTRY_VERIFY(bench.done());
+        rig.uploader().upload_firmware();
+        QTRY_VERIFY(rig.done());
         QVERIFY2(err.text().startsWith(QStringLiteral("arduino-cli board: ")), qPrintable(err.text()));
-        QVERIFY(bench.dialogs.boxes.isEmpty());
-        QVERIFY(!bench.progress());
-        QVERIFY(bench.link().is_open());
-        QVERIFY(!bench.pty.slave_released(50));
-        QVERIFY(!QFile::exists(bench.sketch_path()));
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+        QVERIFY(!rig.progress());
+        QVERIFY(rig.link().is_open());
+        QVERIFY(!rig.pty.slave_released(50));
+        QVERIFY(!QFile::exists(rig.sketch_path()));
     }
 
     void the_board_list_test_is_a_substring_test_data()
@@ -229,30 +229,27 @@ private slots:
 
     void a_successful_upload_runs_every_step_in_order()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
+        UploadRig rig;
+        QVERIFY(rig.connect());
         bool closed_while_box_open = false;
-        bench.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
-            closed_while_box_open = !bench.link().is_open();
-        };
-        bench.uploader().upload_firmware();
-        QTRY_VERIFY(bench.done());
-        QCOMPARE(bench.dialogs.boxes.size(), 1);
-        QCOMPARE(bench.dialogs.boxes[0].title, QStringLiteral("Успех"));
-        QCOMPARE(bench.dialogs.boxes[0].text, kSuccess);
+        rig.dialogs.while_open = [&](const RecordingDialogs::Shown&) { closed_while_box_open = !rig.link().is_open(); };
+        rig.uploader().upload_firmware();
+        QTRY_VERIFY(rig.done());
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QCOMPARE(rig.dialogs.boxes[0].title, QStringLiteral("Успех"));
+        QCOMPARE(rig.dialogs.boxes[0].text, kSuccess);
         QVERIFY(closed_while_box_open);
-        const QString sketch = bench.sketch_path();
-        const QString port = bench.pty.slave_name();
-        QCOMPARE(bench.calls(), (QStringList{"board|list", "core|install|arduino:avr", "lib|install|Servo",
-                                             "compile|--fqbn|arduino:avr:uno|" + sketch,
-                                             "upload|-p|" + port + "|--fqbn|arduino:avr:uno|" + sketch}));
-        QCOMPARE(
-            QString::fromUtf8(read_file(QDir(bench.tool.tool_dir.path()).filePath(QStringLiteral("compiled.ino")))),
-            controller_sketch());
-        QVERIFY(bench.link().is_open());
-        QCOMPARE(bench.window->ui->connection_label->text(), QStringLiteral("Подключено к %1").arg(port));
+        const QString sketch = rig.sketch_path();
+        const QString port = rig.pty.slave_name();
+        QCOMPARE(rig.calls(), (QStringList{"board|list", "core|install|arduino:avr", "lib|install|Servo",
+                                           "compile|--fqbn|arduino:avr:uno|" + sketch,
+                                           "upload|-p|" + port + "|--fqbn|arduino:avr:uno|" + sketch}));
+        QCOMPARE(QString::fromUtf8(read_file(QDir(rig.tool.tool_dir.path()).filePath(QStringLiteral("compiled.ino")))),
+                 controller_sketch());
+        QVERIFY(rig.link().is_open());
+        QCOMPARE(rig.window->ui->connection_label->text(), QStringLiteral("Подключено к %1").arg(port));
         QVERIFY(!QFile::exists(sketch));
-        QCOMPARE(bench.window->ui->message_label->text(), QString());
+        QCOMPARE(rig.window->ui->message_label->text(), QString());
     }
 
     void a_failing_step_skips_the_rest_and_says_why_data()
@@ -285,28 +282,28 @@ private slots:
         QFETCH(QByteArray, err);
         QFETCH(int, runs);
         QFETCH(QString, box);
-        Bench bench;
-        bench.tell(verb + ".out", out);
-        bench.tell(verb + ".err", err);
-        bench.tell(verb + ".status", "1");
-        bench.uploader().upload_firmware();
-        QTRY_VERIFY(bench.done());
-        QCOMPARE(bench.dialogs.texts(), QStringList{box});
-        QCOMPARE(bench.calls().size(), runs);
-        QVERIFY(bench.link().is_open());
-        QVERIFY(!QFile::exists(bench.sketch_path()));
+        UploadRig rig;
+        rig.tell(verb + ".out", out);
+        rig.tell(verb + ".err", err);
+        rig.tell(verb + ".status", "1");
+        rig.uploader().upload_firmware();
+        QTRY_VERIFY(rig.done());
+        QCOMPARE(rig.dialogs.texts(), QStringList{box});
+        QCOMPARE(rig.calls().size(), runs);
+        QVERIFY(rig.link().is_open());
+        QVERIFY(!QFile::exists(rig.sketch_path()));
     }
 
     void an_upload_past_its_limit_is_stopped()
     {
-        Bench bench;
-        bench.tell(QStringLiteral("upload.sleep"), "30");
-        bench.uploader().set_upload_time_limit(300);
-        bench.uploader().upload_firmware();
-        QTRY_VERIFY(bench.done());
-        QCOMPARE(bench.dialogs.texts(), QStringList{"Таймаут операции. Убедитесь, что плата подключена правильно."});
-        QVERIFY(bench.link().is_open());
-        QVERIFY(!QFile::exists(bench.sketch_path()));
+        UploadRig rig;
+        rig.tell(QStringLiteral("upload.sleep"), "30");
+        rig.uploader().set_upload_time_limit(300);
+        rig.uploader().upload_firmware();
+        QTRY_VERIFY(rig.done());
+        QCOMPARE(rig.dialogs.texts(), QStringList{"Таймаут операции. Убедитесь, что плата подключена правильно."});
+        QVERIFY(rig.link().is_open());
+        QVERIFY(!QFile::exists(rig.sketch_path()));
     }
 
     void a_tool_killed_by_a_signal_is_a_failed_run_data()
@@ -325,58 +322,58 @@ private slots:
         QFETCH(QByteArray, out);
         QFETCH(QByteArray, err);
         QFETCH(QString, box);
-        Bench bench;
-        bench.tell(QStringLiteral("compile.out"), out);
-        bench.tell(QStringLiteral("compile.err"), err);
-        bench.tell(QStringLiteral("compile.signal"), "SEGV");
-        bench.uploader().upload_firmware();
-        QTRY_VERIFY(bench.done());
-        QCOMPARE(bench.dialogs.texts(), QStringList{box});
-        QCOMPARE(bench.calls().size(), 4);
-        QVERIFY(bench.link().is_open());
-        QVERIFY(!QFile::exists(bench.sketch_path()));
+        UploadRig rig;
+        rig.tell(QStringLiteral("compile.out"), out);
+        rig.tell(QStringLiteral("compile.err"), err);
+        rig.tell(QStringLiteral("compile.signal"), "SEGV");
+        rig.uploader().upload_firmware();
+        QTRY_VERIFY(rig.done());
+        QCOMPARE(rig.dialogs.texts(), QStringList{box});
+        QCOMPARE(rig.calls().size(), 4);
+        QVERIFY(rig.link().is_open());
+        QVERIFY(!QFile::exists(rig.sketch_path()));
     }
 
     void the_link_ends_open_on_the_chosen_port_whatever_it_was_before()
     {
-        Bench bench;
+        UploadRig rig;
         PtyPair other;
-        bench.link().reconnect_port(other.slave_name());
-        bench.uploader().upload_firmware();
-        QTRY_VERIFY(bench.done());
-        QCOMPARE(bench.dialogs.texts(), QStringList{kSuccess});
+        rig.link().reconnect_port(other.slave_name());
+        rig.uploader().upload_firmware();
+        QTRY_VERIFY(rig.done());
+        QCOMPARE(rig.dialogs.texts(), QStringList{kSuccess});
         QVERIFY(other.slave_released());
-        bench.window->ui->angle_sliders[0]->setValue(7);
-        QCOMPARE(bench.pty.read_available(), QByteArray("1,7,50\n"));
+        rig.window->ui->angle_sliders[0]->setValue(7);
+        QCOMPARE(rig.pty.read_available(), QByteArray("1,7,50\n"));
     }
 
     void an_unwritable_working_folder_is_an_unexpected_error()
     {
-        Bench bench;
+        UploadRig rig;
         QDir::setCurrent(QStringLiteral("/proc"));
-        bench.uploader().upload_firmware();
-        QTRY_VERIFY(bench.done());
-        QCOMPARE(bench.dialogs.boxes.size(), 1);
-        QVERIFY2(bench.dialogs.boxes[0].text.startsWith(QStringLiteral("Неожиданная ошибка: /proc/proc.ino: ")),
-                 qPrintable(bench.dialogs.boxes[0].text));
-        QCOMPARE(bench.calls(), QStringList{"board|list"});
-        QVERIFY(bench.link().is_open());
+        rig.uploader().upload_firmware();
+        QTRY_VERIFY(rig.done());
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QVERIFY2(rig.dialogs.boxes[0].text.startsWith(QStringLiteral("Неожиданная ошибка: /proc/proc.ino: ")),
+                 qPrintable(rig.dialogs.boxes[0].text));
+        QCOMPARE(rig.calls(), QStringList{"board|list"});
+        QVERIFY(rig.link().is_open());
     }
 
     void the_root_folder_gives_the_sketch_name_dot_ino()
     {
-        Bench bench;
+        UploadRig rig;
         QDir::setCurrent(QStringLiteral("/"));
         if (QFileInfo::exists(QStringLiteral("/.ino")))
             QSKIP("/.ino already exists");
-        bench.uploader().upload_firmware();
-        QTRY_VERIFY(bench.done());
-        const QString compile = bench.calls().value(3);
+        rig.uploader().upload_firmware();
+        QTRY_VERIFY(rig.done());
+        const QString compile = rig.calls().value(3);
         if (access("/", W_OK) == 0) {
             QCOMPARE(compile, QStringLiteral("compile|--fqbn|arduino:avr:uno|/.ino"));
             QVERIFY(!QFileInfo::exists(QStringLiteral("/.ino")));
         } else {
-            QVERIFY(bench.dialogs.texts().value(0).contains(QStringLiteral("/.ino")));
+            QVERIFY(rig.dialogs.texts().value(0).contains(QStringLiteral("/.ino")));
         }
     }
 
@@ -402,34 +399,34 @@ private slots:
         QFETCH(QString, verb);
         QFETCH(QString, label);
         QFETCH(bool, cancellable);
-        Bench bench;
-        bench.uploader().set_upload_time_limit(20000);
-        bench.tell(verb + ".early", "Downloading packages\r45%\rarduino:avr-gcc@7.3.0 downloaded\n");
-        bench.tell(verb + ".sleep", "30");
-        bench.uploader().upload_firmware();
-        QVERIFY(bench.progress());
-        QTRY_COMPARE(bench.tool.pids(verb).size(), 2);
-        QCOMPARE(bench.progress()->step_text(), label);
-        QTRY_COMPARE(bench.progress()->tool_line(), QStringLiteral("arduino:avr-gcc@7.3.0 downloaded"));
-        QCOMPARE(bench.progress()->cancellable(), cancellable);
-        QCOMPARE(bench.progress()->windowTitle(), QStringLiteral("Загрузка прошивки"));
-        QCOMPARE(bench.progress()->windowModality(), Qt::WindowModal);
-        QVERIFY(bench.progress()->isVisible());
-        QCOMPARE(QApplication::activeModalWidget(), bench.progress());
-        QCOMPARE(bench.window->cursor().shape(), Qt::WaitCursor);
-        QCOMPARE(bench.progress()->cursor().shape(), Qt::ArrowCursor); // over "Отмена", the usual pointer
-        QVERIFY(bench.dialogs.boxes.isEmpty());
+        UploadRig rig;
+        rig.uploader().set_upload_time_limit(20000);
+        rig.tell(verb + ".early", "Downloading packages\r45%\rarduino:avr-gcc@7.3.0 downloaded\n");
+        rig.tell(verb + ".sleep", "30");
+        rig.uploader().upload_firmware();
+        QVERIFY(rig.progress());
+        QTRY_COMPARE(rig.tool.pids(verb).size(), 2);
+        QCOMPARE(rig.progress()->step_text(), label);
+        QTRY_COMPARE(rig.progress()->tool_line(), QStringLiteral("arduino:avr-gcc@7.3.0 downloaded"));
+        QCOMPARE(rig.progress()->cancellable(), cancellable);
+        QCOMPARE(rig.progress()->windowTitle(), QStringLiteral("Загрузка прошивки"));
+        QCOMPARE(rig.progress()->windowModality(), Qt::WindowModal);
+        QVERIFY(rig.progress()->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), rig.progress());
+        QCOMPARE(rig.window->cursor().shape(), Qt::WaitCursor);
+        QCOMPARE(rig.progress()->cursor().shape(), Qt::ArrowCursor); // over "Отмена", the usual pointer
+        QVERIFY(rig.dialogs.boxes.isEmpty());
 
         // Closing the box is a cancel, where cancel is allowed.
-        bench.progress()->close();
+        rig.progress()->close();
         if (cancellable) {
-            QTRY_VERIFY_WITH_TIMEOUT(bench.done(), 10000);
-            QCOMPARE(bench.dialogs.texts(), QStringList{kCancelled});
-            QVERIFY(!bench.progress());
-            QCOMPARE(bench.window->cursor().shape(), Qt::ArrowCursor);
+            QTRY_VERIFY_WITH_TIMEOUT(rig.done(), 10000);
+            QCOMPARE(rig.dialogs.texts(), QStringList{kCancelled});
+            QVERIFY(!rig.progress());
+            QCOMPARE(rig.window->cursor().shape(), Qt::ArrowCursor);
         } else {
-            QVERIFY(bench.progress()->isVisible());
-            QVERIFY(bench.uploader().upload_running());
+            QVERIFY(rig.progress()->isVisible());
+            QVERIFY(rig.uploader().upload_running());
         }
     }
 
@@ -449,75 +446,75 @@ private slots:
         QFETCH(QString, verb);
         QFETCH(bool, stubborn);
         QFETCH(int, runs);
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.tell(verb + ".sleep", "30");
+        UploadRig rig;
+        QVERIFY(rig.connect());
+        rig.tell(verb + ".sleep", "30");
         if (stubborn)
-            bench.tell(verb + ".stubborn", "");
-        bench.uploader().upload_firmware();
-        QTRY_COMPARE(bench.tool.pids(verb).size(), 2);
-        const QList<qint64> pids = bench.tool.pids(verb);
-        QVERIFY(QFile::exists(bench.sketch_path()));
-        QVERIFY(!bench.link().is_open());
-        auto* cancel = find_by_text<QPushButton>(bench.progress(), QStringLiteral("Отмена"));
+            rig.tell(verb + ".stubborn", "");
+        rig.uploader().upload_firmware();
+        QTRY_COMPARE(rig.tool.pids(verb).size(), 2);
+        const QList<qint64> pids = rig.tool.pids(verb);
+        QVERIFY(QFile::exists(rig.sketch_path()));
+        QVERIFY(!rig.link().is_open());
+        auto* cancel = find_by_text<QPushButton>(rig.progress(), QStringLiteral("Отмена"));
         QVERIFY(cancel);
         QTest::mouseClick(cancel, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(bench.done(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.done(), 10000);
         for (const qint64 pid : pids)
             QTRY_VERIFY2(!process_running(pid), qPrintable(QString::number(pid)));
-        QCOMPARE(bench.dialogs.boxes.size(), 1);
-        QCOMPARE(bench.dialogs.boxes[0].title, QStringLiteral("Загрузка прошивки"));
-        QCOMPARE(bench.dialogs.boxes[0].text, kCancelled);
-        QCOMPARE(bench.calls().size(), runs);
-        QVERIFY(bench.link().is_open());
-        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(bench.pty.slave_name()));
-        QVERIFY(!QFile::exists(bench.sketch_path()));
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QCOMPARE(rig.dialogs.boxes[0].title, QStringLiteral("Загрузка прошивки"));
+        QCOMPARE(rig.dialogs.boxes[0].text, kCancelled);
+        QCOMPARE(rig.calls().size(), runs);
+        QVERIFY(rig.link().is_open());
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(rig.pty.slave_name()));
+        QVERIFY(!QFile::exists(rig.sketch_path()));
     }
 
     void cancel_is_refused_during_the_upload_run()
     {
-        Bench bench;
-        bench.uploader().set_upload_time_limit(20000);
-        bench.tell(QStringLiteral("upload.sleep"), "1");
-        bench.uploader().upload_firmware();
-        QTRY_COMPARE(bench.tool.pids(QStringLiteral("upload")).size(), 2);
-        auto* cancel = find_by_text<QPushButton>(bench.progress(), QStringLiteral("Отмена"));
+        UploadRig rig;
+        rig.uploader().set_upload_time_limit(20000);
+        rig.tell(QStringLiteral("upload.sleep"), "1");
+        rig.uploader().upload_firmware();
+        QTRY_COMPARE(rig.tool.pids(QStringLiteral("upload")).size(), 2);
+        auto* cancel = find_by_text<QPushButton>(rig.progress(), QStringLiteral("Отмена"));
         QVERIFY(cancel);
         QVERIFY(!cancel->isEnabled());
         QTest::mouseClick(cancel, Qt::LeftButton);
-        QTest::keyClick(bench.progress(), Qt::Key_Escape);
-        bench.progress()->close();
-        QVERIFY(bench.progress()->isVisible());
-        QTRY_VERIFY(bench.done());
-        QCOMPARE(bench.dialogs.texts(), QStringList{kSuccess});
+        QTest::keyClick(rig.progress(), Qt::Key_Escape);
+        rig.progress()->close();
+        QVERIFY(rig.progress()->isVisible());
+        QTRY_VERIFY(rig.done());
+        QCOMPARE(rig.dialogs.texts(), QStringList{kSuccess});
     }
 
     void a_hang_in_the_board_list_cancelled_changes_nothing()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.tell(QStringLiteral("board.sleep"), "30");
-        bench.uploader().upload_firmware();
-        QTRY_COMPARE(bench.tool.pids(QStringLiteral("board")).size(), 2);
-        const QList<qint64> pids = bench.tool.pids(QStringLiteral("board"));
-        QCOMPARE(bench.progress()->step_text(), QStringLiteral("Поиск платы…"));
-        bench.progress()->reject();
-        QTRY_VERIFY_WITH_TIMEOUT(bench.done(), 10000);
+        UploadRig rig;
+        QVERIFY(rig.connect());
+        rig.tell(QStringLiteral("board.sleep"), "30");
+        rig.uploader().upload_firmware();
+        QTRY_COMPARE(rig.tool.pids(QStringLiteral("board")).size(), 2);
+        const QList<qint64> pids = rig.tool.pids(QStringLiteral("board"));
+        QCOMPARE(rig.progress()->step_text(), QStringLiteral("Поиск платы…"));
+        rig.progress()->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.done(), 10000);
         for (const qint64 pid : pids)
             QTRY_VERIFY(!process_running(pid));
-        QCOMPARE(bench.dialogs.texts(), QStringList{kCancelled});
-        QCOMPARE(bench.calls(), QStringList{"board|list"});
-        QVERIFY(!bench.pty.slave_released(50)); // never closed, so never reopened either
-        QVERIFY(bench.link().is_open());
-        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(bench.pty.slave_name()));
-        QVERIFY(!QFile::exists(bench.sketch_path()));
+        QCOMPARE(rig.dialogs.texts(), QStringList{kCancelled});
+        QCOMPARE(rig.calls(), QStringList{"board|list"});
+        QVERIFY(!rig.pty.slave_released(50)); // never closed, so never reopened either
+        QVERIFY(rig.link().is_open());
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(rig.pty.slave_name()));
+        QVERIFY(!QFile::exists(rig.sketch_path()));
     }
 
     void the_window_repaints_while_the_tool_works()
     {
-        Bench bench;
-        bench.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(bench.window.get()));
+        UploadRig rig;
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
         struct PaintCounter : QObject {
             int paints = 0;
             bool eventFilter(QObject*, QEvent* event) override
@@ -527,49 +524,49 @@ private slots:
                 return false;
             }
         } counter;
-        bench.window->installEventFilter(&counter);
-        bench.tell(QStringLiteral("compile.sleep"), "30");
-        bench.uploader().upload_firmware();
-        QTRY_COMPARE(bench.tool.pids(QStringLiteral("compile")).size(), 2);
+        rig.window->installEventFilter(&counter);
+        rig.tell(QStringLiteral("compile.sleep"), "30");
+        rig.uploader().upload_firmware();
+        QTRY_COMPARE(rig.tool.pids(QStringLiteral("compile")).size(), 2);
         const int before = counter.paints;
-        bench.window->update();
+        rig.window->update();
         QTRY_VERIFY(counter.paints > before);
-        QVERIFY(bench.uploader().upload_running());
-        bench.progress()->reject();
-        QTRY_VERIFY_WITH_TIMEOUT(bench.done(), 10000);
+        QVERIFY(rig.uploader().upload_running());
+        rig.progress()->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.done(), 10000);
     }
 
     void a_second_upload_does_not_start_while_one_runs()
     {
-        Bench bench;
-        bench.tell(QStringLiteral("compile.sleep"), "1");
-        bench.uploader().upload_firmware();
-        QTRY_COMPARE(bench.tool.pids(QStringLiteral("compile")).size(), 2);
-        FlashProgressDialog* first = bench.progress();
-        bench.uploader().upload_firmware();
-        QCOMPARE(bench.progress(), first);
-        QTRY_VERIFY(bench.done());
-        QCOMPARE(bench.dialogs.texts(), QStringList{kSuccess});
-        QCOMPARE(bench.calls().count(QStringLiteral("board|list")), 1);
+        UploadRig rig;
+        rig.tell(QStringLiteral("compile.sleep"), "1");
+        rig.uploader().upload_firmware();
+        QTRY_COMPARE(rig.tool.pids(QStringLiteral("compile")).size(), 2);
+        FlashProgressDialog* first = rig.progress();
+        rig.uploader().upload_firmware();
+        QCOMPARE(rig.progress(), first);
+        QTRY_VERIFY(rig.done());
+        QCOMPARE(rig.dialogs.texts(), QStringList{kSuccess});
+        QCOMPARE(rig.calls().count(QStringLiteral("board|list")), 1);
     }
 
     void the_window_going_away_stops_the_tool_and_removes_the_sketch()
     {
-        auto bench = std::make_unique<Bench>();
-        QVERIFY(bench->connect());
-        bench->tell(QStringLiteral("compile.sleep"), "30");
-        bench->uploader().upload_firmware();
-        QTRY_COMPARE(bench->tool.pids(QStringLiteral("compile")).size(), 2);
-        const QList<qint64> pids = bench->tool.pids(QStringLiteral("compile"));
-        const QString sketch = bench->sketch_path();
+        auto rig = std::make_unique<UploadRig>();
+        QVERIFY(rig->connect());
+        rig->tell(QStringLiteral("compile.sleep"), "30");
+        rig->uploader().upload_firmware();
+        QTRY_COMPARE(rig->tool.pids(QStringLiteral("compile")).size(), 2);
+        const QList<qint64> pids = rig->tool.pids(QStringLiteral("compile"));
+        const QString sketch = rig->sketch_path();
         QVERIFY(QFile::exists(sketch));
-        close_window(bench->window.get());
-        QVERIFY(!bench->window);
+        close_window(rig->window.get());
+        QVERIFY(!rig->window);
         for (const qint64 pid : pids)
             QTRY_VERIFY(!process_running(pid));
         QVERIFY(!QFile::exists(sketch));
-        QVERIFY(bench->dialogs.boxes.isEmpty());
-        QVERIFY(bench->pty.slave_released());
+        QVERIFY(rig->dialogs.boxes.isEmpty());
+        QVERIFY(rig->pty.slave_released());
     }
 
     void an_upload_ends_playback_and_motion_silently_data()
@@ -582,39 +579,39 @@ private slots:
     void an_upload_ends_playback_and_motion_silently()
     {
         QFETCH(bool, smooth);
-        Bench bench;
-        QVERIFY(bench.connect());
+        UploadRig rig;
+        QVERIFY(rig.connect());
         if (smooth) {
             // A servo moves smoothly only from a position sent once the board has restarted.
-            QTRY_VERIFY_WITH_TIMEOUT(bench.link().ser.ms_since_open() >= 2000, 10000);
-            bench.servos().set_smooth_motion(true);
-            bench.ui().angle_sliders[0]->setValue(10);
-            bench.ui().angle_sliders[0]->setValue(170);
-            QVERIFY(bench.servos().motion_running());
+            QTRY_VERIFY_WITH_TIMEOUT(rig.link().ser.ms_since_open() >= 2000, 10000);
+            rig.servos().set_smooth_motion(true);
+            rig.ui().angle_sliders[0]->setValue(10);
+            rig.ui().angle_sliders[0]->setValue(170);
+            QVERIFY(rig.servos().motion_running());
         } else {
             for (int i = 0; i < 3; ++i)
-                bench.commands().add_command();
-            bench.ui().delay_entry->setText(QStringLiteral("20"));
-            bench.commands().auto_play();
-            QVERIFY(bench.commands().auto_play_running());
+                rig.commands().add_command();
+            rig.ui().delay_entry->setText(QStringLiteral("20"));
+            rig.commands().auto_play();
+            QVERIFY(rig.commands().auto_play_running());
         }
-        const QString status = bench.status();
+        const QString status = rig.status();
         // Long enough for the next steps to fall while the port is closed.
-        bench.tell(QStringLiteral("compile.sleep"), "0.3");
+        rig.tell(QStringLiteral("compile.sleep"), "0.3");
         bool going_in_box = true;
-        bench.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
-            going_in_box = bench.commands().auto_play_running() || bench.commands().sequencer.waiting() ||
-                           bench.servos().motion_running();
+        rig.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
+            going_in_box = rig.commands().auto_play_running() || rig.commands().sequencer.waiting() ||
+                           rig.servos().motion_running();
         };
-        bench.uploader().upload_firmware();
-        QTRY_VERIFY(bench.done());
-        QCOMPARE(bench.dialogs.texts(), QStringList{kSuccess});
+        rig.uploader().upload_firmware();
+        QTRY_VERIFY(rig.done());
+        QCOMPARE(rig.dialogs.texts(), QStringList{kSuccess});
         QVERIFY(!going_in_box);
         if (smooth)
-            QCOMPARE(bench.status(), status);
+            QCOMPARE(rig.status(), status);
         else
-            QVERIFY2(bench.status().startsWith(QStringLiteral("Автовоспроизведение: команда ")),
-                     qPrintable(bench.status()));
+            QVERIFY2(rig.status().startsWith(QStringLiteral("Автовоспроизведение: команда ")),
+                     qPrintable(rig.status()));
     }
 
     void a_file_already_at_the_sketch_path_is_left_alone_data()
@@ -627,27 +624,27 @@ private slots:
     void a_file_already_at_the_sketch_path_is_left_alone()
     {
         QFETCH(bool, dangling_link);
-        Bench bench;
-        QVERIFY(bench.connect());
-        const QString target = QDir(bench.tool.work_root.path()).filePath(QStringLiteral("elsewhere.txt"));
+        UploadRig rig;
+        QVERIFY(rig.connect());
+        const QString target = QDir(rig.tool.work_root.path()).filePath(QStringLiteral("elsewhere.txt"));
         if (dangling_link) {
-            QVERIFY(QFile::link(target, bench.sketch_path()));
+            QVERIFY(QFile::link(target, rig.sketch_path()));
         } else {
-            QFile mine(bench.sketch_path());
+            QFile mine(rig.sketch_path());
             mine.open(QIODevice::WriteOnly);
             mine.write("// my own sketch\n");
         }
-        bench.uploader().upload_firmware();
-        QTRY_VERIFY(bench.done());
-        QCOMPARE(bench.dialogs.boxes.size(), 1);
-        QVERIFY(bench.dialogs.boxes[0].text.contains(QStringLiteral("arm.ino")));
-        QCOMPARE(bench.calls(), QStringList{"board|list"});
-        QVERIFY(bench.link().is_open());
+        rig.uploader().upload_firmware();
+        QTRY_VERIFY(rig.done());
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QVERIFY(rig.dialogs.boxes[0].text.contains(QStringLiteral("arm.ino")));
+        QCOMPARE(rig.calls(), QStringList{"board|list"});
+        QVERIFY(rig.link().is_open());
         if (dangling_link) {
-            QVERIFY(QFileInfo(bench.sketch_path()).isSymLink());
+            QVERIFY(QFileInfo(rig.sketch_path()).isSymLink());
             QVERIFY(!QFile::exists(target));
         } else {
-            QCOMPARE(read_file(bench.sketch_path()), QByteArray("// my own sketch\n"));
+            QCOMPARE(read_file(rig.sketch_path()), QByteArray("// my own sketch\n"));
         }
     }
 };

@@ -58,7 +58,7 @@ Lines lines_of(int servo, const QList<int>& angles, int speed)
     return lines;
 }
 
-struct Bench : WindowRig {
+struct MotionRig : WindowRig {
     QByteArray wire; // every byte that arrived on the master, in order
 
     // Connected with smooth motion on. A pty never restarts, so no line is taken for lost.
@@ -70,7 +70,7 @@ struct Bench : WindowRig {
     }
     void collect() { wire += pty.read_available(); }
     bool moving() const { return servos().motion_running(); }
-    // Collects until every motion has ended. Use it as QVERIFY(bench.settled()).
+    // Collects until every motion has ended. Use it as QVERIFY(rig.settled()).
     [[nodiscard]] bool settled()
     {
         [this] { QTRY_VERIFY_WITH_TIMEOUT((collect(), !moving()), 20000); }();
@@ -100,7 +100,7 @@ struct Bench : WindowRig {
     }
     // Lines from the n-th on.
     Lines lines_from(qsizetype n) const { return lines().mid(n); }
-    // Waits until a line for `servo` at `angle` has arrived. Use it as QVERIFY(bench.arrived(...)).
+    // Waits until a line for `servo` at `angle` has arrived. Use it as QVERIFY(rig.arrived(...)).
     [[nodiscard]] bool arrived(int servo, int angle)
     {
         const Line wanted{servo, angle, 0};
@@ -150,25 +150,25 @@ class SmoothMotionTest : public QObject {
 private slots:
     void the_playback_menu_ends_with_both_choices_off()
     {
-        Bench bench;
+        MotionRig rig;
         QStringList titles;
-        for (QAction* menu : bench.window->menuBar()->actions())
+        for (QAction* menu : rig.window->menuBar()->actions())
             titles << menu->text();
         const qsizetype playback = titles.indexOf(QStringLiteral("Воспроизведение"));
         QVERIFY(playback >= 0);
         QCOMPARE(titles.indexOf(QStringLiteral("Справка")), playback + 1);
-        const QList<QAction*> entries = bench.window->menuBar()->actions()[playback]->menu()->actions();
+        const QList<QAction*> entries = rig.window->menuBar()->actions()[playback]->menu()->actions();
         QVERIFY(entries.size() >= 2);
-        QCOMPARE(entries[entries.size() - 2], bench.ui().smooth_motion_action);
-        QCOMPARE(entries.last(), bench.ui().sliders_follow_action);
-        QCOMPARE(bench.ui().smooth_motion_action->text(), QStringLiteral("Плавное движение"));
-        QCOMPARE(bench.ui().sliders_follow_action->text(), QStringLiteral("Слайдеры следуют за воспроизведением"));
-        for (QAction* choice : {bench.ui().smooth_motion_action, bench.ui().sliders_follow_action}) {
+        QCOMPARE(entries[entries.size() - 2], rig.ui().smooth_motion_action);
+        QCOMPARE(entries.last(), rig.ui().sliders_follow_action);
+        QCOMPARE(rig.ui().smooth_motion_action->text(), QStringLiteral("Плавное движение"));
+        QCOMPARE(rig.ui().sliders_follow_action->text(), QStringLiteral("Слайдеры следуют за воспроизведением"));
+        for (QAction* choice : {rig.ui().smooth_motion_action, rig.ui().sliders_follow_action}) {
             QVERIFY(choice->isCheckable());
             QVERIFY(!choice->isChecked());
         }
-        QVERIFY(!bench.servos().smooth_motion());
-        QVERIFY(!bench.servos().sliders_follow_playback());
+        QVERIFY(!rig.servos().smooth_motion());
+        QVERIFY(!rig.servos().sliders_follow_playback());
     }
 
     void each_choice_is_kept_between_runs_data()
@@ -187,19 +187,19 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, key);
         QFETCH(bool, smooth);
-        Bench bench;
+        MotionRig rig;
         const auto choice = [](ServoControllerApp& window, const QString& entry) {
             return find_by_text<QAction>(&window, entry);
         };
-        QVERIFY(choice(*bench.window, text));
-        choice(*bench.window, text)->trigger();
-        close_window(bench.window.get());
+        QVERIFY(choice(*rig.window, text));
+        choice(*rig.window, text)->trigger();
+        close_window(rig.window.get());
 
-        const QString file = QDir(bench.app.settings_path()).filePath(QStringLiteral("Kinetra/ServoManager.ini"));
+        const QString file = QDir(rig.app.settings_path()).filePath(QStringLiteral("Kinetra/ServoManager.ini"));
         QVERIFY2(QFileInfo::exists(file), qPrintable(file));
         QCOMPARE(QSettings(file, QSettings::IniFormat).value(key).toBool(), true);
 
-        OpenWindow again = make_window(bench.dialogs);
+        OpenWindow again = make_window(rig.dialogs);
         QVERIFY(choice(*again, text)->isChecked());
         QCOMPARE(again->servo_handler->smooth_motion(), smooth);
         QCOMPARE(again->servo_handler->sliders_follow_playback(), !smooth);
@@ -224,13 +224,13 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, speed);
         QFETCH(int, target);
-        Bench bench;
-        QVERIFY(bench.smooth());
-        bench.ui().speed_sliders[0]->setValue(speed); // nothing sent yet: goes at once
-        QTest::keyClick(bench.ui().angle_sliders[0], Qt::Key(key));
-        QCOMPARE(bench.servos().target_angles[0], target);
-        QVERIFY(bench.settled());
-        QCOMPARE(bench.lines(), (Lines{{1, 90, speed}} + lines_of(1, ramp(90, target, speed), speed)));
+        MotionRig rig;
+        QVERIFY(rig.smooth());
+        rig.ui().speed_sliders[0]->setValue(speed); // nothing sent yet: goes at once
+        QTest::keyClick(rig.ui().angle_sliders[0], Qt::Key(key));
+        QCOMPARE(rig.servos().target_angles[0], target);
+        QVERIFY(rig.settled());
+        QCOMPARE(rig.lines(), (Lines{{1, 90, speed}} + lines_of(1, ramp(90, target, speed), speed)));
     }
 
     void a_start_the_board_may_have_missed_goes_at_once_data()
@@ -247,121 +247,121 @@ private slots:
     {
         QFETCH(int, settle_ms);
         QFETCH(Lines, expected);
-        Bench bench;
-        QVERIFY(bench.smooth());
-        bench.servos().set_board_settle_ms(settle_ms);
-        bench.ui().angle_sliders[0]->setValue(0);
-        bench.ui().angle_sliders[0]->setValue(10);
-        QVERIFY(bench.settled());
-        QCOMPARE(bench.lines(), expected);
+        MotionRig rig;
+        QVERIFY(rig.smooth());
+        rig.servos().set_board_settle_ms(settle_ms);
+        rig.ui().angle_sliders[0]->setValue(0);
+        rig.ui().angle_sliders[0]->setValue(10);
+        QVERIFY(rig.settled());
+        QCOMPARE(rig.lines(), expected);
     }
 
     void a_speed_change_during_a_motion_carries_the_angle_reached()
     {
-        Bench bench;
-        QVERIFY(bench.smooth());
-        bench.column_to_zero(20);
-        QVERIFY(bench.arrived(1, 88));
-        bench.ui().speed_sliders[0]->setValue(60);
-        const Lines before = bench.collected();
+        MotionRig rig;
+        QVERIFY(rig.smooth());
+        rig.column_to_zero(20);
+        QVERIFY(rig.arrived(1, 88));
+        rig.ui().speed_sliders[0]->setValue(60);
+        const Lines before = rig.collected();
         const Line reached = before.last();
         QCOMPARE(reached.speed, 60);
         QCOMPARE(reached.angle, before[before.size() - 2].angle); // nothing jumps
-        QVERIFY(bench.settled());
-        QCOMPARE(bench.lines_from(before.size()), lines_of(1, ramp(reached.angle, 0, 60), 60));
+        QVERIFY(rig.settled());
+        QCOMPARE(rig.lines_from(before.size()), lines_of(1, ramp(reached.angle, 0, 60), 60));
     }
 
     void a_speed_change_away_from_the_target_moves_from_where_the_servo_stands()
     {
-        Bench bench;
-        QVERIFY(bench.smooth());
-        bench.ui().speed_sliders[0]->setValue(100); // nothing sent yet: goes at once
-        bench.record({30, 90, 90, 90}, {100, 100, 100, 100});
-        bench.servos().target_angles = {90, 90, 90, 90}; // as the sliders still show
-        bench.play(0);                                   // the pose's 30, the slider's 90
-        QVERIFY(bench.settled());
-        const qsizetype played = bench.lines().size();
-        bench.ui().speed_sliders[0]->setValue(60);
-        QVERIFY(bench.settled());
-        QCOMPARE(bench.lines_from(played), (Lines{{1, 30, 60}} + lines_of(1, ramp(30, 90, 60), 60)));
+        MotionRig rig;
+        QVERIFY(rig.smooth());
+        rig.ui().speed_sliders[0]->setValue(100); // nothing sent yet: goes at once
+        rig.record({30, 90, 90, 90}, {100, 100, 100, 100});
+        rig.servos().target_angles = {90, 90, 90, 90}; // as the sliders still show
+        rig.play(0);                                   // the pose's 30, the slider's 90
+        QVERIFY(rig.settled());
+        const qsizetype played = rig.lines().size();
+        rig.ui().speed_sliders[0]->setValue(60);
+        QVERIFY(rig.settled());
+        QCOMPARE(rig.lines_from(played), (Lines{{1, 30, 60}} + lines_of(1, ramp(30, 90, 60), 60)));
     }
 
     void a_new_target_the_other_way_starts_from_the_angle_reached()
     {
-        Bench bench;
-        QVERIFY(bench.smooth());
-        bench.column_to_zero(20);
-        QVERIFY(bench.arrived(1, 88));
-        bench.ui().angle_sliders[0]->setValue(100);
-        const Lines before = bench.collected();
-        QVERIFY(bench.settled());
-        QCOMPARE(bench.lines_from(before.size()), lines_of(1, ramp(before.last().angle, 100, 20), 20));
+        MotionRig rig;
+        QVERIFY(rig.smooth());
+        rig.column_to_zero(20);
+        QVERIFY(rig.arrived(1, 88));
+        rig.ui().angle_sliders[0]->setValue(100);
+        const Lines before = rig.collected();
+        QVERIFY(rig.settled());
+        QCOMPARE(rig.lines_from(before.size()), lines_of(1, ramp(before.last().angle, 100, 20), 20));
     }
 
     void automatic_playback_holds_each_pose_once_it_is_reached()
     {
-        Bench bench;
-        QVERIFY(bench.smooth());
-        bench.record({90, 90, 90, 90}, {100, 100, 100, 100}); // nothing sent yet: at once
-        bench.record({0, 90, 90, 90}, {100, 100, 100, 100});
-        bench.record({0, 100, 90, 90}, {100, 100, 100, 100});
-        bench.ui().delay_entry->setText(QStringLiteral("1"));
-        bench.commands().auto_play();
-        QTRY_VERIFY_WITH_TIMEOUT((bench.collect(), !bench.commands().auto_play_running()), 20000);
+        MotionRig rig;
+        QVERIFY(rig.smooth());
+        rig.record({90, 90, 90, 90}, {100, 100, 100, 100}); // nothing sent yet: at once
+        rig.record({0, 90, 90, 90}, {100, 100, 100, 100});
+        rig.record({0, 100, 90, 90}, {100, 100, 100, 100});
+        rig.ui().delay_entry->setText(QStringLiteral("1"));
+        rig.commands().auto_play();
+        QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), !rig.commands().auto_play_running()), 20000);
         // Had the hold begun at once, the second pose's shoulder would start before the column stopped.
-        QCOMPARE(bench.collected(), (Lines{{1, 90, 100}, {2, 90, 100}, {3, 90, 100}, {4, 90, 100}} +
-                                     lines_of(1, ramp(90, 0, 100), 100) + lines_of(2, ramp(90, 100, 100), 100)));
+        QCOMPARE(rig.collected(), (Lines{{1, 90, 100}, {2, 90, 100}, {3, 90, 100}, {4, 90, 100}} +
+                                   lines_of(1, ramp(90, 0, 100), 100) + lines_of(2, ramp(90, 100, 100), 100)));
     }
 
     void a_pose_sent_at_once_over_the_last_motion_lets_playback_go_on()
     {
-        Bench bench;
-        QVERIFY(bench.smooth());
+        MotionRig rig;
+        QVERIFY(rig.smooth());
         // A speed of 0 from a file goes at once; the column's slow motion would take 9 s.
-        bench.app.write(QStringLiteral("poses.json"), R"([
+        rig.app.write(QStringLiteral("poses.json"), R"([
             {"angles": [90, 90, 90, 90], "speeds": [100, 100, 100, 100]},
             {"angles": [0, 90, 90, 90], "speeds": [10, 100, 100, 100]},
             {"angles": [45, 90, 90, 90], "speeds": [0, 100, 100, 100]}])");
-        bench.load_from(bench.app.file(QStringLiteral("poses.json")));
-        bench.ui().delay_entry->setText(QStringLiteral("1"));
-        bench.commands().auto_play();
-        QVERIFY(bench.arrived(1, 89));
-        bench.play(2); // while the run waits for the column
-        QVERIFY(!bench.moving());
-        QTRY_VERIFY(!bench.commands().auto_play_running());
-        QCOMPARE(bench.collected().last(), (Line{1, 45, 0}));
+        rig.load_from(rig.app.file(QStringLiteral("poses.json")));
+        rig.ui().delay_entry->setText(QStringLiteral("1"));
+        rig.commands().auto_play();
+        QVERIFY(rig.arrived(1, 89));
+        rig.play(2); // while the run waits for the column
+        QVERIFY(!rig.moving());
+        QTRY_VERIFY(!rig.commands().auto_play_running());
+        QCOMPARE(rig.collected().last(), (Line{1, 45, 0}));
     }
 
     void stopping_automatic_playback_ends_the_motion_with_no_further_line()
     {
-        Bench bench;
-        QVERIFY(bench.smooth());
-        bench.record({90, 90, 90, 90}, {100, 100, 100, 100});
-        bench.record({0, 90, 90, 90}, {20, 100, 100, 100});
-        bench.ui().delay_entry->setText(QStringLiteral("1"));
-        bench.commands().auto_play();
-        QVERIFY(bench.arrived(1, 88));
-        bench.commands().auto_play();
-        QVERIFY(!bench.moving());
-        const qsizetype stopped = bench.collected().size();
+        MotionRig rig;
+        QVERIFY(rig.smooth());
+        rig.record({90, 90, 90, 90}, {100, 100, 100, 100});
+        rig.record({0, 90, 90, 90}, {20, 100, 100, 100});
+        rig.ui().delay_entry->setText(QStringLiteral("1"));
+        rig.commands().auto_play();
+        QVERIFY(rig.arrived(1, 88));
+        rig.commands().auto_play();
+        QVERIFY(!rig.moving());
+        const qsizetype stopped = rig.collected().size();
         // Another servo's motion takes a few ticks; the column's clock would have ticked meanwhile.
-        bench.ui().angle_sliders[1]->setValue(100);
-        QVERIFY(bench.settled());
-        QCOMPARE(bench.lines_from(stopped), lines_of(2, ramp(90, 100, 100), 100));
+        rig.ui().angle_sliders[1]->setValue(100);
+        QVERIFY(rig.settled());
+        QCOMPARE(rig.lines_from(stopped), lines_of(2, ramp(90, 100, 100), 100));
     }
 
     void closing_the_window_ends_the_motion()
     {
-        Bench bench;
-        QVERIFY(bench.smooth());
-        bench.column_to_zero(100);
-        QVERIFY(bench.moving());
-        bench.window->close();
-        QVERIFY(bench.window); // goes on the next turn of the event loop
-        QVERIFY(!bench.moving());
-        QTRY_VERIFY(!bench.window);
-        QVERIFY(bench.pty.slave_released());
-        QCOMPARE(bench.collected(), (Lines{{1, 90, 100}}));
+        MotionRig rig;
+        QVERIFY(rig.smooth());
+        rig.column_to_zero(100);
+        QVERIFY(rig.moving());
+        rig.window->close();
+        QVERIFY(rig.window); // goes on the next turn of the event loop
+        QVERIFY(!rig.moving());
+        QTRY_VERIFY(!rig.window);
+        QVERIFY(rig.pty.slave_released());
+        QCOMPARE(rig.collected(), (Lines{{1, 90, 100}}));
     }
 
     void a_refused_or_failed_send_ends_the_motion_with_one_box_data()
@@ -382,65 +382,65 @@ private slots:
         QFETCH(bool, unplugged);
         QFETCH(bool, box_stays_open);
         QFETCH(QString, box);
-        Bench bench;
-        QVERIFY(bench.smooth());
+        MotionRig rig;
+        QVERIFY(rig.smooth());
         if (box_stays_open) // a real box runs the event loop until the user closes it
-            bench.dialogs.while_open = [](const RecordingDialogs::Shown&) { QTest::qWait(300); };
-        for (QSlider* slider : bench.ui().speed_sliders)
+            rig.dialogs.while_open = [](const RecordingDialogs::Shown&) { QTest::qWait(300); };
+        for (QSlider* slider : rig.ui().speed_sliders)
             slider->setValue(10);
-        for (QSlider* slider : bench.ui().angle_sliders)
+        for (QSlider* slider : rig.ui().angle_sliders)
             slider->setValue(0);
-        QVERIFY(bench.moving());
+        QVERIFY(rig.moving());
         if (unplugged)
-            bench.pty.close_master();
+            rig.pty.close_master();
         else
-            bench.link().disconnect_port();
-        QTRY_VERIFY(!bench.moving());
-        QCOMPARE(bench.dialogs.boxes.size(), 1);
-        QVERIFY2(bench.dialogs.boxes[0].text.startsWith(box), qPrintable(bench.dialogs.boxes[0].text));
+            rig.link().disconnect_port();
+        QTRY_VERIFY(!rig.moving());
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QVERIFY2(rig.dialogs.boxes[0].text.startsWith(box), qPrintable(rig.dialogs.boxes[0].text));
     }
 
     void a_looping_run_stops_at_a_failed_motion()
     {
-        Bench bench;
-        QVERIFY(bench.smooth());
-        bench.ui().actions.loop->setChecked(true);
-        bench.record({90, 90, 90, 90}, {20, 20, 20, 20});
-        bench.record({0, 90, 90, 90}, {20, 20, 20, 20});
-        bench.ui().delay_entry->setText(QStringLiteral("1"));
-        bench.commands().auto_play();
-        QVERIFY(bench.arrived(1, 89));
-        bench.pty.close_master(); // unplugged: the next tick's line fails
-        QTRY_VERIFY(!bench.commands().auto_play_running());
-        QCOMPARE(bench.status(), QStringLiteral("Автовоспроизведение остановлено"));
-        QCOMPARE(bench.dialogs.boxes.size(), 1);
-        QVERIFY(!bench.moving());
+        MotionRig rig;
+        QVERIFY(rig.smooth());
+        rig.ui().actions.loop->setChecked(true);
+        rig.record({90, 90, 90, 90}, {20, 20, 20, 20});
+        rig.record({0, 90, 90, 90}, {20, 20, 20, 20});
+        rig.ui().delay_entry->setText(QStringLiteral("1"));
+        rig.commands().auto_play();
+        QVERIFY(rig.arrived(1, 89));
+        rig.pty.close_master(); // unplugged: the next tick's line fails
+        QTRY_VERIFY(!rig.commands().auto_play_running());
+        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение остановлено"));
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QVERIFY(!rig.moving());
     }
 
     void a_new_connection_under_a_motion_ends_it_with_no_line()
     {
-        Bench bench;
-        QVERIFY(bench.smooth());
-        bench.column_to_zero(100);
-        QVERIFY(bench.moving());
+        MotionRig rig;
+        QVERIFY(rig.smooth());
+        rig.column_to_zero(100);
+        QVERIFY(rig.moving());
         PtyPair replacement;
-        QVERIFY(bench.link().reconnect_port(replacement.slave_name()));
-        QTRY_VERIFY(!bench.moving());
+        QVERIFY(rig.link().reconnect_port(replacement.slave_name()));
+        QTRY_VERIFY(!rig.moving());
         QCOMPARE(replacement.read_available(), QByteArray());
-        QVERIFY(bench.dialogs.boxes.isEmpty());
+        QVERIFY(rig.dialogs.boxes.isEmpty());
     }
 
     void turning_smooth_motion_off_sends_what_was_on_its_way_at_once()
     {
-        Bench bench;
-        QVERIFY(bench.smooth());
-        bench.column_to_zero(10);
-        QVERIFY(bench.moving());
-        bench.ui().smooth_motion_action->trigger();
-        QVERIFY(!bench.moving());
-        QCOMPARE(bench.collected().last(), (Line{1, 0, 10}));
-        bench.ui().angle_sliders[0]->setValue(90);
-        QCOMPARE(bench.collected().last(), (Line{1, 90, 10}));
+        MotionRig rig;
+        QVERIFY(rig.smooth());
+        rig.column_to_zero(10);
+        QVERIFY(rig.moving());
+        rig.ui().smooth_motion_action->trigger();
+        QVERIFY(!rig.moving());
+        QCOMPARE(rig.collected().last(), (Line{1, 0, 10}));
+        rig.ui().angle_sliders[0]->setValue(90);
+        QCOMPARE(rig.collected().last(), (Line{1, 90, 10}));
     }
 
     void playing_puts_the_pose_on_the_sliders_data()
@@ -468,45 +468,45 @@ private slots:
         QFETCH(QByteArray, command);
         QFETCH(Pose, angles);
         QFETCH(Pose, speeds);
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.ui().sliders_follow_action->trigger();
-        bench.app.write(QStringLiteral("pose.json"), '[' + command + ']');
-        bench.load_from(bench.app.file(QStringLiteral("pose.json")));
-        QCOMPARE(bench.commands().command_list.size(), std::size_t{1});
+        MotionRig rig;
+        QVERIFY(rig.connect());
+        rig.ui().sliders_follow_action->trigger();
+        rig.app.write(QStringLiteral("pose.json"), '[' + command + ']');
+        rig.load_from(rig.app.file(QStringLiteral("pose.json")));
+        QCOMPARE(rig.commands().command_list.size(), std::size_t{1});
         if (automatic) {
-            bench.commands().auto_play();
-            QTRY_VERIFY(!bench.commands().auto_play_running());
+            rig.commands().auto_play();
+            QTRY_VERIFY(!rig.commands().auto_play_running());
         } else {
-            bench.play(0);
+            rig.play(0);
         }
         for (std::size_t i = 0; i < 4; ++i) {
-            QCOMPARE(bench.ui().angle_sliders[i]->value(), angles[i]);
-            QCOMPARE(bench.ui().angle_labels[i]->text(), QStringLiteral("%1°").arg(angles[i]));
-            QCOMPARE(bench.servos().target_angles[i], angles[i]);
-            QCOMPARE(bench.ui().speed_sliders[i]->value(), speeds[i]);
-            QCOMPARE(bench.ui().speed_labels[i]->text(), QStringLiteral("%1°/с").arg(speeds[i]));
-            QCOMPARE(bench.servos().target_speeds[i], speeds[i]);
+            QCOMPARE(rig.ui().angle_sliders[i]->value(), angles[i]);
+            QCOMPARE(rig.ui().angle_labels[i]->text(), QStringLiteral("%1°").arg(angles[i]));
+            QCOMPARE(rig.servos().target_angles[i], angles[i]);
+            QCOMPARE(rig.ui().speed_sliders[i]->value(), speeds[i]);
+            QCOMPARE(rig.ui().speed_labels[i]->text(), QStringLiteral("%1°/с").arg(speeds[i]));
+            QCOMPARE(rig.servos().target_speeds[i], speeds[i]);
         }
         // The command's four lines and nothing of the sliders.
-        bench.collect();
-        QCOMPARE(bench.wire.count('\n'), 4);
-        QVERIFY(bench.dialogs.boxes.isEmpty());
+        rig.collect();
+        QCOMPARE(rig.wire.count('\n'), 4);
+        QVERIFY(rig.dialogs.boxes.isEmpty());
     }
 
     void with_smooth_motion_the_sliders_show_the_pose_at_once_and_the_arm_follows()
     {
-        Bench bench;
-        QVERIFY(bench.smooth());
-        bench.ui().sliders_follow_action->trigger();
-        bench.record({90, 90, 90, 90}, {100, 100, 100, 100});
-        bench.record({0, 90, 90, 90}, {100, 100, 100, 100});
-        bench.play(0); // nothing sent yet: at once
-        bench.play(1);
-        QVERIFY(bench.moving());
-        QCOMPARE(bench.slider_angles(), (Pose{0, 90, 90, 90}));
-        QVERIFY(bench.settled());
-        QCOMPARE(bench.lines_from(4), lines_of(1, ramp(90, 0, 100), 100));
+        MotionRig rig;
+        QVERIFY(rig.smooth());
+        rig.ui().sliders_follow_action->trigger();
+        rig.record({90, 90, 90, 90}, {100, 100, 100, 100});
+        rig.record({0, 90, 90, 90}, {100, 100, 100, 100});
+        rig.play(0); // nothing sent yet: at once
+        rig.play(1);
+        QVERIFY(rig.moving());
+        QCOMPARE(rig.slider_angles(), (Pose{0, 90, 90, 90}));
+        QVERIFY(rig.settled());
+        QCOMPARE(rig.lines_from(4), lines_of(1, ramp(90, 0, 100), 100));
     }
 };
 

@@ -28,9 +28,6 @@ namespace {
 
 const QString kSendFailure = QStringLiteral("Произошла ошибка при отправке данных: ");
 
-// A window whose port list is whatever `ports` holds when it is asked.
-using Bench = WindowRig;
-
 } // namespace
 
 class WindowLinkTest : public QObject {
@@ -60,65 +57,64 @@ private slots:
         QFETCH(int, value);
         QFETCH(QByteArray, line);
         QFETCH(QString, label);
-        Bench bench;
-        QVERIFY(bench.connect());
+        WindowRig rig;
+        QVERIFY(rig.connect());
         const bool angle = slider == QStringLiteral("angle");
-        (angle ? bench.ui().angle_sliders : bench.ui().speed_sliders)[index]->setValue(value);
+        (angle ? rig.ui().angle_sliders : rig.ui().speed_sliders)[index]->setValue(value);
         // Already on the wire when the change returns: no event loop has run since.
-        QCOMPARE(bench.pty.read_available(), line);
-        QCOMPARE((angle ? bench.ui().angle_labels : bench.ui().speed_labels)[index]->text(), label);
-        QCOMPARE(
-            (angle ? bench.window->servo_handler->target_angles : bench.window->servo_handler->target_speeds)[index],
-            value);
-        QVERIFY(bench.dialogs.boxes.isEmpty());
+        QCOMPARE(rig.pty.read_available(), line);
+        QCOMPARE((angle ? rig.ui().angle_labels : rig.ui().speed_labels)[index]->text(), label);
+        QCOMPARE((angle ? rig.window->servo_handler->target_angles : rig.window->servo_handler->target_speeds)[index],
+                 value);
+        QVERIFY(rig.dialogs.boxes.isEmpty());
     }
 
     void the_extreme_lines_are_ten_and_six_bytes()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.ui().speed_sliders[3]->setValue(100);
-        bench.ui().angle_sliders[3]->setValue(180);
-        bench.ui().speed_sliders[0]->setValue(1);
-        bench.ui().angle_sliders[0]->setValue(0);
-        QCOMPARE(bench.pty.read_bytes(34), QByteArray("4,90,100\n4,180,100\n1,90,1\n1,0,1\n"));
+        WindowRig rig;
+        QVERIFY(rig.connect());
+        rig.ui().speed_sliders[3]->setValue(100);
+        rig.ui().angle_sliders[3]->setValue(180);
+        rig.ui().speed_sliders[0]->setValue(1);
+        rig.ui().angle_sliders[0]->setValue(0);
+        QCOMPARE(rig.pty.read_bytes(34), QByteArray("4,90,100\n4,180,100\n1,90,1\n1,0,1\n"));
     }
 
     void a_position_with_a_fraction_is_cut_toward_zero()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.window->servo_handler->update_angle_slider(0, 45.7);
-        QCOMPARE(bench.pty.read_available(), QByteArray("1,45,50\n"));
-        QCOMPARE(bench.ui().angle_labels[0]->text(), QStringLiteral("45°"));
-        QCOMPARE(bench.window->servo_handler->target_angles[0], 45);
+        WindowRig rig;
+        QVERIFY(rig.connect());
+        rig.window->servo_handler->update_angle_slider(0, 45.7);
+        QCOMPARE(rig.pty.read_available(), QByteArray("1,45,50\n"));
+        QCOMPARE(rig.ui().angle_labels[0]->text(), QStringLiteral("45°"));
+        QCOMPARE(rig.window->servo_handler->target_angles[0], 45);
     }
 
     void loaded_numbers_are_written_as_they_are_held()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.window->servo_handler->send_servo_angle(2, ServoValue(90.0), ServoValue(45.5));
-        bench.window->servo_handler->send_servo_angle(3, ServoValue(-5), ServoValue(1000));
-        QCOMPARE(bench.pty.read_bytes(22), QByteArray("2,90.0,45.5\n3,-5,1000\n"));
+        WindowRig rig;
+        QVERIFY(rig.connect());
+        rig.window->servo_handler->send_servo_angle(2, ServoValue(90.0), ServoValue(45.5));
+        rig.window->servo_handler->send_servo_angle(3, ServoValue(-5), ServoValue(1000));
+        QCOMPARE(rig.pty.read_bytes(22), QByteArray("2,90.0,45.5\n3,-5,1000\n"));
     }
 
     void every_user_change_arrives_as_one_line_in_order()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        QSlider* slider = bench.ui().angle_sliders[1];
+        WindowRig rig;
+        QVERIFY(rig.connect());
+        QSlider* slider = rig.ui().angle_sliders[1];
         for (int value = 91; value <= 180; ++value) {
             slider->setValue(value);
-            QCOMPARE(bench.pty.read_available(), QStringLiteral("2,%1,50\n").arg(value).toLatin1());
+            QCOMPARE(rig.pty.read_available(), QStringLiteral("2,%1,50\n").arg(value).toLatin1());
         }
         slider->setValue(100);
-        QCOMPARE(bench.pty.read_available(), QByteArray("2,100,50\n"));
+        QCOMPARE(rig.pty.read_available(), QByteArray("2,100,50\n"));
         QTest::keyClick(slider, Qt::Key_Left);
-        QCOMPARE(bench.pty.read_available(), QByteArray("2,99,50\n"));
+        QCOMPARE(rig.pty.read_available(), QByteArray("2,99,50\n"));
         QTest::keyClick(slider, Qt::Key_End);
-        QCOMPARE(bench.pty.read_available(), QByteArray("2,180,50\n"));
-        QCOMPARE(bench.window->servo_handler->command_queue.size(), std::size_t{0});
+        QCOMPARE(rig.pty.read_available(), QByteArray("2,180,50\n"));
+        QCOMPARE(rig.window->servo_handler->command_queue.size(), std::size_t{0});
     }
 
     void sends_are_refused_without_an_open_connection_data()
@@ -133,46 +129,46 @@ private slots:
     {
         QFETCH(bool, connect_first);
         QFETCH(QString, box);
-        Bench bench;
+        WindowRig rig;
         if (connect_first) {
-            QVERIFY(bench.connect());
-            bench.link().disconnect_port();
+            QVERIFY(rig.connect());
+            rig.link().disconnect_port();
         }
-        bench.ui().angle_sliders[0]->setValue(30);
-        bench.ui().speed_sliders[0]->setValue(70);
-        QCOMPARE(bench.dialogs.texts(), (QStringList{box, box}));
-        QCOMPARE(bench.dialogs.boxes[0].title, QStringLiteral("Ошибка"));
-        QCOMPARE(bench.ui().angle_labels[0]->text(), QStringLiteral("30°"));
-        QCOMPARE(bench.window->servo_handler->target_speeds[0], 70);
-        QCOMPARE(bench.pty.read_available(20), QByteArray());
+        rig.ui().angle_sliders[0]->setValue(30);
+        rig.ui().speed_sliders[0]->setValue(70);
+        QCOMPARE(rig.dialogs.texts(), (QStringList{box, box}));
+        QCOMPARE(rig.dialogs.boxes[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(rig.ui().angle_labels[0]->text(), QStringLiteral("30°"));
+        QCOMPARE(rig.window->servo_handler->target_speeds[0], 70);
+        QCOMPARE(rig.pty.read_available(20), QByteArray());
     }
 
     void connecting_reports_in_the_connection_line()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(bench.pty.slave_name()));
-        QCOMPARE(bench.ui().connection_label->color(), QColor("green"));
-        QCOMPARE(bench.link().ser.port()->baudRate(), 9600);
-        QCOMPARE(bench.link().ser.port()->dataBits(), QSerialPort::Data8);
-        QCOMPARE(bench.link().ser.port()->parity(), QSerialPort::NoParity);
-        QCOMPARE(bench.link().ser.port()->stopBits(), QSerialPort::OneStop);
+        WindowRig rig;
+        QVERIFY(rig.connect());
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(rig.pty.slave_name()));
+        QCOMPARE(rig.ui().connection_label->color(), QColor("green"));
+        QCOMPARE(rig.link().ser.port()->baudRate(), 9600);
+        QCOMPARE(rig.link().ser.port()->dataBits(), QSerialPort::Data8);
+        QCOMPARE(rig.link().ser.port()->parity(), QSerialPort::NoParity);
+        QCOMPARE(rig.link().ser.port()->stopBits(), QSerialPort::OneStop);
     }
 
     void a_failed_open_leaves_the_held_connection_as_it_was()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        QSerialPort* held = bench.link().ser.port();
-        bench.ui().port_combobox->addItem(QStringLiteral("/dev/kinetra-no-such-port"));
-        bench.ui().port_combobox->setCurrentIndex(1);
-        bench.link().connect_port();
-        QVERIFY(bench.ui().connection_label->text().startsWith(QStringLiteral("Ошибка подключения: ")));
-        QVERIFY(bench.ui().connection_label->text().size() > 21);
-        QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::red));
-        QCOMPARE(bench.link().ser.port(), held);
-        bench.ui().angle_sliders[2]->setValue(10);
-        QCOMPARE(bench.pty.read_available(), QByteArray("3,10,50\n"));
+        WindowRig rig;
+        QVERIFY(rig.connect());
+        QSerialPort* held = rig.link().ser.port();
+        rig.ui().port_combobox->addItem(QStringLiteral("/dev/kinetra-no-such-port"));
+        rig.ui().port_combobox->setCurrentIndex(1);
+        rig.link().connect_port();
+        QVERIFY(rig.ui().connection_label->text().startsWith(QStringLiteral("Ошибка подключения: ")));
+        QVERIFY(rig.ui().connection_label->text().size() > 21);
+        QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
+        QCOMPARE(rig.link().ser.port(), held);
+        rig.ui().angle_sliders[2]->setValue(10);
+        QCOMPARE(rig.pty.read_available(), QByteArray("3,10,50\n"));
     }
 
     void connecting_again_to_the_held_port_reopens_it_data()
@@ -185,105 +181,104 @@ private slots:
     void connecting_again_to_the_held_port_reopens_it()
     {
         QFETCH(bool, board_there);
-        Bench bench;
-        QVERIFY(bench.connect());
-        const QSerialPort* held = bench.link().ser.port();
+        WindowRig rig;
+        QVERIFY(rig.connect());
+        const QSerialPort* held = rig.link().ser.port();
         if (!board_there)
-            bench.pty.close_master();
-        bench.link().connect_port();
+            rig.pty.close_master();
+        rig.link().connect_port();
         if (board_there) {
-            QCOMPARE(bench.ui().connection_label->text(),
-                     QStringLiteral("Подключено к %1").arg(bench.pty.slave_name()));
-            QCOMPARE(bench.ui().connection_label->color(), QColor("green"));
-            QVERIFY(bench.link().ser.port() != held);
-            QVERIFY(bench.link().is_open());
-            bench.ui().angle_sliders[0]->setValue(11);
-            QCOMPARE(bench.pty.read_available(), QByteArray("1,11,50\n"));
+            QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(rig.pty.slave_name()));
+            QCOMPARE(rig.ui().connection_label->color(), QColor("green"));
+            QVERIFY(rig.link().ser.port() != held);
+            QVERIFY(rig.link().is_open());
+            rig.ui().angle_sliders[0]->setValue(11);
+            QCOMPARE(rig.pty.read_available(), QByteArray("1,11,50\n"));
         } else {
-            const QString line = bench.ui().connection_label->text();
+            const QString line = rig.ui().connection_label->text();
             QVERIFY2(line.startsWith(QStringLiteral("Ошибка подключения: ")) && line.size() > 21, qPrintable(line));
-            QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::red));
-            QVERIFY(bench.link().has_connection());
-            QVERIFY(!bench.link().is_open());
-            bench.ui().angle_sliders[0]->setValue(11);
-            QCOMPARE(bench.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
+            QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
+            QVERIFY(rig.link().has_connection());
+            QVERIFY(!rig.link().is_open());
+            rig.ui().angle_sliders[0]->setValue(11);
+            QCOMPARE(rig.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
         }
     }
 
     void connecting_to_a_second_port_releases_the_first()
     {
-        Bench bench;
+        WindowRig rig;
         PtyPair second;
-        QVERIFY(bench.connect());
-        QVERIFY(!bench.pty.slave_released(50));
-        bench.ui().port_combobox->addItem(second.slave_name());
-        bench.ui().port_combobox->setCurrentIndex(1);
-        bench.link().connect_port();
-        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(second.slave_name()));
-        QVERIFY(bench.pty.slave_released());
-        bench.ui().angle_sliders[0]->setValue(12);
+        QVERIFY(rig.connect());
+        QVERIFY(!rig.pty.slave_released(50));
+        rig.ui().port_combobox->addItem(second.slave_name());
+        rig.ui().port_combobox->setCurrentIndex(1);
+        rig.link().connect_port();
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(second.slave_name()));
+        QVERIFY(rig.pty.slave_released());
+        rig.ui().angle_sliders[0]->setValue(12);
         QCOMPARE(second.read_available(), QByteArray("1,12,50\n"));
     }
 
     void disconnect_closes_only_an_open_connection()
     {
-        Bench bench;
-        bench.link().disconnect_port();
-        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Нет соединения"));
-        QVERIFY(!bench.link().has_connection());
+        WindowRig rig;
+        rig.link().disconnect_port();
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Нет соединения"));
+        QVERIFY(!rig.link().has_connection());
 
-        QVERIFY(bench.connect());
-        bench.link().disconnect_port();
-        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Порт отключен"));
-        QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::black));
-        QVERIFY(bench.link().has_connection());
-        QVERIFY(!bench.link().is_open());
-        QVERIFY(bench.pty.slave_released());
+        QVERIFY(rig.connect());
+        rig.link().disconnect_port();
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Порт отключен"));
+        QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::black));
+        QVERIFY(rig.link().has_connection());
+        QVERIFY(!rig.link().is_open());
+        QVERIFY(rig.pty.slave_released());
 
-        bench.ui().connection_label->show_text(QStringLiteral("marker"), Qt::blue);
-        bench.link().disconnect_port();
-        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("marker"));
+        rig.ui().connection_label->show_text(QStringLiteral("marker"), Qt::blue);
+        rig.link().disconnect_port();
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("marker"));
     }
 
     void reconnect_opens_the_given_port_or_keeps_the_held_state()
     {
-        Bench bench;
-        QVERIFY(!bench.link().reconnect_port(QStringLiteral("/dev/kinetra-no-such-port")));
-        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Не удалось переподключиться"));
-        QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::red));
-        QVERIFY(!bench.link().has_connection());
+        WindowRig rig;
+        QVERIFY(!rig.link().reconnect_port(QStringLiteral("/dev/kinetra-no-such-port")));
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Не удалось переподключиться"));
+        QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
+        QVERIFY(!rig.link().has_connection());
 
-        QVERIFY(bench.link().reconnect_port(bench.pty.slave_name()));
-        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(bench.pty.slave_name()));
-        bench.link().disconnect_port();
-        QVERIFY(!bench.link().reconnect_port(QStringLiteral("/dev/kinetra-no-such-port")));
-        QVERIFY(bench.link().has_connection());
-        bench.ui().angle_sliders[0]->setValue(5);
-        QCOMPARE(bench.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
+        QVERIFY(rig.link().reconnect_port(rig.pty.slave_name()));
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(rig.pty.slave_name()));
+        rig.link().disconnect_port();
+        QVERIFY(!rig.link().reconnect_port(QStringLiteral("/dev/kinetra-no-such-port")));
+        QVERIFY(rig.link().has_connection());
+        rig.ui().angle_sliders[0]->setValue(5);
+        QCOMPARE(rig.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
     }
 
     void refresh_fills_the_port_list_and_leaves_the_connection_alone()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        *bench.ports = QStringList{QStringLiteral("/dev/ttyUSB7"), bench.pty.slave_name()};
-        bench.link().refresh_ports();
-        QCOMPARE(bench.ui().port_combobox->count(), 2);
-        QCOMPARE(bench.ui().port_combobox->currentText(), QStringLiteral("/dev/ttyUSB7"));
-        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Список портов обновлен"));
-        QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::black));
-        bench.ui().angle_sliders[3]->setValue(1);
-        QCOMPARE(bench.pty.read_available(), QByteArray("4,1,50\n"));
+        WindowRig rig;
+        QVERIFY(rig.connect());
+        *rig.ports = QStringList{QStringLiteral("/dev/ttyUSB7"), rig.pty.slave_name()};
+        rig.link().refresh_ports();
+        QCOMPARE(rig.ui().port_combobox->count(), 2);
+        QCOMPARE(rig.ui().port_combobox->currentText(), QStringLiteral("/dev/ttyUSB7"));
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Список портов обновлен"));
+        QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::black));
+        rig.ui().angle_sliders[3]->setValue(1);
+        QCOMPARE(rig.pty.read_available(), QByteArray("4,1,50\n"));
 
-        bench.ports->clear();
-        bench.link().refresh_ports();
-        QCOMPARE(bench.ui().port_combobox->count(), 0);
-        QCOMPARE(bench.ui().port_combobox->currentIndex(), -1);
-        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Нет доступных портов"));
-        QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::red));
-        bench.link().connect_port();
-        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Порт не выбран"));
-        QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::red));
+        rig.ports->clear();
+        rig.link().refresh_ports();
+        QCOMPARE(rig.ui().port_combobox->count(), 0);
+        QCOMPARE(rig.ui().port_combobox->currentIndex(), -1);
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Нет доступных портов"));
+        QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
+        rig.link().connect_port();
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Порт не выбран"));
+        QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
     }
 
     void a_listing_started_early_fills_the_window_once_and_refresh_lists_afresh()
@@ -304,123 +299,123 @@ private slots:
 
     void an_unplugged_board_closes_the_link_after_one_failure_box()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.pty.close_master();
-        bench.ui().angle_sliders[0]->setValue(40);
-        QCOMPARE(bench.dialogs.boxes.size(), 1);
-        QVERIFY2(bench.dialogs.boxes[0].text.startsWith(kSendFailure), qPrintable(bench.dialogs.boxes[0].text));
-        QVERIFY(bench.dialogs.boxes[0].text.size() > kSendFailure.size());
-        QVERIFY(!bench.link().is_open());
-        QCOMPARE(bench.ui().connection_label->text(),
-                 QStringLiteral("Соединение потеряно: %1").arg(bench.pty.slave_name()));
-        QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::red));
-        bench.ui().angle_sliders[0]->setValue(41);
-        QCOMPARE(bench.dialogs.texts().value(1), QStringLiteral("Порт закрыт для передачи сигнала."));
-        QCOMPARE(bench.ui().angle_labels[0]->text(), QStringLiteral("41°"));
+        WindowRig rig;
+        QVERIFY(rig.connect());
+        rig.pty.close_master();
+        rig.ui().angle_sliders[0]->setValue(40);
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QVERIFY2(rig.dialogs.boxes[0].text.startsWith(kSendFailure), qPrintable(rig.dialogs.boxes[0].text));
+        QVERIFY(rig.dialogs.boxes[0].text.size() > kSendFailure.size());
+        QVERIFY(!rig.link().is_open());
+        QCOMPARE(rig.ui().connection_label->text(),
+                 QStringLiteral("Соединение потеряно: %1").arg(rig.pty.slave_name()));
+        QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
+        rig.ui().angle_sliders[0]->setValue(41);
+        QCOMPARE(rig.dialogs.texts().value(1), QStringLiteral("Порт закрыт для передачи сигнала."));
+        QCOMPARE(rig.ui().angle_labels[0]->text(), QStringLiteral("41°"));
 
         // The lost lines never follow a later one onto a working port.
         PtyPair replacement;
-        QVERIFY(bench.link().reconnect_port(replacement.slave_name()));
-        bench.ui().angle_sliders[0]->setValue(42);
+        QVERIFY(rig.link().reconnect_port(replacement.slave_name()));
+        rig.ui().angle_sliders[0]->setValue(42);
         QCOMPARE(replacement.read_bytes(9, 300), QByteArray("1,42,50\n"));
     }
 
     void a_board_plugged_in_again_under_its_name_connects_again()
     {
-        Bench bench;
+        WindowRig rig;
         // The device name stays while the pty behind it changes, as a board's does when it
         // is pulled out and plugged in again.
         QTemporaryDir devices;
         const QString name = QDir(devices.path()).filePath(QStringLiteral("ttyKinetra%1").arg(getpid()));
-        QVERIFY(QFile::link(bench.pty.slave_name(), name));
-        *bench.ports = QStringList{name};
-        bench.link().refresh_ports();
-        QVERIFY(bench.connect());
-        bench.ui().angle_sliders[1]->setValue(20);
-        QCOMPARE(bench.pty.read_available(), QByteArray("2,20,50\n"));
+        QVERIFY(QFile::link(rig.pty.slave_name(), name));
+        *rig.ports = QStringList{name};
+        rig.link().refresh_ports();
+        QVERIFY(rig.connect());
+        rig.ui().angle_sliders[1]->setValue(20);
+        QCOMPARE(rig.pty.read_available(), QByteArray("2,20,50\n"));
 
-        bench.pty.close_master(); // pulled out mid-drag
-        bench.ui().angle_sliders[1]->setValue(21);
-        bench.ui().angle_sliders[1]->setValue(22);
-        QCOMPARE(bench.dialogs.boxes.size(), 2);
-        QVERIFY(bench.dialogs.boxes[0].text.startsWith(kSendFailure));
-        QCOMPARE(bench.dialogs.boxes[1].text, QStringLiteral("Порт закрыт для передачи сигнала."));
-        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Соединение потеряно: %1").arg(name));
+        rig.pty.close_master(); // pulled out mid-drag
+        rig.ui().angle_sliders[1]->setValue(21);
+        rig.ui().angle_sliders[1]->setValue(22);
+        QCOMPARE(rig.dialogs.boxes.size(), 2);
+        QVERIFY(rig.dialogs.boxes[0].text.startsWith(kSendFailure));
+        QCOMPARE(rig.dialogs.boxes[1].text, QStringLiteral("Порт закрыт для передачи сигнала."));
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Соединение потеряно: %1").arg(name));
 
         PtyPair plugged_in;
         QVERIFY(QFile::remove(name));
         QVERIFY(QFile::link(plugged_in.slave_name(), name));
-        bench.link().connect_port();
-        QCOMPARE(bench.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(name));
-        QCOMPARE(bench.ui().connection_label->color(), QColor("green"));
-        bench.ui().angle_sliders[1]->setValue(23);
+        rig.link().connect_port();
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(name));
+        QCOMPARE(rig.ui().connection_label->color(), QColor("green"));
+        rig.ui().angle_sliders[1]->setValue(23);
         QCOMPARE(plugged_in.read_bytes(8), QByteArray("2,23,50\n"));
     }
 
     void an_unplugged_board_during_automatic_playback_ends_the_run_cleanly()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
+        WindowRig rig;
+        QVERIFY(rig.connect());
         for (int i = 0; i < 3; ++i)
-            bench.window->command_manager->add_command();
-        bench.ui().delay_entry->setText(QStringLiteral("20"));
-        bench.window->command_manager->auto_play();
-        QCOMPARE(bench.pty.read_available(), QByteArray("1,90,50\n2,90,50\n3,90,50\n4,90,50\n"));
-        bench.pty.close_master();
-        QTRY_VERIFY(!bench.window->command_manager->auto_play_running());
-        QCOMPARE(bench.dialogs.boxes.size(), 8); // the four sends of commands 2 and 3
+            rig.window->command_manager->add_command();
+        rig.ui().delay_entry->setText(QStringLiteral("20"));
+        rig.window->command_manager->auto_play();
+        QCOMPARE(rig.pty.read_available(), QByteArray("1,90,50\n2,90,50\n3,90,50\n4,90,50\n"));
+        rig.pty.close_master();
+        QTRY_VERIFY(!rig.window->command_manager->auto_play_running());
+        QCOMPARE(rig.dialogs.boxes.size(), 8); // the four sends of commands 2 and 3
         // The first failure closes the link: the sends after it are refused.
-        QVERIFY(bench.dialogs.boxes[0].text.startsWith(kSendFailure));
-        for (const auto& box : bench.dialogs.boxes.mid(1))
+        QVERIFY(rig.dialogs.boxes[0].text.startsWith(kSendFailure));
+        for (const auto& box : rig.dialogs.boxes.mid(1))
             QCOMPARE(box.text, QStringLiteral("Порт закрыт для передачи сигнала."));
-        QCOMPARE(bench.ui().message_label->text(), QStringLiteral("Автовоспроизведение: команда 3/3"));
+        QCOMPARE(rig.ui().message_label->text(), QStringLiteral("Автовоспроизведение: команда 3/3"));
     }
 
     void a_port_held_by_another_program_is_reported_and_nothing_changes()
     {
-        Bench bench;
+        WindowRig rig;
         QProcess holder;
-        holder.start(QStringLiteral(KINETRA_PORT_HOLDER), {bench.pty.slave_name()});
+        holder.start(QStringLiteral(KINETRA_PORT_HOLDER), {rig.pty.slave_name()});
         QVERIFY(holder.waitForReadyRead(5000));
         QCOMPARE(holder.readLine(), QByteArray("open\n"));
-        bench.link().connect_port();
+        rig.link().connect_port();
         holder.closeWriteChannel();
         holder.waitForFinished(5000);
-        QVERIFY2(bench.ui().connection_label->text().startsWith(QStringLiteral("Ошибка подключения: ")),
-                 qPrintable(bench.ui().connection_label->text()));
-        QCOMPARE(bench.ui().connection_label->color(), QColor(Qt::red));
-        QVERIFY(!bench.link().has_connection());
+        QVERIFY2(rig.ui().connection_label->text().startsWith(QStringLiteral("Ошибка подключения: ")),
+                 qPrintable(rig.ui().connection_label->text()));
+        QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
+        QVERIFY(!rig.link().has_connection());
     }
 
     void changes_while_a_failure_box_is_open_do_not_stack_boxes()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        bench.pty.close_master();
-        QSlider* slider = bench.ui().angle_sliders[1];
+        WindowRig rig;
+        QVERIFY(rig.connect());
+        rig.pty.close_master();
+        QSlider* slider = rig.ui().angle_sliders[1];
         // A slider held on its groove keeps stepping inside the box's own event loop.
-        bench.dialogs.while_open = [slider](const RecordingDialogs::Shown&) {
+        rig.dialogs.while_open = [slider](const RecordingDialogs::Shown&) {
             for (int step = 0; step < 5; ++step)
                 slider->setValue(slider->value() + 1);
         };
         slider->setValue(100);
-        QCOMPARE(bench.dialogs.boxes.size(), 1);
-        QCOMPARE(bench.ui().angle_labels[1]->text(), QStringLiteral("105°"));
-        bench.dialogs.while_open = nullptr;
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QCOMPARE(rig.ui().angle_labels[1]->text(), QStringLiteral("105°"));
+        rig.dialogs.while_open = nullptr;
         slider->setValue(110);
-        QCOMPARE(bench.dialogs.boxes.size(), 2);
+        QCOMPARE(rig.dialogs.boxes.size(), 2);
     }
 
     void closing_the_window_frees_the_port()
     {
-        Bench bench;
-        QVERIFY(bench.connect());
-        QVERIFY(!bench.pty.slave_released(50));
-        bench.window->show();
-        close_window(bench.window.get());
-        QVERIFY(!bench.window);
-        QVERIFY(bench.pty.slave_released());
+        WindowRig rig;
+        QVERIFY(rig.connect());
+        QVERIFY(!rig.pty.slave_released(50));
+        rig.window->show();
+        close_window(rig.window.get());
+        QVERIFY(!rig.window);
+        QVERIFY(rig.pty.slave_released());
     }
 };
 

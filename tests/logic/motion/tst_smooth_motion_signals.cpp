@@ -11,7 +11,7 @@ namespace {
 
 enum class Then { Nothing, Stop, TurnOff, Reopen, FailSends, SendAtOnce, SameTarget };
 
-struct Rig {
+struct SignalsRig {
     // Left unread: a few lines fit in a pty's buffer.
     test_support::PtyPair far_end;
     test_support::PtyPair other_end;
@@ -67,7 +67,7 @@ private slots:
         QFETCH(Then, then);
         QFETCH(int, finished);
         QFETCH(int, last_angle);
-        Rig rig;
+        SignalsRig rig;
         QVERIFY(rig.open(rig.far_end.slave_name()));
         rig.motion.set_enabled(true);
         QSignalSpy spy(&rig.motion, &SmoothMotion::finished);
@@ -122,7 +122,7 @@ private slots:
 
     void a_target_where_the_servo_stands_ends_nothing()
     {
-        Rig rig;
+        SignalsRig rig;
         QVERIFY(rig.open(rig.far_end.slave_name()));
         rig.motion.set_enabled(true);
         QSignalSpy spy(&rig.motion, &SmoothMotion::finished);
