@@ -7,6 +7,7 @@
 #include "gui/widgets/StatusLine.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +133,31 @@ private slots:
             shown << list->itemText(i);
         QCOMPARE(shown, names);
         QCOMPARE(list->currentText(), names.value(0));
+    }
+
+    void a_boards_file_that_is_not_a_catalogue_stops_the_window_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"Uno\": \"arduino:avr:uno\"}");
+        QTest::newRow("not JSON") << QByteArray("{\"Uno\": ");
+        QTest::newRow("not UTF-8") << QByteArray("{\"Uno\xFF\": \"x\"}");
+        QTest::newRow("an array") << QByteArray(R"(["Arduino Uno"])");
+        QTest::newRow("a folder") << QByteArray();
+    }
+
+    void a_boards_file_that_is_not_a_catalogue_stops_the_window()
+    {
+        QFETCH(QByteArray, content);
+        AppFolder app;
+        const QString path = QStringLiteral("resources/json/boards.json");
+        if (content.isEmpty()) {
+            app.remove(path);
+            QDir().mkpath(app.file(path));
+        } else {
+            app.write(path, content);
+        }
+        RecordingDialogs dialogs;
+        QVERIFY_THROWS_EXCEPTION(std::exception, make_window(dialogs));
     }
 
     void a_missing_icon_prints_one_line_and_the_window_is_built()

@@ -1,9 +1,8 @@
-#include "TestSupport.h"
+#include "AppFolder.h"
+#include "StreamCapture.h"
 
-#include "gui/servo_manager/ServoControllerApp.h"
 #include "logic/firmware/BoardManager.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -70,31 +69,6 @@ private slots:
         QCOMPARE(out.text(), QString());
         QCOMPARE(boards.get_board_options(), names);
         QCOMPARE(boards.fqbn_of(probe).value_or(QString()), fqbn);
-    }
-
-    void a_boards_file_that_is_not_a_catalogue_stops_the_window_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"Uno\": \"arduino:avr:uno\"}");
-        QTest::newRow("not JSON") << QByteArray("{\"Uno\": ");
-        QTest::newRow("not UTF-8") << QByteArray("{\"Uno\xFF\": \"x\"}");
-        QTest::newRow("an array") << QByteArray(R"(["Arduino Uno"])");
-        QTest::newRow("a folder") << QByteArray();
-    }
-
-    void a_boards_file_that_is_not_a_catalogue_stops_the_window()
-    {
-        QFETCH(QByteArray, content);
-        AppFolder app;
-        const QString path = QStringLiteral("resources/json/boards.json");
-        if (content.isEmpty()) {
-            app.remove(path);
-            QDir().mkpath(app.file(path));
-        } else {
-            app.write(path, content);
-        }
-        RecordingDialogs dialogs;
-        QVERIFY_THROWS_EXCEPTION(std::exception, make_window(dialogs));
     }
 
     void the_shipped_catalogue_starts_with_the_uno()
