@@ -127,7 +127,7 @@ bool ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, cons
         report_failure(QStringLiteral("Порт закрыт для передачи сигнала."));
         return false;
     }
-    command_queue.push_back(servo_line_bytes(servo_num, angle, speed));
+    command_queue.push_back(::servo_line(servo_num, angle, speed));
     return process_command_queue();
 }
 
@@ -136,7 +136,7 @@ bool ServoHandler::process_command_queue()
     SerialHandler& link = *parent.serial_handler;
     if (!link.is_open() || command_queue.empty())
         return false;
-    const QByteArray bytes = command_queue.front();
+    const QByteArray bytes = wire_bytes(command_queue.front());
     command_queue.pop_front();
     QString error;
     if (link.write_now(bytes, error))

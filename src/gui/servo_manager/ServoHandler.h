@@ -62,7 +62,7 @@ public:
     // The line on its way to the board. send_servo_angle queues one line and sends it at
     // once, so it never holds more than that one; the line is taken off before it is
     // written, so a line that failed is dropped and never goes out later behind the next.
-    std::deque<QByteArray> command_queue;
+    std::deque<QString> command_queue;
 
 signals:
     // The motion's own: every servo has come to rest, and a line of a motion was refused

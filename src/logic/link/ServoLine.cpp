@@ -5,7 +5,12 @@ QString servo_line(int servo_num, const ServoValue& angle, const ServoValue& spe
     return QStringLiteral("%1,%2,%3\n").arg(servo_num).arg(value_text(angle), value_text(speed));
 }
 
+QByteArray wire_bytes(const QString& line)
+{
+    return line.toUtf8();
+}
+
 QByteArray servo_line_bytes(int servo_num, const ServoValue& angle, const ServoValue& speed)
 {
-    return servo_line(servo_num, angle, speed).toLatin1();
+    return wire_bytes(servo_line(servo_num, angle, speed));
 }

@@ -8,6 +8,7 @@
 // The line that carries one servo's target to the board: "{servo_num},{angle},{speed}"
 // and a line feed, ASCII.
 QString servo_line(int servo_num, const ServoValue& angle, const ServoValue& speed);
-// The same line as the bytes on the wire, the one encoding the window and the command
-// line both send.
+// A servo line as the bytes on the wire: the one encoding the window and the command line
+// both send.
+QByteArray wire_bytes(const QString& line);
 QByteArray servo_line_bytes(int servo_num, const ServoValue& angle, const ServoValue& speed);
