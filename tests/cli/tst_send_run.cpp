@@ -7,6 +7,7 @@
 
 #include <csignal>
 
+using test_support::PortHolder;
 using test_support::PtyPair;
 
 class SendRunTest : public QObject {
@@ -83,14 +84,11 @@ private slots:
     void a_port_another_program_holds_is_refused_untouched()
     {
         PtyPair pty;
-        QProcess holder;
-        holder.start(QStringLiteral(KINETRA_PORT_HOLDER), {pty.slave_name()});
-        QVERIFY(holder.waitForReadyRead(5000));
-        QCOMPARE(holder.readLine(), QByteArray("open\n"));
+        PortHolder holder(pty.slave_name());
+        QVERIFY(holder.holding());
         CliProcess cli({"send", pty.slave_name(), "1,90,50", "--settle", "0"});
         QVERIFY(cli.finished());
-        holder.closeWriteChannel();
-        QVERIFY(holder.waitForFinished(5000));
+        QVERIFY(holder.release());
         QCOMPARE(cli.exit_code(), 1);
         QVERIFY2(cli.err().startsWith(QStringLiteral("Не удалось открыть порт %1: ").arg(pty.slave_name())),
                  qPrintable(cli.err()));

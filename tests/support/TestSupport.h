@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppFolder.h"
+#include "PortHolder.h"
 #include "Probes.h"
 #include "PtyPair.h"
 #include "StandInTool.h"

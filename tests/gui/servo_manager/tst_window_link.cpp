@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSerialPort>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -375,13 +374,10 @@ private slots:
     void a_port_held_by_another_program_is_reported_and_nothing_changes()
     {
         WindowRig rig;
-        QProcess holder;
-        holder.start(QStringLiteral(KINETRA_PORT_HOLDER), {rig.pty.slave_name()});
-        QVERIFY(holder.waitForReadyRead(5000));
-        QCOMPARE(holder.readLine(), QByteArray("open\n"));
+        PortHolder holder(rig.pty.slave_name());
+        QVERIFY(holder.holding());
         rig.link().connect_port();
-        holder.closeWriteChannel();
-        holder.waitForFinished(5000);
+        holder.release();
         QVERIFY2(rig.ui().connection_label->text().startsWith(QStringLiteral("Ошибка подключения: ")),
                  qPrintable(rig.ui().connection_label->text()));
         QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));

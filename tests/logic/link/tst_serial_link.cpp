@@ -1,14 +1,15 @@
 // The serial link alone, on a pseudo-terminal: what reaches the board, what a pulled
 // cable, a port held elsewhere and a missing connection give.
+#include "PortHolder.h"
 #include "PtyPair.h"
 
 #include "logic/link/SerialLink.h"
 #include "logic/link/ServoLine.h"
 
-#include <QProcess>
 #include <QSerialPort>
 #include <QTest>
 
+using test_support::PortHolder;
 using test_support::PtyPair;
 
 namespace {
@@ -19,27 +20,6 @@ enum class Situation {
     HeldElsewhere,  // another program has the port open
     NeverConnected, // no open was ever tried
     Disconnected,   // opened, then closed by the program
-};
-
-// Another program holding the port until it ends.
-class PortHolder {
-public:
-    explicit PortHolder(const QString& port)
-    {
-        process_.start(QStringLiteral(KINETRA_PORT_HOLDER), {port});
-        if (!process_.waitForReadyRead(5000) || process_.readLine() != "open\n")
-            qWarning("the port holder did not open %s", qPrintable(port));
-    }
-    ~PortHolder()
-    {
-        process_.closeWriteChannel();
-        process_.waitForFinished(5000);
-    }
-    PortHolder(const PortHolder&) = delete;
-    PortHolder& operator=(const PortHolder&) = delete;
-
-private:
-    QProcess process_;
 };
 
 // What the library itself says when it cannot open the port.
@@ -83,6 +63,7 @@ private slots:
         QString error;
         if (situation == Situation::HeldElsewhere) {
             const PortHolder holder(pty.slave_name());
+            QVERIFY(holder.holding());
             const QString reason = library_reason_for(pty.slave_name());
             QVERIFY(!reason.isEmpty());
             QVERIFY(!link.open(pty.slave_name(), error));
