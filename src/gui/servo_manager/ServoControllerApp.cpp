@@ -24,8 +24,8 @@
 // link, so the serial handler comes first; the command manager connects to the servo
 // handler's motion signals and asks it whether a motion runs, so it follows; the uploader
 // uses both. The widgets come last, since bind_controls() binds them to every handler, and
-// the lists are filled once the widgets exist. close_bound_ is set at the very end: a
-// window whose construction threw never asks about its list when it goes.
+// the lists are filled once the widgets exist. close_bound_ is set at the very end: until
+// the window is whole, a close asks nothing and runs no close hook.
 ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_ports)
     : dialogs(dialogs), board_manager(std::make_unique<BoardManager>())
 {
