@@ -48,7 +48,7 @@ struct Actions {
 
     QAction *load, *save, *close, *undo, *redo;
     QAction *add, *insert, *duplicate, *replace, *go_to_pose, *move_up, *move_down, *hold_time, *remove;
-    QAction *play_selected, *auto_play, *stop, *loop, *context_menu;
+    QAction *play_selected, *play_next, *play_previous, *auto_play, *stop, *loop, *context_menu;
 };
 
 QAction* action(QMainWindow& window, const QString& text, const QList<QKeySequence>& keys,
@@ -83,12 +83,16 @@ Actions::Actions(QMainWindow& window)
     remove = action(window, QStringLiteral("Удалить команду"), {QKeySequence(Qt::Key_Delete)});
     play_selected = action(window, QStringLiteral("Воспроизвести выбранную"),
                            {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
+    play_next = action(window, QStringLiteral("Следующая команда"), {QKeySequence(Qt::Key_F6)}, anywhere);
+    play_previous =
+        action(window, QStringLiteral("Предыдущая команда"), {QKeySequence(Qt::SHIFT | Qt::Key_F6)}, anywhere);
     auto_play = action(window, QStringLiteral("Автоматическое воспроизведение"), {QKeySequence(Qt::Key_F5)}, anywhere);
     stop = action(window, QStringLiteral("Остановить"), {QKeySequence(Qt::Key_Escape)}, anywhere);
     loop = action(window, QStringLiteral("Повторять по кругу"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, anywhere);
     loop->setCheckable(true);
     context_menu = action(window, QString(), {QKeySequence(Qt::SHIFT | Qt::Key_F10)});
     window.addActions({load, save, close, undo, redo, auto_play, stop, loop});
+    window.addActions({play_next, play_previous});
 }
 
 void add_menus(QMenuBar* bar, const Actions& a)
@@ -104,7 +108,7 @@ void add_menus(QMenuBar* bar, const Actions& a)
     edit->addSeparator();
     edit->addActions(a.list());
     QMenu* playback = bar->addMenu(QStringLiteral("Воспроизведение"));
-    playback->addActions({a.play_selected, a.auto_play, a.stop, a.loop});
+    playback->addActions({a.play_selected, a.play_next, a.play_previous, a.auto_play, a.stop, a.loop});
     QMenu* help = bar->addMenu(QStringLiteral("Справка"));
     help->addAction(QStringLiteral("О программе"));
     help->addAction(QStringLiteral("Пользовательское соглашение"));

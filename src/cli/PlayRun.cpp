@@ -3,9 +3,11 @@
 #include "cli/CliArguments.h"
 #include "cli/Console.h"
 #include "logic/link/ServoLine.h"
+#include "logic/motion/LinePace.h"
 
 PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request, std::vector<Command> commands)
     : console_(console), commands_(std::move(commands)), delay_ms_(request.delay_ms), loop_count_(request.loop_count),
+      quiet_(request.quiet),
       session_(console, stops, request.port, request.settle_ms),
       // Every start is unknown until a line has gone out after the settle time.
       motion_(session_.link(), request.settle_ms,
@@ -14,7 +16,7 @@ PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request
               }),
       sequencer_({[this] { return static_cast<int>(commands_.size()); }, [this](int index) { play(index); },
                   [this](int index) { return commands_.at(static_cast<std::size_t>(index)).delay; },
-                  [this] { return motion_.moving(); }})
+                  [this] { return motion_.moving(); }, [this] { return motion_.bytes_sent(); }})
 {
     motion_.set_enabled(request.smooth);
     console_.set_quiet(request.quiet);
@@ -29,6 +31,7 @@ PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request
     session_.on_finish = [this] {
         sequencer_.stop();
         motion_.stop();
+        warn_if_outpaced();
     };
 }
 
@@ -46,6 +49,13 @@ void PlayRun::play(int index)
     for (std::size_t servo = 0; servo < command.angles.size(); ++servo)
         if (!motion_.move(static_cast<int>(servo), command.angles[servo], command.speeds[servo]))
             return; // reported; the run is ending
+}
+
+void PlayRun::warn_if_outpaced()
+{
+    const int wire_ms = sequencer_.outpaced_ms();
+    if (wire_ms > 0 && !quiet_)
+        console_.note(outpaced_warning(wire_ms));
 }
 
 void PlayRun::show_step(int index, int count)

@@ -12,7 +12,7 @@
 struct CliRequest;
 
 // `kinetra-cli play`: the window's automatic playback on the command line, the same
-// sequencer and smooth motion, with the progress on standard error.
+// sequencer and smooth motion, paced to the line alike, with the progress on standard error.
 class PlayRun : public QObject {
     Q_OBJECT
 
@@ -23,11 +23,14 @@ public:
 private:
     void play(int index);
     void show_step(int index, int count);
+    // Said once as the run ends: a --delay shorter than the line needs was not kept.
+    void warn_if_outpaced();
 
     Console& console_;
     std::vector<Command> commands_;
     int delay_ms_;
     int loop_count_;
+    bool quiet_;
     PortSession session_;
     SmoothMotion motion_;
     PlaybackSequencer sequencer_;

@@ -4,7 +4,9 @@
 #include "TestSupport.h"
 
 #include "logic/commands/CommandFile.h"
+#include "logic/motion/LinePace.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +71,9 @@ private:
     QTemporaryDir dir_;
 };
 
+// A --delay of 50 ms is longer than the line needs for either pose (37.5 ms for kDown's
+// 36 bytes), so such a run goes at its delay and has nothing to say about it.
+
 // Whole lines only, and the first of what a full run would have sent.
 bool whole_lines_from(const QByteArray& wire, const QByteArray& run)
 {
@@ -85,7 +90,7 @@ private slots:
     {
         PtyPair pty;
         CommandFile file(json_of({kUp, kDown}));
-        CliProcess cli({"play", pty.slave_name(), file.path(), "--settle", "0", "--delay", "20"});
+        CliProcess cli({"play", pty.slave_name(), file.path(), "--settle", "0", "--delay", "50"});
         QVERIFY(cli.finished());
         QCOMPARE(cli.exit_code(), 0);
         QCOMPARE(pty.read_available(), lines_of(kUp) + lines_of(kDown));
@@ -107,7 +112,7 @@ private slots:
         QFETCH(int, passes);
         PtyPair pty;
         CommandFile file(json_of({kUp, kDown}));
-        CliProcess cli(QStringList{"play", pty.slave_name(), file.path(), "--settle", "0", "--delay", "20"} + options);
+        CliProcess cli(QStringList{"play", pty.slave_name(), file.path(), "--settle", "0", "--delay", "50"} + options);
         QVERIFY(cli.finished());
         QCOMPARE(cli.exit_code(), 0);
         QByteArray wire;
@@ -157,6 +162,33 @@ private slots:
         QCOMPARE(pty.read_available(), lines_of(kUp) + lines_of(kDown));
     }
 
+    // 200 commands of 24 bytes each at a delay of 1 ms: the line carries a command in 25 ms.
+    void a_short_delay_goes_at_the_pace_of_the_line()
+    {
+        PtyPair pty;
+        const Pose low{{0, 0, 0, 0}, {1, 1, 1, 1}};
+        const int commands = 200;
+        CommandFile file(json_of(QList<Pose>(commands, low)));
+        QElapsedTimer clock;
+        clock.start();
+        CliProcess cli({"play", pty.slave_name(), file.path(), "--settle", "0", "--delay", "1"});
+        QByteArray wire;
+        QElapsedTimer limit;
+        limit.start();
+        while (!cli.finished(20) && limit.elapsed() < 30000)
+            wire += pty.read_available();
+        const qint64 elapsed = clock.nsecsElapsed();
+        QVERIFY(cli.finished(0));
+        wire += pty.read_available(20);
+        QCOMPARE(cli.exit_code(), 0);
+        QCOMPARE(wire, lines_of(low).repeated(commands));
+        // Each command started no sooner than the line had carried the one before it.
+        QVERIFY2(elapsed >= LinePace::wire_ns(wire.size()), qPrintable(QString::number(elapsed)));
+        QVERIFY2(cli.err().endsWith(QStringLiteral("команда 200/200\n") + outpaced_warning(25) + u'\n'),
+                 qPrintable(cli.err()));
+        QCOMPARE(cli.err().count(u'\n'), commands + 1);
+    }
+
     void smooth_motion_steps_at_the_speed_after_an_unknown_start()
     {
         PtyPair pty;
@@ -184,7 +216,7 @@ private slots:
         PtyPair pty;
         PtyPair terminal;
         CommandFile file(json_of({kUp, kDown}));
-        CliProcess cli({"play", pty.slave_name(), file.path(), "--settle", "0", "--delay", "20"},
+        CliProcess cli({"play", pty.slave_name(), file.path(), "--settle", "0", "--delay", "50"},
                        terminal.slave_name());
         QVERIFY(cli.finished());
         QCOMPARE(cli.exit_code(), 0);

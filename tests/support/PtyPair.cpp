@@ -26,6 +26,9 @@ PtyPair::PtyPair()
     slave_name_ = QString::fromLocal8Bit(name);
     ::close(slave);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    // A program the test starts must not inherit the master: while it held a copy, closing
+    // the master here would not unplug the board it writes to.
+    fcntl(master_, F_SETFD, fcntl(master_, F_GETFD) | FD_CLOEXEC);
 }
 
 PtyPair::~PtyPair()

@@ -7,6 +7,7 @@
 #include "gui/widgets/CommandListModel.h"
 #include "gui/widgets/StatusLine.h"
 #include "logic/commands/CommandFile.h"
+#include "logic/motion/LinePace.h"
 
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -17,25 +18,24 @@ namespace {
 
 const QStringList kFileFilters{QStringLiteral("JSON файлы (*.json)"), QStringLiteral("Все файлы (*.*)")};
 const QString kInitialFileName = QStringLiteral("commands.json");
+const QString kStoppedText = QStringLiteral("Автовоспроизведение остановлено");
 
 } // namespace
 
 CommandManager::CommandManager(ServoControllerApp& parent)
     : parent(parent), sequencer({[this] { return command_list.size(); }, [this](int index) { play_step(index); },
                                  [this](int index) { return own_hold_time(index); },
-                                 [this] { return this->parent.servo_handler->motion_running(); }})
+                                 [this] { return this->parent.servo_handler->motion_running(); },
+                                 [this] { return this->parent.servo_handler->bytes_sent(); }})
 {
     QObject::connect(&sequencer, &PlaybackSequencer::step_played, &sequencer,
                      [this](int index, int count) { show_auto_play_step(index, count); });
-    QObject::connect(&sequencer, &PlaybackSequencer::finished, &sequencer, [this] { show_playing(-1); });
+    QObject::connect(&sequencer, &PlaybackSequencer::finished, &sequencer, [this] { show_run_end(); });
     const ServoHandler* servos = parent.servo_handler.get();
     QObject::connect(servos, &ServoHandler::motion_finished, &sequencer, [this] { sequencer.motion_finished(); });
-    // A loop with no board would open boxes for ever: any refused or failed line, sent at
-    // once or on a tick, ends it once its box is closed.
-    QObject::connect(servos, &ServoHandler::motion_send_failed, &sequencer, [this] {
-        if (sequencer.loop())
-            stop_auto_play();
-    });
+    // A run with no board would open a box for every line it has left: any refused or
+    // failed line, sent at once or on a tick, ends it once its one box is closed.
+    QObject::connect(servos, &ServoHandler::motion_send_failed, &sequencer, [this] { stop_auto_play(); });
     QObject::connect(&command_list, &CommandList::edited, &sequencer, [this] {
         // Nothing left to play: the run ends as it does after its last command.
         if (command_list.empty() && sequencer.running())
@@ -52,9 +52,9 @@ std::optional<int> CommandManager::own_hold_time(int index) const
 
 void CommandManager::play_step(int index)
 {
-    // A looping run ends at the first refused or failed send (motion_send_failed, bound
-    // above), so the rest of that command is not sent either. A single pass plays on.
-    play_command(index, sequencer.loop());
+    // The run ends at the first refused or failed send (motion_send_failed, bound above),
+    // so the rest of that command is not sent either.
+    play_command(index, true);
 }
 
 void CommandManager::show_playing(int row)
@@ -185,7 +185,11 @@ void CommandManager::go_to_pose()
         show_status(QStringLiteral("Команда %1 вне диапазона слайдеров").arg(n), Qt::red);
         return;
     }
-    play_command(*index);
+    if (!play_command(*index)) {
+        // The sliders show the pose, but the arm did not get it.
+        show_status(QStringLiteral("Поза команды %1 не отправлена на плату").arg(n), Qt::red);
+        return;
+    }
     show_status(QStringLiteral("Установлена поза команды %1").arg(n));
 }
 
@@ -287,6 +291,33 @@ void CommandManager::step_play()
     show_status(QStringLiteral("Воспроизведена команда %1").arg(*index + 1));
 }
 
+void CommandManager::play_next()
+{
+    play_neighbour(1);
+}
+
+void CommandManager::play_previous()
+{
+    play_neighbour(-1);
+}
+
+void CommandManager::play_neighbour(int step)
+{
+    if (command_list.empty()) {
+        show_status(QStringLiteral("Нет команд для воспроизведения"), Qt::red);
+        return;
+    }
+    const auto selected = selected_index();
+    const int row = selected ? *selected + step : (step > 0 ? 0 : command_list.size() - 1);
+    if (row < 0 || row >= command_list.size()) {
+        show_status(step > 0 ? QStringLiteral("Это последняя команда") : QStringLiteral("Это первая команда"),
+                    Qt::black);
+        return;
+    }
+    select_row(row);
+    step_play();
+}
+
 bool CommandManager::play_command(int index, bool stop_at_failure)
 {
     if (index < 0 || index >= command_list.size())
@@ -332,7 +363,25 @@ void CommandManager::stop_auto_play()
         return;
     // A motion under way ends where it stands: the user asked the arm to stop.
     stop_playback_silently();
-    show_status(QStringLiteral("Автовоспроизведение остановлено"));
+    if (const QString warning = outpaced_warning(); !warning.isEmpty())
+        show_status(kStoppedText + QStringLiteral(". ") + warning, kWarningColor);
+    else
+        show_status(kStoppedText);
+}
+
+QString CommandManager::outpaced_warning() const
+{
+    if (sequencer.outpaced_ms() == 0)
+        return {};
+    return ::outpaced_warning(sequencer.outpaced_ms());
+}
+
+void CommandManager::show_run_end()
+{
+    show_playing(-1);
+    // The last step text stays unless the run went slower than it was asked to.
+    if (const QString warning = outpaced_warning(); !warning.isEmpty())
+        show_status(warning, kWarningColor);
 }
 
 void CommandManager::stop_playback_silently()

@@ -35,6 +35,10 @@ public:
     void redo();
     void update_command_listbox();
     void step_play();
+    // Select the command after (before) the selected one, the first (last) with none
+    // selected, and play it as step playback does; at the end of the list, say so.
+    void play_next();
+    void play_previous();
     // Sends the command's four servo lines; false when one was refused or failed, after which
     // the rest are left unsent when `stop_at_failure`.
     bool play_command(int index, bool stop_at_failure = false);
@@ -63,6 +67,11 @@ public:
 
 private:
     void show_auto_play_step(int index, int count);
+    void play_neighbour(int step);
+    // The warning that the run went at the line's pace rather than its delay; empty when
+    // the delay was long enough.
+    QString outpaced_warning() const;
+    void show_run_end();
     void play_step(int index);
     std::optional<int> own_hold_time(int index) const;
     // The entry shown in bold as the one just played, or -1.

@@ -85,6 +85,8 @@ void ServoControllerApp::bind_controls()
     on_trigger(a.hold_time, this, [commands] { commands->edit_hold_time(); });
     on_trigger(a.delete_command, this, [commands] { commands->delete_command(); });
     on_trigger(a.play_selected, this, [commands] { commands->step_play(); });
+    on_trigger(a.play_next, this, [commands] { commands->play_next(); });
+    on_trigger(a.play_previous, this, [commands] { commands->play_previous(); });
     on_trigger(a.auto_play, this, [commands] { commands->auto_play(); });
     on_trigger(a.stop, this, [commands] { commands->stop_auto_play(); });
     connect(a.loop, &QAction::toggled, this, [commands](bool on) { commands->sequencer.set_loop(on); });

@@ -36,6 +36,8 @@ public:
     // Ends every motion where it stands, with no further line.
     void stop_motion() { motion_.stop(); }
     bool motion_running() const { return motion_.moving(); }
+    // Bytes of every servo line sent so far, for pacing playback to the line.
+    qint64 bytes_sent() const { return motion_.bytes_sent(); }
     // A board that does not restart on open (or a test) needs no wait before moving smoothly.
     void set_board_settle_ms(int settle_ms) { motion_.set_settle_ms(settle_ms); }
     // Moves the sliders, their value labels and the targets to the command's values without

@@ -120,6 +120,9 @@ void UIComponents::create_actions()
     // Enter first, so that menus and tooltips name the key as the keyboard does.
     a.play_selected = make_action(window, QStringLiteral("Воспроизвести выбранную"),
                                   {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)}, in_list);
+    a.play_next = make_action(window, QStringLiteral("Следующая команда"), {QKeySequence(Qt::Key_F6)}, anywhere);
+    a.play_previous =
+        make_action(window, QStringLiteral("Предыдущая команда"), {QKeySequence(Qt::SHIFT | Qt::Key_F6)}, anywhere);
     a.auto_play =
         make_action(window, QStringLiteral("Автоматическое воспроизведение"), {QKeySequence(Qt::Key_F5)}, anywhere);
     a.stop = make_action(window, QStringLiteral("Остановить"), {QKeySequence(Qt::Key_Escape)}, anywhere);
@@ -131,6 +134,7 @@ void UIComponents::create_actions()
 
     // Window-wide keys work wherever the focus is in the window, menus or not.
     window->addActions({a.load_commands, a.save_commands, a.close, a.undo, a.redo, a.auto_play, a.stop, a.loop});
+    window->addActions({a.play_next, a.play_previous});
 }
 
 QList<QAction*> UIComponents::list_actions() const
@@ -170,7 +174,8 @@ void UIComponents::create_edit_menu(QMenuBar* bar)
 void UIComponents::create_playback_menu(QMenuBar* bar)
 {
     playback_menu = bar->addMenu(QStringLiteral("Воспроизведение"));
-    playback_menu->addActions({actions.play_selected, actions.auto_play, actions.stop, actions.loop});
+    playback_menu->addActions({actions.play_selected, actions.play_next, actions.play_previous, actions.auto_play,
+                               actions.stop, actions.loop});
 }
 
 void UIComponents::create_help_menu(QMenuBar* bar)

@@ -51,6 +51,8 @@ public:
         QAction* hold_time = nullptr;
         QAction* delete_command = nullptr;
         QAction* play_selected = nullptr;
+        QAction* play_next = nullptr;
+        QAction* play_previous = nullptr;
         QAction* auto_play = nullptr;
         QAction* stop = nullptr;
         QAction* loop = nullptr;

@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QLabel>
 
+// The colour of every warning the window shows: a thing went, but not as the user asked.
+inline const QColor kWarningColor{0xC0, 0x50, 0x00};
+
 // A one-line outcome label. A text set without a colour keeps the colour the line
 // has, so once a colour is set it stays for later texts until another one is set.
 class StatusLine : public QLabel {

@@ -2,12 +2,14 @@
 
 #include "logic/base/Guard.h"
 
+#include <algorithm>
+
 PlaybackSequencer::PlaybackSequencer(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks))
 {
     timer_.setSingleShot(true);
     // Playback pacing depends on it; a coarse timer may fire 5 % late.
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] { guarded([this] { step(); }); });
+    connect(&timer_, &QTimer::timeout, this, [this] { guarded([this] { wait_over(); }); });
 }
 
 void PlaybackSequencer::start(int delay)
@@ -19,6 +21,7 @@ void PlaybackSequencer::start(int delay)
     delay_ = delay;
     play_index_ = 0;
     pass_ = 1;
+    outpaced_ms_ = 0;
     step();
 }
 
@@ -45,6 +48,8 @@ void PlaybackSequencer::step()
     }
     const int index = play_index_;
     const unsigned run = generation_;
+    if (hooks_.sent)
+        pace_.start(hooks_.sent());
     hooks_.play(index);
     // A box opened by a send runs the event loop: the user may have stopped this run,
     // or stopped it and started another, which now goes on by itself.
@@ -65,6 +70,21 @@ void PlaybackSequencer::step()
 void PlaybackSequencer::hold()
 {
     timer_.start(wait_);
+}
+
+void PlaybackSequencer::wait_over()
+{
+    // Checked when the wait ends rather than when it begins, so that lines written during
+    // the wait (a slider moved meanwhile) count as well.
+    if (running_ && hooks_.sent) {
+        const qint64 sent = hooks_.sent();
+        if (const int left = pace_.ms_left(sent); left > 0) {
+            outpaced_ms_ = std::max(outpaced_ms_, pace_.wire_ms_since_start(sent));
+            timer_.start(left);
+            return;
+        }
+    }
+    step();
 }
 
 void PlaybackSequencer::motion_finished()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/motion/LinePace.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -11,7 +13,9 @@
 // own hold time or the run's delay, and goes on with the next. After the last command
 // the run counts as going for that command's wait, then ends by itself; while looping it
 // goes on from the first instead. The list is read afresh at every step, so commands
-// added during a run are played when the run reaches them.
+// added during a run are played when the run reaches them. However short the wait, the
+// next command (or the run's end) comes no sooner than the line can carry what was written
+// since the last command started.
 class PlaybackSequencer : public QObject {
     Q_OBJECT
 
@@ -21,6 +25,7 @@ public:
         std::function<void(int index)> play;               // sends the command; may run a nested event loop
         std::function<std::optional<int>(int index)> hold; // its own hold time, if any
         std::function<bool()> moving;                      // whether the motion just started is still going
+        std::function<qint64()> sent;                      // bytes written to the line so far; none: no pacing
     };
 
     explicit PlaybackSequencer(Hooks hooks, QObject* parent = nullptr);
@@ -43,6 +48,10 @@ public:
     // The motion the last step started has ended; its hold starts now.
     void motion_finished();
 
+    // The longest wire time, in whole milliseconds, that held a command back in this run
+    // because its wait was shorter; 0 while every wait covered the line's time.
+    int outpaced_ms() const { return outpaced_ms_; }
+
 signals:
     // A command was played: `index` 0-based, `count` the list's length at that moment.
     void step_played(int index, int count);
@@ -54,6 +63,8 @@ signals:
 private:
     void step();
     void hold();
+    // The wait is over: the next step, once the line has carried the last command.
+    void wait_over();
 
     Hooks hooks_;
     QTimer timer_;
@@ -65,4 +76,6 @@ private:
     int wait_ = 0;                 // the wait after the command just played
     bool awaiting_motion_ = false; // its motion is still going
     unsigned generation_ = 0;      // changes at every start and stop
+    LinePace pace_;                // since the command just played started
+    int outpaced_ms_ = 0;
 };

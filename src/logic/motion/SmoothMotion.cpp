@@ -2,6 +2,7 @@
 
 #include "logic/base/Guard.h"
 #include "logic/link/SerialLink.h"
+#include "logic/link/ServoLine.h"
 
 #include <utility>
 #include <vector>
@@ -60,6 +61,7 @@ bool SmoothMotion::send(const MotionPlanner::Line& line)
 {
     if (!send_(line.servo + 1, line.angle, line.speed))
         return false;
+    bytes_sent_ += servo_line_bytes(line.servo + 1, line.angle, line.speed).size();
     planner_.note_sent(line.servo, line.angle, start_known_now());
     return true;
 }

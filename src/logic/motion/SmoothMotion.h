@@ -42,6 +42,8 @@ public:
     bool change_speed(int servo, const ServoValue& angle, const ServoValue& speed);
 
     bool moving() const { return planner_.moving(); }
+    // Bytes of every line sent so far, on any connection: what the line has had to carry.
+    qint64 bytes_sent() const { return bytes_sent_; }
     // Ends every motion where it stands, with no further line and no finished(): whoever
     // stops it is not waiting for it.
     void stop();
@@ -80,4 +82,5 @@ private:
     std::array<QTimer, MotionPlanner::kServos> ticks_;
     quint64 connection_ = 0;
     bool was_moving_ = false;
+    qint64 bytes_sent_ = 0;
 };

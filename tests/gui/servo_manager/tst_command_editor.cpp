@@ -332,13 +332,35 @@ private slots:
         QCOMPARE(rig.pty.read_available(100), QByteArray("1,25,21\n"));
     }
 
-    void going_to_a_pose_without_a_connection_shows_the_refusals()
+    void going_to_a_pose_whose_lines_did_not_go_claims_no_success_data()
     {
+        QTest::addColumn<bool>("board_gone"); // else never connected
+        QTest::addColumn<QString>("first_box");
+        QTest::addColumn<QString>("later_boxes");
+        QTest::newRow("never connected") << false << "Соединение с портом не установлено."
+                                         << "Соединение с портом не установлено.";
+        QTest::newRow("board gone") << true << "Произошла ошибка при отправке данных: "
+                                    << "Порт закрыт для передачи сигнала.";
+    }
+
+    void going_to_a_pose_whose_lines_did_not_go_claims_no_success()
+    {
+        QFETCH(bool, board_gone);
+        QFETCH(QString, first_box);
+        QFETCH(QString, later_boxes);
         EditorRig rig;
+        if (board_gone) {
+            QVERIFY(rig.connect());
+            rig.pty.close_master();
+        }
         rig.select(0);
         rig.commands().go_to_pose();
-        QCOMPARE(rig.dialogs.texts(), QStringList(4, QStringLiteral("Соединение с портом не установлено.")));
-        QCOMPARE(rig.status(), QStringLiteral("Установлена поза команды 1"));
+        const QStringList boxes = rig.dialogs.texts();
+        QCOMPARE(boxes.size(), 4);
+        QVERIFY2(boxes[0].startsWith(first_box), qPrintable(boxes[0]));
+        QCOMPARE(boxes.mid(1), QStringList(3, later_boxes));
+        QCOMPARE(rig.status(), QStringLiteral("Поза команды 1 не отправлена на плату"));
+        QCOMPARE(rig.ui().message_label->color(), QColor(Qt::red));
         QCOMPARE(rig.ui().angle_sliders[0]->value(), 10);
     }
 
@@ -402,6 +424,8 @@ private slots:
                                      "Задержка после команды… Ctrl+T",
                                      "Удалить команду Del",
                                      "Воспроизвести выбранную Enter",
+                                     "Следующая команда F6",
+                                     "Предыдущая команда Shift+F6",
                                      "Автоматическое воспроизведение F5",
                                      "Остановить Esc",
                                      "Повторять по кругу Ctrl+L",
@@ -547,8 +571,8 @@ private slots:
         QCOMPARE(rig.dialogs.save_requests.size(), 1);
         QTest::keyClick(entry, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(rig.dialogs.open_requests.size(), 1);
-        QTest::keyClick(entry, Qt::Key_F5); // not connected: the run's sends are refused
-        QCOMPARE(rig.dialogs.texts().value(0), QStringLiteral("Соединение с портом не установлено."));
+        QVERIFY(rig.connect());
+        QTest::keyClick(entry, Qt::Key_F5);
         QVERIFY(rig.commands().auto_play_running());
         QTest::keyClick(rig.view(), Qt::Key_Escape);
         QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение остановлено"));

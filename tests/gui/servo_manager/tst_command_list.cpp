@@ -6,8 +6,10 @@
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/StatusLine.h"
+#include "logic/motion/LinePace.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -270,10 +272,10 @@ private slots:
         rig.pty.read_available();
     }
 
-    void a_stop_and_start_during_a_send_box_leaves_the_new_run_alone()
+    void a_stop_and_start_during_a_send_box_leaves_one_box_and_no_run()
     {
         ListRig rig;
-        rig.record_three(); // not connected: every send opens a box
+        rig.record_three(); // not connected: every send is refused
         rig.ui().delay_entry->setText(QStringLiteral("20"));
         int boxes = 0;
         rig.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
@@ -283,12 +285,15 @@ private slots:
             }
         };
         rig.commands().auto_play();
-        QCOMPARE(rig.commands().play_index(), 1);
-        QTRY_VERIFY(!rig.commands().auto_play_running());
-        // The first box, its command's three other sends, then commands 2 and 3 once each:
-        // the restarted run's first sends came while a box was open and stacked none on it.
-        QCOMPARE(boxes, 1 + 3 + 4 + 4);
-        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
+        // The restarted run's first send came while the box was open: refused with no box
+        // of its own, it ended that run too, and the first run went no further.
+        QCOMPARE(boxes, 1);
+        QCOMPARE(rig.commands().play_index(), 0);
+        QVERIFY(!rig.commands().auto_play_running());
+        QVERIFY(!rig.commands().sequencer.waiting());
+        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение остановлено"));
+        QTest::qWait(50);
+        QCOMPARE(boxes, 1);
     }
 
     void a_window_closed_during_a_run_is_not_touched_afterwards()
@@ -354,7 +359,9 @@ private slots:
         QByteArray lines;
         QTRY_VERIFY_WITH_TIMEOUT((lines += rig.pty.read_available(), rig.commands().sequencer.pass() >= 3), 5000);
         rig.ui().actions.stop->trigger();
-        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение остановлено"));
+        // Its 1 ms waits were shorter than the line needs for a command's 32 bytes.
+        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение остановлено. ") + outpaced_warning(34));
+        QCOMPARE(rig.ui().message_label->color(), kWarningColor);
         QVERIFY(!rig.commands().auto_play_running());
         lines += rig.pty.read_available(20);
         const int passes = rig.commands().sequencer.pass();
@@ -379,33 +386,140 @@ private slots:
         QVERIFY(rig.run_ends(lines));
         QCOMPARE(rig.commands().sequencer.pass(), passes);
         QVERIFY(lines.endsWith(ListRig::lines_of(3)));
-        QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
+        QCOMPARE(rig.status(), outpaced_warning(34));
+        QCOMPARE(rig.ui().message_label->color(), kWarningColor);
     }
 
-    void a_loop_stops_at_the_first_send_that_does_not_go_data()
+    void a_run_stops_at_the_first_send_that_does_not_go_data()
     {
-        QTest::addColumn<bool>("connected_once");
-        QTest::addColumn<QString>("box");
-        QTest::newRow("never connected") << false << "Соединение с портом не установлено.";
-        QTest::newRow("port closed") << true << "Порт закрыт для передачи сигнала.";
+        QTest::addColumn<bool>("loop");
+        QTest::addColumn<QString>("board"); // "never connected", "port closed" or "gone"
+        QTest::addColumn<QString>("box");   // how the one box begins
+        for (const bool loop : {false, true}) {
+            const char* pass = loop ? "loop" : "single pass";
+            QTest::addRow("%s, never connected", pass) << loop << "never connected"
+                                                       << "Соединение с портом не установлено.";
+            QTest::addRow("%s, port closed", pass) << loop << "port closed" << "Порт закрыт для передачи сигнала.";
+            QTest::addRow("%s, board gone", pass) << loop << "gone" << "Произошла ошибка при отправке данных: ";
+        }
     }
 
-    void a_loop_stops_at_the_first_send_that_does_not_go()
+    void a_run_stops_at_the_first_send_that_does_not_go()
     {
-        QFETCH(bool, connected_once);
+        QFETCH(bool, loop);
+        QFETCH(QString, board);
         QFETCH(QString, box);
         ListRig rig;
-        if (connected_once) {
+        if (board != QStringLiteral("never connected"))
             QVERIFY(rig.connect());
+        if (board == QStringLiteral("port closed"))
             rig.link().disconnect_port();
-        }
+        if (board == QStringLiteral("gone"))
+            rig.pty.close_master();
         rig.record_three();
-        rig.start_run(QStringLiteral("1"), true);
-        QCOMPARE(rig.dialogs.texts(), QStringList{box});
+        rig.start_run(QStringLiteral("1"), loop);
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QVERIFY2(rig.dialogs.boxes[0].text.startsWith(box), qPrintable(rig.dialogs.boxes[0].text));
         QVERIFY(!rig.commands().auto_play_running());
         QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение остановлено"));
         QTest::qWait(50);
         QCOMPARE(rig.dialogs.boxes.size(), 1);
+    }
+
+    // 200 commands of 24 bytes each at a delay of 1 ms: the line carries a command in 25 ms.
+    void a_short_delay_goes_at_the_pace_of_the_line()
+    {
+        ListRig rig;
+        QVERIFY(rig.connect());
+        const int commands = 200;
+        for (int i = 0; i < commands; ++i)
+            rig.record({0, 0, 0, 0}, {1, 1, 1, 1});
+        QElapsedTimer clock;
+        clock.start();
+        rig.start_run(QStringLiteral("1"));
+        QByteArray lines;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                lines += rig.pty.read_available();
+                return !rig.commands().auto_play_running();
+            },
+            30000));
+        const qint64 elapsed = clock.nsecsElapsed();
+        lines += rig.pty.read_available(20);
+        QCOMPARE(lines, QByteArray("1,0,1\n2,0,1\n3,0,1\n4,0,1\n").repeated(commands));
+        // Each command started no sooner than the line had carried the one before it.
+        QVERIFY2(elapsed >= LinePace::wire_ns(lines.size()), qPrintable(QString::number(elapsed)));
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+        QCOMPARE(rig.status(), outpaced_warning(25));
+        QCOMPARE(rig.ui().message_label->color(), QColor(0xC0, 0x50, 0x00));
+    }
+
+    void stepping_through_the_list_data()
+    {
+        QTest::addColumn<int>("selected"); // -1: none
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("played"); // 0-based; -1: none
+        QTest::addColumn<QString>("status");
+        QTest::newRow("next, none selected") << -1 << true << 0 << "Воспроизведена команда 1";
+        QTest::newRow("next after the first") << 0 << true << 1 << "Воспроизведена команда 2";
+        QTest::newRow("next after the last") << 2 << true << -1 << "Это последняя команда";
+        QTest::newRow("previous, none selected") << -1 << false << 2 << "Воспроизведена команда 3";
+        QTest::newRow("previous before the last") << 2 << false << 1 << "Воспроизведена команда 2";
+        QTest::newRow("previous before the first") << 0 << false << -1 << "Это первая команда";
+    }
+
+    // F6 and Shift+F6 work wherever the focus is: here in the delay entry.
+    void stepping_through_the_list()
+    {
+        QFETCH(int, selected);
+        QFETCH(bool, forward);
+        QFETCH(int, played);
+        QFETCH(QString, status);
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.record_three();
+        if (selected >= 0)
+            rig.select(selected);
+        QVERIFY(rig.show_active());
+        rig.ui().delay_entry->setFocus();
+        QTest::keyClick(rig.ui().delay_entry, Qt::Key_F6, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QCOMPARE(rig.status(), status);
+        if (played >= 0) {
+            QCOMPARE(rig.selected_row(), played);
+            QCOMPARE(rig.pty.read_available(), ListRig::lines_of(played + 1));
+            QCOMPARE(rig.ui().message_label->color(), QColor(Qt::blue));
+        } else {
+            QCOMPARE(rig.selected_row(), selected);
+            QCOMPARE(rig.pty.read_available(20), QByteArray());
+            QCOMPARE(rig.ui().message_label->color(), QColor(Qt::black));
+        }
+        QVERIFY(!rig.commands().auto_play_running());
+    }
+
+    void stepping_through_an_empty_list_has_nothing_to_play()
+    {
+        ListRig rig;
+        rig.commands().play_next();
+        QCOMPARE(rig.status(), QStringLiteral("Нет команд для воспроизведения"));
+        rig.commands().play_previous();
+        QCOMPARE(rig.status(), QStringLiteral("Нет команд для воспроизведения"));
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+    }
+
+    void stepping_on_plays_each_command_in_turn()
+    {
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.record_three();
+        for (int i = 1; i <= 3; ++i) {
+            rig.commands().play_next();
+            QCOMPARE(rig.pty.read_available(), ListRig::lines_of(i));
+        }
+        rig.commands().play_next();
+        QCOMPARE(rig.status(), QStringLiteral("Это последняя команда"));
+        rig.commands().play_previous();
+        QCOMPARE(rig.status(), QStringLiteral("Воспроизведена команда 2"));
+        QCOMPARE(rig.pty.read_available(), ListRig::lines_of(2));
     }
 
     void a_list_emptied_during_a_run_ends_it()

@@ -407,7 +407,8 @@ private slots:
         rig.ui().actions.loop->setChecked(true);
         rig.record({90, 90, 90, 90}, {20, 20, 20, 20});
         rig.record({0, 90, 90, 90}, {20, 20, 20, 20});
-        rig.ui().delay_entry->setText(QStringLiteral("1"));
+        // Longer than the line needs for a pose, so the stop comes with no word on the pace.
+        rig.ui().delay_entry->setText(QStringLiteral("50"));
         rig.commands().auto_play();
         QVERIFY(rig.arrived(1, 89));
         rig.pty.close_master(); // unplugged: the next tick's line fails

@@ -358,17 +358,19 @@ private slots:
         QVERIFY(rig.connect());
         for (int i = 0; i < 3; ++i)
             rig.window->command_manager->add_command();
-        rig.ui().delay_entry->setText(QStringLiteral("20"));
+        rig.ui().delay_entry->setText(QStringLiteral("50"));
         rig.window->command_manager->auto_play();
         QCOMPARE(rig.pty.read_available(), QByteArray("1,90,50\n2,90,50\n3,90,50\n4,90,50\n"));
         rig.pty.close_master();
         QTRY_VERIFY(!rig.window->command_manager->auto_play_running());
-        QCOMPARE(rig.dialogs.boxes.size(), 8); // the four sends of commands 2 and 3
-        // The first failure closes the link: the sends after it are refused.
+        // The first failure ends the run: one box, and none for the lines it had left.
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
         QVERIFY(rig.dialogs.boxes[0].text.startsWith(kSendFailure));
-        for (const auto& box : rig.dialogs.boxes.mid(1))
-            QCOMPARE(box.text, QStringLiteral("Порт закрыт для передачи сигнала."));
-        QCOMPARE(rig.ui().message_label->text(), QStringLiteral("Автовоспроизведение: команда 3/3"));
+        QCOMPARE(rig.ui().message_label->text(), QStringLiteral("Автовоспроизведение остановлено"));
+        QCOMPARE(rig.ui().connection_label->text(),
+                 QStringLiteral("Соединение потеряно: %1").arg(rig.pty.slave_name()));
+        QTest::qWait(100);
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
     }
 
     void a_port_held_by_another_program_is_reported_and_nothing_changes()
