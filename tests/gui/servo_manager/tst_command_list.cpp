@@ -399,8 +399,10 @@ private slots:
             const char* pass = loop ? "loop" : "single pass";
             QTest::addRow("%s, never connected", pass) << loop << "never connected"
                                                        << "Соединение с портом не установлено.";
-            QTest::addRow("%s, port closed", pass) << loop << "port closed" << "Порт закрыт для передачи сигнала.";
-            QTest::addRow("%s, board gone", pass) << loop << "gone" << "Произошла ошибка при отправке данных: ";
+            QTest::addRow("%s, port closed", pass) << loop << "port closed"
+                                                   << "Порт закрыт для передачи сигнала.";
+            QTest::addRow("%s, board gone", pass) << loop << "gone"
+                                                  << "Произошла ошибка при отправке данных: ";
         }
     }
 
