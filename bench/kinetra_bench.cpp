@@ -14,6 +14,7 @@
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/CommandListModel.h"
+#include "logic/motion/LinePace.h"
 
 #include <QApplication>
 #include <QDir>
@@ -178,20 +179,26 @@ private:
 };
 
 // Step k's lines are 4k to 4k+3: the error of each interval beyond the delay and the
-// time the previous step's four lines took to go out.
+// time the previous step's four lines took to go out, or beyond the time the line needs
+// for those four lines when that is longer (a step never starts sooner).
 std::vector<double> pacing_errors(const std::vector<std::pair<double, QByteArray>>& lines, int delay)
 {
     std::vector<double> errors;
     for (std::size_t k = 1; k < lines.size() / 4; ++k) {
         const double interval = lines[4 * k].first - lines[4 * (k - 1)].first;
         const double sends = lines[4 * (k - 1) + 3].first - lines[4 * (k - 1)].first;
-        errors.push_back(std::abs(interval - delay - sends));
+        qint64 bytes = 0;
+        for (std::size_t line = 4 * (k - 1); line < 4 * k; ++line)
+            bytes += lines[line].second.size() + 1; // and its line feed
+        const double wire = static_cast<double>(LinePace::wire_ns(bytes)) / 1e6;
+        errors.push_back(std::abs(interval - std::max(delay + sends, wire)));
     }
     return errors;
 }
 
 // Floor: a bare precise single-shot timer writing the same four lines with write(2) at each
-// firing, seen on the same master by the same reader.
+// firing, seen on the same master by the same reader; it waits whole milliseconds, the delay
+// or the lines' time on the wire when that is longer, as the program does.
 std::vector<double> bare_timer_errors(PtyPair& pty, int delay, int steps)
 {
     const int slave = ::open(qPrintable(pty.slave_name()), O_WRONLY | O_NOCTTY);
@@ -206,7 +213,7 @@ std::vector<double> bare_timer_errors(PtyPair& pty, int delay, int steps)
             if (::write(slave, step.constData() + 8 * line, 8) != 8)
                 return;
         if (++fired < steps)
-            timer.start(delay);
+            timer.start(std::max(delay, LinePace::wire_ms(step.size())));
     });
     timer.start(0);
     while (fired < steps)
