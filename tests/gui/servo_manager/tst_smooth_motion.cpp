@@ -400,13 +400,22 @@ private slots:
         QVERIFY2(rig.dialogs.boxes[0].text.startsWith(box), qPrintable(rig.dialogs.boxes[0].text));
     }
 
-    void a_looping_run_stops_at_a_failed_motion()
+    void a_run_stops_at_a_failed_motion_data()
     {
+        QTest::addColumn<bool>("loop");
+        QTest::newRow("single pass") << false;
+        QTest::newRow("loop") << true;
+    }
+
+    void a_run_stops_at_a_failed_motion()
+    {
+        QFETCH(bool, loop);
         MotionRig rig;
         QVERIFY(rig.smooth());
-        rig.ui().actions.loop->setChecked(true);
+        rig.ui().actions.loop->setChecked(loop);
         rig.record({90, 90, 90, 90}, {20, 20, 20, 20});
         rig.record({0, 90, 90, 90}, {20, 20, 20, 20});
+        rig.record({90, 90, 90, 90}, {20, 20, 20, 20}); // never reached
         // Longer than the line needs for a pose, so the stop comes with no word on the pace.
         rig.ui().delay_entry->setText(QStringLiteral("50"));
         rig.commands().auto_play();
