@@ -11,17 +11,6 @@
 #include <unistd.h>
 #endif
 
-namespace {
-
-void write_to(std::FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-    std::fflush(stream);
-}
-
-} // namespace
-
 Console::Console()
 {
 #ifdef Q_OS_WIN
@@ -31,6 +20,18 @@ Console::Console()
 #else
     terminal_ = isatty(fileno(stderr)) != 0;
 #endif
+}
+
+void Console::write_to(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const std::size_t size = static_cast<std::size_t>(bytes.size());
+    const bool written = std::fwrite(bytes.constData(), 1, size, stream) == size;
+    if ((std::fflush(stream) == 0 && written) || write_failed_)
+        return;
+    write_failed_ = true;
+    if (on_write_failure_)
+        on_write_failure_();
 }
 
 void Console::print(const QString& line)

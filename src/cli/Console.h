@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstdio>
+#include <functional>
+
 // Standard output and standard error as UTF-8, and the progress of a run on standard
 // error: one line a step, or, on a terminal, one line rewritten in place.
 class Console {
@@ -22,8 +25,14 @@ public:
     void end_progress();
 
     void set_quiet(bool quiet) { quiet_ = quiet; }
+    // Called once a write to standard output or error fails, however often they fail.
+    void set_on_write_failure(std::function<void()> handler) { on_write_failure_ = std::move(handler); }
 
 private:
+    void write_to(std::FILE* stream, const QString& text);
+
+    std::function<void()> on_write_failure_;
+    bool write_failed_ = false;
     bool terminal_ = false;
     bool quiet_ = false;
     qsizetype in_place_ = 0; // characters on the line rewritten in place; 0 when none

@@ -34,8 +34,8 @@ int FlashRun::run()
 
 void FlashRun::report(const FirmwareFlash::Outcome& outcome)
 {
-    // The window's text; a tool's output in it ends with a line end of its own.
-    const QString text = outcome.text().trimmed();
+    // The window's text, but the tool's lines are already on standard error.
+    const QString text = outcome.text_after_tool_lines().trimmed();
     if (outcome.succeeded())
         console_.note(text);
     else

@@ -24,9 +24,19 @@ QString load_error(const std::exception& e)
 
 } // namespace
 
-KinetraCli::KinetraCli() = default;
+KinetraCli::KinetraCli()
+{
+    console_.set_on_write_failure([this] { stops_.stop_for_broken_output(); });
+}
 
 int KinetraCli::run(const QStringList& arguments) noexcept
+{
+    // A stop that came while the work needed no event loop, even a failed last line,
+    // decides the status.
+    return unless_stopped(run_arguments(arguments));
+}
+
+int KinetraCli::run_arguments(const QStringList& arguments) noexcept
 {
     try {
         CliArguments parsed;

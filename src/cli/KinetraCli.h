@@ -8,13 +8,15 @@
 struct CliRequest;
 
 // The command line's front: reads the arguments, runs the subcommand they name and gives
-// the exit status: 0 done, 1 failed, 2 a usage error, 130 or 143 stopped by a signal.
+// the exit status: 0 done, 1 failed, 2 a usage error, 128 + the signal's number when
+// stopped (see StopSignals).
 class KinetraCli {
 public:
     KinetraCli();
     int run(const QStringList& arguments) noexcept;
 
 private:
+    int run_arguments(const QStringList& arguments) noexcept;
     int run_request(const CliRequest& request);
     int list_ports();
     int check(const QString& file);

@@ -18,9 +18,19 @@ namespace {
 std::atomic<int> caught{0};
 static_assert(std::atomic<int>::is_always_lock_free, "read and written from a signal handler");
 
+// The number of SIGPIPE, which Windows lacks, for the exit status of a broken output.
+constexpr int kBrokenPipe = 13;
+
 int exit_status_for(int signal_number)
 {
     return signal_number == 0 ? 0 : 128 + signal_number;
+}
+
+// The first stop counts; later ones change nothing.
+void catch_stop(int signal_number)
+{
+    int expected = 0;
+    caught.compare_exchange_strong(expected, signal_number);
 }
 
 #ifdef Q_OS_WIN
@@ -32,8 +42,7 @@ BOOL WINAPI on_console_event(DWORD event)
 {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
         return FALSE;
-    int expected = 0;
-    caught.compare_exchange_strong(expected, event == CTRL_C_EVENT ? SIGINT : SIGTERM);
+    catch_stop(event == CTRL_C_EVENT ? SIGINT : SIGTERM);
     if (StopSignals* const stops = instance.load())
         QMetaObject::invokeMethod(stops, &StopSignals::deliver, Qt::QueuedConnection);
     return TRUE;
@@ -44,13 +53,19 @@ BOOL WINAPI on_console_event(DWORD event)
 // The self-pipe: the handler may only write a byte; the event loop reads it.
 int wake[2] = {-1, -1};
 
+const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void wake_the_loop(int signal_number)
+{
+    const char byte = static_cast<char>(signal_number);
+    [[maybe_unused]] const ssize_t written = ::write(wake[0], &byte, 1);
+}
+
 void on_signal(int signal_number)
 {
     const int saved = errno;
-    int expected = 0;
-    caught.compare_exchange_strong(expected, signal_number);
-    const char byte = static_cast<char>(signal_number);
-    [[maybe_unused]] const ssize_t written = ::write(wake[0], &byte, 1);
+    catch_stop(signal_number);
+    wake_the_loop(signal_number);
     errno = saved;
 }
 
@@ -77,8 +92,10 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
     sigemptyset(&action.sa_mask);
     // Restarted, so that a write under way completes its line instead of failing.
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int number : kStopSignals)
+        sigaction(number, &action, nullptr);
+    // A reader gone shows as a failed write, which Console turns into a stop.
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 
@@ -88,8 +105,9 @@ StopSignals::~StopSignals()
     SetConsoleCtrlHandler(on_console_event, FALSE);
     instance = nullptr;
 #else
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    for (const int number : kStopSignals)
+        std::signal(number, SIG_DFL);
+    std::signal(SIGPIPE, SIG_DFL);
     delete notifier_;
     for (int& fd : wake) {
         if (fd >= 0)
@@ -107,4 +125,19 @@ int StopSignals::exit_status()
 void StopSignals::deliver()
 {
     emit stop_requested(exit_status());
+}
+
+void StopSignals::stop_for_broken_output()
+{
+    if (caught.load() != 0)
+        return; // already stopping; the first stop's status stands
+    catch_stop(kBrokenPipe);
+#ifdef Q_OS_WIN
+    QMetaObject::invokeMethod(this, &StopSignals::deliver, Qt::QueuedConnection);
+#else
+    if (notifier_)
+        wake_the_loop(kBrokenPipe);
+    else
+        QMetaObject::invokeMethod(this, &StopSignals::deliver, Qt::QueuedConnection);
+#endif
 }

@@ -4,9 +4,12 @@
 
 class QSocketNotifier;
 
-// SIGINT and SIGTERM, and on Windows Ctrl+C and Ctrl+Break at the console, ask the
-// program to stop: it ends after the line it is writing, closes the port and exits with
-// 128 + the signal's number, 130 or 143. One instance a process.
+// SIGINT, SIGTERM, SIGHUP (a closed terminal or ssh session) and SIGQUIT, and on Windows
+// Ctrl+C and Ctrl+Break at the console, ask the program to stop: it ends after the line it
+// is writing, closes the port, stops the tool and exits with 128 + the signal's number:
+// 130, 143, 129 or 131. SIGPIPE is ignored; a write to standard output or error that
+// fails (a reader gone, as after `| head`) is a stop too, with 141, as a shell reports a
+// broken pipe. One instance a process.
 class StopSignals : public QObject {
     Q_OBJECT
 
@@ -20,6 +23,9 @@ public:
 
     // Tells the listeners of a caught stop; called on this object's thread.
     void deliver();
+    // A write to standard output or error failed: a stop with 141, told from the event
+    // loop like a signal, so the writer goes on undisturbed.
+    void stop_for_broken_output();
 
 signals:
     void stop_requested(int exit_status);

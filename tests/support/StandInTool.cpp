@@ -16,6 +16,7 @@ StandInTool::StandInTool(Presence presence)
                     QDir(bin_dir.path()).filePath(QStringLiteral("arduino-cli")));
     qputenv("PATH", bin_dir.path().toLocal8Bit() + ":/usr/bin:/bin");
     qputenv("KINETRA_STANDIN_DIR", tool_dir.path().toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", cache_dir.path().toLocal8Bit());
     QDir().mkpath(work_dir);
     QDir::setCurrent(work_dir);
 }
@@ -24,6 +25,10 @@ StandInTool::~StandInTool()
 {
     QDir::setCurrent(previous_cwd_);
     qputenv("PATH", previous_path_);
+    if (previous_cache_.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", previous_cache_);
 }
 
 void StandInTool::tell(const QString& name, const QByteArray& content) const

@@ -54,7 +54,8 @@ void FirmwareUploader::upload_firmware()
         return;
     }
     port_ = port;
-    flash_.start({port, *fqbn, arduino_code, upload_time_limit_ms_});
+    // The box shows the end of a long output; the log keeps the whole of it.
+    flash_.start({port, *fqbn, arduino_code, upload_time_limit_ms_, true});
 
     progress_ = new FlashProgressDialog(&parent);
     QObject::connect(progress_, &FlashProgressDialog::cancel_requested, &flash_, guard([this] {

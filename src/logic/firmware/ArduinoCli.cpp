@@ -1,7 +1,10 @@
 #include "logic/firmware/ArduinoCli.h"
 
 #include "logic/base/Guard.h"
+#include "logic/firmware/ProcessTree.h"
 
+#include <QPointer>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <utility>
@@ -14,23 +17,32 @@
 #include <unistd.h>
 #endif
 
+// The signals of a stop, to the whole run.
+enum class ArduinoCli::Signal { Terminate, Kill };
+
 namespace {
 
-enum class Signal { Terminate, Kill };
+ArduinoCli::Result failed_to_start(const QString& why)
+{
+    ArduinoCli::Result result;
+    result.end = ArduinoCli::End::FailedToStart;
+    result.error = why;
+    return result;
+}
 
 // Unix: the whole process group, which the tool leads. Windows has no groups to reach
 // and console programs ignore a polite request, so there the tool alone is killed.
-void send_to_tool(QProcess& process, qint64 pid, Signal signal)
+void send_to_tool(QProcess& process, qint64 pid, bool kill)
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(pid);
-    Q_UNUSED(signal);
+    Q_UNUSED(kill);
     if (process.state() != QProcess::NotRunning)
         process.kill();
 #else
     if (pid <= 0)
         return;
-    const int number = signal == Signal::Terminate ? SIGTERM : SIGKILL;
+    const int number = kill ? SIGKILL : SIGTERM;
     // Before the child has made its group there is none to reach, only the child; after the
     // tool has been reaped its pid may be anyone's, so then only the group is tried.
     if (::kill(-static_cast<pid_t>(pid), number) != 0 && process.state() != QProcess::NotRunning)
@@ -39,6 +51,14 @@ void send_to_tool(QProcess& process, qint64 pid, Signal signal)
 }
 
 } // namespace
+
+bool ArduinoCli::Result::says_it_failed() const
+{
+    const auto failure = [](const QString& line) {
+        return line.startsWith(QStringLiteral("Failed")) || line.startsWith(QStringLiteral("error:"));
+    };
+    return failure(last_output_line) || failure(last_error_line);
+}
 
 ArduinoCli::Run ArduinoCli::board_list()
 {
@@ -92,7 +112,7 @@ ArduinoCli::ArduinoCli(QObject* parent) : QObject(parent)
     connect(&limit_, &QTimer::timeout, this, guard([this] { end_with(End::TimedOut); }));
     connect(&grace_, &QTimer::timeout, this, guard([this] {
         if (process_)
-            send_to_tool(*process_, pid_, Signal::Kill);
+            signal_run(*process_, Signal::Kill);
     }));
 }
 
@@ -100,6 +120,7 @@ ArduinoCli::~ArduinoCli()
 {
     abandon();
 }
+
 
 bool ArduinoCli::start(const Run& run)
 {
@@ -117,12 +138,18 @@ bool ArduinoCli::start(const Run& run)
 
     const QString path = program();
     if (path.isEmpty()) {
-        report_later({End::FailedToStart, -1, {}, {}, QStringLiteral("arduino-cli was not found on the search path")});
+        report_later(failed_to_start(QStringLiteral("arduino-cli was not found on the search path")));
         return true;
     }
     process->setProgram(path);
     process->setArguments(run.arguments);
     process->setStandardInputFile(QProcess::nullDevice());
+    // Whatever the tool starts carries the mark, and so is found even once it has left
+    // the tool's group and lost its parent.
+    mark_ = process_tree::new_mark();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(process_tree::kMarkVariable), QString::fromLatin1(mark_));
+    process->setProcessEnvironment(environment);
 #ifdef Q_OS_WIN
     if (run.console == Console::Hidden) {
         process->setCreateProcessArgumentsModifier(
@@ -130,9 +157,15 @@ bool ArduinoCli::start(const Run& run)
     }
 #else
     // A group of its own, so that stopping the tool reaches what it starts: avrdude, run by
-    // the upload, would otherwise go on holding the port.
-    process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    // the upload, would otherwise go on holding the port. A broken pipe ends the tool as
+    // it would anywhere else, even when this program ignores it.
+    process->setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        ::signal(SIGPIPE, SIG_DFL);
+    });
 #endif
+    process_tree::adopt_orphans(true);
+    adopting_ = true;
     connect(process, &QProcess::readyReadStandardOutput, this,
             guard([this] { read_channel(QProcess::StandardOutput); }));
     connect(process, &QProcess::readyReadStandardError, this, guard([this] { read_channel(QProcess::StandardError); }));
@@ -144,7 +177,9 @@ bool ArduinoCli::start(const Run& run)
     if (process->state() == QProcess::NotRunning) // failed at once; its report is on its way
         return true;
     pid_ = process->processId();
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    hold_in_job();
+#else
     // The child makes its group itself too; whichever is first, no signal misses the group.
     if (pid_ > 0)
         ::setpgid(static_cast<pid_t>(pid_), static_cast<pid_t>(pid_));
@@ -166,7 +201,7 @@ void ArduinoCli::end_with(End stop_reason)
     stopping_ = true;
     stop_reason_ = stop_reason;
     limit_.stop();
-    send_to_tool(*process_, pid_, Signal::Terminate);
+    signal_run(*process_, Signal::Terminate);
     grace_.start();
 }
 
@@ -176,48 +211,122 @@ void ArduinoCli::abandon()
     grace_.stop();
     report_timer_.stop();
     QProcess* const process = std::exchange(process_, nullptr);
-    if (!process)
+    if (!process) {
+        adopted_ = process_tree::reap(adopted_);
         return;
+    }
     process->disconnect(this);
     if (process->state() != QProcess::NotRunning) {
-        send_to_tool(*process, pid_, Signal::Terminate);
+        signal_run(*process, Signal::Terminate);
         process->waitForFinished(kGraceMs);
-        send_to_tool(*process, pid_, Signal::Kill);
     }
+    // Even a tool that has ended may have left processes of its own behind.
+    signal_run(*process, Signal::Kill);
     delete process; // waits for a tool that outlived even the kill
+    end_of_run();
 }
+
+void ArduinoCli::signal_run(QProcess& process, Signal signal)
+{
+    send_to_tool(process, pid_, signal == Signal::Kill);
+#ifdef Q_OS_WIN
+    if (job_ && signal == Signal::Kill)
+        TerminateJobObject(static_cast<HANDLE>(job_), 1);
+#else
+    const int number = signal == Signal::Terminate ? SIGTERM : SIGKILL;
+    // While the tool runs (or waits to be reaped) its id is still its own.
+    const qint64 tool = process.state() != QProcess::NotRunning ? pid_ : 0;
+    const QList<qint64> members = process_tree::members(tool, mark_);
+    for (const qint64 pid : members)
+        ::kill(static_cast<pid_t>(pid), number);
+    for (const qint64 pid : process_tree::adopted_among(members)) {
+        if (!adopted_.contains(pid))
+            adopted_ << pid;
+    }
+#endif
+}
+
+void ArduinoCli::end_of_run()
+{
+#ifdef Q_OS_WIN
+    // The job ends what the tool left running as its last handle closes.
+    if (job_)
+        CloseHandle(static_cast<HANDLE>(job_));
+    job_ = nullptr;
+#endif
+    if (!adopting_)
+        return;
+    adopting_ = false;
+    for (const qint64 pid : process_tree::adopted_among(process_tree::members(0, mark_))) {
+        if (!adopted_.contains(pid))
+            adopted_ << pid;
+    }
+    process_tree::adopt_orphans(false);
+    adopted_ = process_tree::reap(adopted_);
+}
+
+#ifdef Q_OS_WIN
+// A job holds the tool and everything it starts, however it starts it, so that a stop
+// reaches them all and none outlives the run.
+void ArduinoCli::hold_in_job()
+{
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (!job)
+        return;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    HANDLE tool = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid_));
+    const bool held = tool && SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits) &&
+                      AssignProcessToJobObject(job, tool);
+    if (tool)
+        CloseHandle(tool);
+    if (!held) {
+        CloseHandle(job);
+        return;
+    }
+    job_ = job;
+}
+#endif
 
 void ArduinoCli::read_channel(QProcess::ProcessChannel channel)
 {
-    if (channel == QProcess::StandardOutput) {
-        const QByteArray bytes = process_->readAllStandardOutput();
-        out_ += bytes;
-        pending_out_ += bytes;
-        take_lines(pending_out_, false);
-    } else {
-        const QByteArray bytes = process_->readAllStandardError();
-        err_ += bytes;
-        pending_err_ += bytes;
-        take_lines(pending_err_, false);
-    }
+    const bool normal = channel == QProcess::StandardOutput;
+    const QByteArray bytes = normal ? process_->readAllStandardOutput() : process_->readAllStandardError();
+    if (bytes.isEmpty())
+        return;
+    (normal ? out_ : err_).append(bytes);
+    QByteArray& pending = normal ? pending_out_ : pending_err_;
+    pending += bytes;
+    const QPointer<ArduinoCli> alive(this);
+    emit received(bytes);
+    if (alive)
+        take_lines(pending, false);
 }
 
 void ArduinoCli::take_lines(QByteArray& pending, bool all)
 {
-    for (;;) {
-        qsizetype end = -1;
-        for (qsizetype i = 0; i < pending.size(); ++i) {
-            if (pending[i] == '\n' || pending[i] == '\r') {
-                end = i;
-                break;
-            }
+    // One pass and one removal, however many lines a chunk holds: a tool that prints
+    // megabytes at once must not cost the square of it.
+    QList<QString> lines;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        if (pending[i] == '\n' || pending[i] == '\r') {
+            lines << decode(pending.mid(begin, i - begin)).trimmed();
+            begin = i + 1;
         }
-        if (end < 0 && !(all && !pending.isEmpty()))
-            return;
-        const QString line = decode(end < 0 ? pending : pending.left(end)).trimmed();
-        pending.remove(0, end < 0 ? pending.size() : end + 1);
+    }
+    // A line that never ends is shown as it stands rather than held without bound.
+    if ((all || pending.size() - begin > kLongestLine) && begin < pending.size()) {
+        lines << decode(pending.mid(begin)).trimmed();
+        begin = pending.size();
+    }
+    pending.remove(0, begin);
+    const QPointer<ArduinoCli> alive(this);
+    for (const QString& line : lines) {
         if (!line.isEmpty())
             emit printed(line);
+        if (!alive)
+            return;
     }
 }
 
@@ -231,11 +340,15 @@ void ArduinoCli::on_finished(int exit_code, QProcess::ExitStatus status)
     take_lines(pending_err_, true);
     Result result;
     result.exit_code = exit_code;
-    result.output = decode(out_);
-    result.error_output = decode(err_);
+    result.output = out_.text();
+    result.error_output = err_.text();
+    result.output_cut = out_.cut();
+    result.error_output_cut = err_.cut();
+    result.last_output_line = out_.last_line();
+    result.last_error_line = err_.last_line();
     if (stopping_) {
         // The tool is gone; what it started and left behind goes with it now.
-        send_to_tool(*process_, pid_, Signal::Kill);
+        signal_run(*process_, Signal::Kill);
         result.end = stop_reason_;
     } else {
         result.end = status == QProcess::CrashExit ? End::Crashed : End::Exited;
@@ -250,8 +363,7 @@ void ArduinoCli::on_error(QProcess::ProcessError error)
     limit_.stop();
     grace_.stop();
     // On Windows the start fails inside start(); the caller hears of it from the event loop.
-    report_later(
-        {End::FailedToStart, -1, {}, {}, QStringLiteral("arduino-cli %1: %2").arg(verb_, process_->errorString())});
+    report_later(failed_to_start(QStringLiteral("arduino-cli %1: %2").arg(verb_, process_->errorString())));
 }
 
 void ArduinoCli::report_later(const Result& result)
@@ -266,6 +378,7 @@ void ArduinoCli::report(const Result& result)
     QProcess* const process = std::exchange(process_, nullptr);
     process->disconnect(this);
     process->deleteLater();
+    end_of_run();
     stopping_ = false;
     pid_ = 0;
     emit finished(result);

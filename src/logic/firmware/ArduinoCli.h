@@ -1,6 +1,9 @@
 #pragma once
 
+#include "logic/firmware/OutputTail.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -42,16 +45,26 @@ public:
         Stopped,       // stopped by stop()
     };
 
+    // What a run printed is kept only as far as OutputTail keeps it; whoever wants all of
+    // it listens to received().
     struct Result {
         End end = End::Exited;
         int exit_code = -1;
-        QString output;       // standard output, decoded
-        QString error_output; // standard error, decoded
+        QString output;       // the end of standard output, decoded
+        QString error_output; // the end of standard error, decoded
         QString error;        // FailedToStart: why, in the platform's words
+        bool output_cut = false;       // output leaves out some of what was printed
+        bool error_output_cut = false; // likewise error_output
+        QString last_output_line;      // the last line with anything on it, trimmed
+        QString last_error_line;
 
         bool succeeded() const { return end == End::Exited && exit_code == 0; }
+        // The last line on either stream reports a failure, whatever the exit status: some
+        // releases of the tool exited with 0 after a failed step.
+        bool says_it_failed() const;
         // What a failed run said: its error output, or its normal output when that is empty.
         QString failure_output() const { return error_output.isEmpty() ? output : error_output; }
+        bool failure_output_cut() const { return error_output.isEmpty() ? output_cut : error_output_cut; }
     };
 
     // arduino-cli's full path from the search path alone, never the working folder (where
@@ -80,11 +93,15 @@ public:
 
     // How long a stopped tool may take to end before it is killed.
     static constexpr int kGraceMs = 3000;
+    // The most of one line held while its end has not come.
+    static constexpr qsizetype kLongestLine = 64 * 1024;
 
 signals:
     // Each line the tool prints, on either stream, as it comes (a carriage return ends a
     // line too: progress bars redraw with one).
     void printed(const QString& line);
+    // The bytes the tool wrote, on either stream, as they come.
+    void received(const QByteArray& bytes);
     void finished(const ArduinoCli::Result& result);
 
 private:
@@ -92,16 +109,29 @@ private:
     void take_lines(QByteArray& pending, bool all);
     void on_finished(int exit_code, QProcess::ExitStatus status);
     void on_error(QProcess::ProcessError error);
+    enum class Signal;
     void end_with(End stop_reason);
-    void signal_tool(int unix_signal);
+    // The signal to the tool, its group and every other process of the run.
+    void signal_run(QProcess& process, Signal signal);
+    // Lets go of what held the run's processes, once the tool has ended.
+    void end_of_run();
+#ifdef Q_OS_WIN
+    void hold_in_job();
+#endif
     void report_later(const Result& result);
     void report(const Result& result);
 
     QProcess* process_ = nullptr;
     QString verb_;
-    QByteArray out_, err_;
+    OutputTail out_, err_;
     QByteArray pending_out_, pending_err_;
     qint64 pid_ = 0;
+    QByteArray mark_;       // carried by every process of the run
+    bool adopting_ = false; // orphans of the run come to this program
+    QList<qint64> adopted_; // orphans of runs past, reaped once they end
+#ifdef Q_OS_WIN
+    void* job_ = nullptr; // the run's job object
+#endif
     bool stopping_ = false;
     End stop_reason_ = End::Stopped;
     QTimer limit_;

@@ -1,6 +1,7 @@
 #include "logic/firmware/FirmwareFlash.h"
 
 #include "logic/base/Guard.h"
+#include "logic/firmware/SketchFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,21 @@ namespace {
 
 const QString kNotAnArduinoPort = QStringLiteral("Выбранный порт не поддерживает Arduino плату.");
 
+// The box shows the end of a long output, and where the rest went.
+QString failed_run_text(const QString& output, bool cut, const QString& log_path)
+{
+    QString text = QStringLiteral("Не удалось загрузить прошивку:\n");
+    if (cut)
+        text += QStringLiteral("… (показаны последние строки)\n");
+    text += output;
+    if (!log_path.isEmpty()) {
+        if (!text.endsWith(u'\n'))
+            text += u'\n';
+        text += QStringLiteral("Полный вывод: %1").arg(QDir::toNativeSeparators(log_path));
+    }
+    return text;
+}
+
 } // namespace
 
 QString FirmwareFlash::Outcome::text() const
@@ -22,8 +38,7 @@ QString FirmwareFlash::Outcome::text() const
     case Kind::Succeeded:
         return QStringLiteral("Прошивка успешно загружена!");
     case Kind::ToolMissing:
-        return kNotAnArduinoPort +
-               QStringLiteral("\nПрограмма arduino-cli не найдена: установите её и добавьте в PATH.");
+        return QStringLiteral("Программа arduino-cli не найдена: установите её и добавьте в PATH.");
     case Kind::PortNotListed:
         return kNotAnArduinoPort;
     case Kind::SketchInTheWay:
@@ -31,7 +46,7 @@ QString FirmwareFlash::Outcome::text() const
                               "чтобы загрузить прошивку из этой папки.")
             .arg(QDir::toNativeSeparators(detail));
     case Kind::RunFailed:
-        return QStringLiteral("Не удалось загрузить прошивку:\n%1").arg(detail);
+        return failed_run_text(detail, detail_cut, log_path);
     case Kind::TimedOut:
         return QStringLiteral("Таймаут операции. Убедитесь, что плата подключена правильно.");
     case Kind::Unexpected:
@@ -40,6 +55,13 @@ QString FirmwareFlash::Outcome::text() const
         return QStringLiteral("Загрузка прошивки отменена.");
     }
     return {};
+}
+
+QString FirmwareFlash::Outcome::text_after_tool_lines() const
+{
+    if (kind == Kind::RunFailed)
+        return QStringLiteral("Не удалось загрузить прошивку.");
+    return text();
 }
 
 QString FirmwareFlash::step_text(Step step)
@@ -61,25 +83,12 @@ QString FirmwareFlash::step_text(Step step)
 
 QString FirmwareFlash::sketch_file_name()
 {
-    return QDir::current().dirName() + QStringLiteral(".ino");
+    return SketchFolder::file_name_in(QDir::current());
 }
 
 QString FirmwareFlash::create_ino_file(const QString& file_name, const QString& content)
 {
-    if (!file_name.endsWith(QStringLiteral(".ino")))
-        throw std::runtime_error("Имя файла должно заканчиваться на '.ino'");
-    QString path = QFileInfo(file_name).absoluteFilePath();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
-    const QByteArray bytes = content.toLocal8Bit();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString error = file.errorString();
-        file.remove(); // a half-written sketch is of no use to anyone
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, error).toStdString());
-    }
-    file.close();
-    return path;
+    return SketchFolder::create_ino_file(file_name, content);
 }
 
 bool FirmwareFlash::lists_port(const QString& board_list_output, const QString& port)
@@ -94,6 +103,7 @@ FirmwareFlash::FirmwareFlash(QObject* parent) : QObject(parent)
     begin_.setInterval(0);
     connect(&begin_, &QTimer::timeout, this, guard([this] { begin(); }));
     connect(&cli_, &ArduinoCli::printed, this, &FirmwareFlash::tool_printed);
+    connect(&cli_, &ArduinoCli::received, this, [this](const QByteArray& bytes) { log_.write(bytes); });
     connect(&cli_, &ArduinoCli::finished, this,
             [this](const ArduinoCli::Result& result) { guarded([&] { on_run_finished(result); }); });
 }
@@ -140,6 +150,7 @@ void FirmwareFlash::abandon()
     ++generation_;
     begin_.stop();
     cli_.abandon();
+    log_.discard();
     remove_sketch();
     running_ = false;
     finishing_ = false;
@@ -166,6 +177,9 @@ void FirmwareFlash::run(Step step, const ArduinoCli::Run& tool_run)
         finish(Kind::Cancelled);
         return;
     }
+    // The board list's output is never shown; the others' may be too long for a box.
+    if (request_.keep_log && step != Step::BoardList)
+        log_.open(QStringLiteral("arduino-cli ") + tool_run.arguments.join(u' '));
     cli_.start(tool_run);
 }
 
@@ -187,11 +201,15 @@ void FirmwareFlash::on_run_finished(const ArduinoCli::Result& result)
         finish(Kind::Unexpected, result.error);
         return;
     }
-    // A crash is a failed run like any other: the user sees what the tool said.
-    if (!result.succeeded()) {
-        finish(Kind::RunFailed, result.failure_output());
+    // A crash is a failed run like any other: the user sees what the tool said. So is a
+    // run whose last words are a failure, whatever its exit status.
+    if (!result.succeeded() || result.says_it_failed()) {
+        const bool cut = result.failure_output_cut();
+        const QString log_path = cut ? log_.keep() : QString();
+        finish(Kind::RunFailed, result.failure_output(), cut, log_path);
         return;
     }
+    log_.discard();
     switch (step_) {
     case Step::BoardList:
         break;
@@ -224,7 +242,8 @@ void FirmwareFlash::after_board_list(const ArduinoCli::Result& result)
     }
     // The sketch file bears its folder's name; a file of the user's standing there is
     // neither overwritten nor removed.
-    const QFileInfo existing(QDir::current().filePath(sketch_file_name()));
+    const QDir working = QDir::current();
+    const QFileInfo existing(working.filePath(sketch_file_name()));
     if (existing.exists() || existing.isSymLink()) {
         finish(Kind::SketchInTheWay, existing.absoluteFilePath());
         return;
@@ -235,7 +254,7 @@ void FirmwareFlash::after_board_list(const ArduinoCli::Result& result)
     if (!alive || !running_)
         return;
     try {
-        sketch_path_ = create_ino_file(sketch_file_name(), request_.sketch);
+        sketch_path_ = sketch_folder_.write(working, request_.sketch);
     } catch (const std::exception& e) {
         finish(Kind::Unexpected, QString::fromUtf8(e.what()));
         return;
@@ -258,26 +277,25 @@ void FirmwareFlash::upload_sketch(const QString& sketch_path, const QString& por
     run(Step::Upload, ArduinoCli::upload(sketch_path, port, board, request_.upload_time_limit_ms));
 }
 
-void FirmwareFlash::finish(Kind kind, const QString& detail)
+void FirmwareFlash::finish(Kind kind, const QString& detail, bool detail_cut, const QString& log_path)
 {
     finishing_ = true;
-    const Outcome outcome{kind, step_, detail, port_released_};
+    log_.discard(); // unless kept for this outcome
+    // The sketch goes before anyone is told: a box may stay open for long.
+    remove_sketch();
+    const Outcome outcome{kind, step_, detail, port_released_, detail_cut, log_path};
     const QPointer<FirmwareFlash> alive(this);
     const unsigned upload = generation_;
     emit finished(outcome);
-    // A handler may have destroyed or abandoned this upload (which removed the sketch) and
-    // even started the next one.
+    // A handler may have destroyed or abandoned this upload and even started the next one.
     if (!alive || upload != generation_)
         return;
-    remove_sketch();
     running_ = false;
     finishing_ = false;
 }
 
 void FirmwareFlash::remove_sketch()
 {
-    // A failure to remove it is not worth a word: it is only a copy of the program's sketch.
-    if (!sketch_path_.isEmpty() && QFileInfo::exists(sketch_path_))
-        QFile::remove(sketch_path_);
+    sketch_folder_.remove();
     sketch_path_.clear();
 }

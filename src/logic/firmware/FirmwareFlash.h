@@ -1,6 +1,8 @@
 #pragma once
 
 #include "logic/firmware/ArduinoCli.h"
+#include "logic/firmware/SketchFolder.h"
+#include "logic/firmware/ToolOutputLog.h"
 
 #include <QObject>
 #include <QString>
@@ -22,9 +24,9 @@
 // Order of events: step_started(BoardList); then, if the board list names the port and no
 // file stands at the sketch path, board_found(); step_started for each later step; and
 // always exactly one finished(). start() emits nothing itself: everything comes from the
-// event loop. The sketch file is written in the current working folder, named after that
-// folder (…/arm/arm.ino), right after board_found(); it is removed once the handlers of
-// finished() have returned, so it is still there while they run.
+// event loop. The sketch file is written right after board_found(), where SketchFolder
+// says: in the current working folder, named after that folder (…/arm/arm.ino), or in a
+// temporary folder; it is removed before finished(), so no box leaves it behind.
 class FirmwareFlash : public QObject {
     Q_OBJECT
 
@@ -36,7 +38,7 @@ public:
         ToolMissing,    // no arduino-cli on the search path
         PortNotListed,  // the board list does not name the port
         SketchInTheWay, // a file of the user's stands at the sketch path; detail: its path
-        RunFailed,      // a run ended with a status other than 0, or crashed; detail: its output
+        RunFailed,      // a run ended with a status other than 0, crashed, or said it failed; detail: its output
         TimedOut,       // the upload run outlived its limit and was stopped
         Unexpected,     // the sketch file could not be written, or a run could not start; detail: why
         Cancelled,      // cancel() stopped a run
@@ -49,10 +51,17 @@ public:
         // board_found() was emitted: the caller released its port and should reopen it.
         // False for an upload that changed nothing.
         bool port_released = false;
+        // RunFailed: detail is only the end of a longer output, which log_path holds
+        // whole (empty when no log was kept).
+        bool detail_cut = false;
+        QString log_path;
 
         bool succeeded() const { return kind == Kind::Succeeded; }
         // What the user is told, one text for every front end.
         QString text() const;
+        // The same for a front end that has shown the tool's lines as they came: the
+        // tool's output is not told twice.
+        QString text_after_tool_lines() const;
     };
 
     struct Request {
@@ -60,6 +69,8 @@ public:
         QString fqbn;
         QString sketch; // the sketch text, written as the whole sketch file
         int upload_time_limit_ms = 30000;
+        // The whole output of a run whose end alone is told goes to a ToolOutputLog.
+        bool keep_log = false;
     };
 
     explicit FirmwareFlash(QObject* parent = nullptr);
@@ -109,10 +120,12 @@ private:
     void install_arduino_components();
     void compile_sketch(const QString& sketch_path, const QString& board);
     void upload_sketch(const QString& sketch_path, const QString& port, const QString& board);
-    void finish(Kind kind, const QString& detail = {});
+    void finish(Kind kind, const QString& detail = {}, bool detail_cut = false, const QString& log_path = {});
     void remove_sketch();
 
     ArduinoCli cli_;
+    ToolOutputLog log_;
+    SketchFolder sketch_folder_;
     QTimer begin_;
     Request request_;
     Step step_ = Step::BoardList;

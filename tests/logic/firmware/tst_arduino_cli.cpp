@@ -3,10 +3,15 @@
 
 #include "logic/firmware/ArduinoCli.h"
 #include "logic/firmware/FirmwareFlash.h"
+#include "logic/firmware/OutputTail.h"
+#include "logic/firmware/SketchFolder.h"
+#include "logic/firmware/ToolOutputLog.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -28,6 +33,57 @@ void record(ArduinoCli& cli, RunRecord& into)
     QObject::connect(&cli, &ArduinoCli::printed, &cli, [&into](const QString& line) { into.lines << line; });
     QObject::connect(&cli, &ArduinoCli::finished, &cli,
                      [&into](const ArduinoCli::Result& result) { into.result = result; });
+}
+
+const QString kPort = QStringLiteral("COM3");
+
+// A whole upload with the stand-in, its board list naming COM3, waited for to its outcome.
+struct FlashRig {
+    StandInTool tool;
+    FirmwareFlash flash;
+    std::optional<FirmwareFlash::Outcome> outcome;
+    bool sketch_there_at_outcome = true;
+
+    FlashRig()
+    {
+        tool.tell(QStringLiteral("board.out"), "COM3 serial Arduino Uno\n");
+        QObject::connect(&flash, &FirmwareFlash::finished, &flash, [this](const FirmwareFlash::Outcome& result) {
+            outcome = result;
+            sketch_there_at_outcome = QFile::exists(sketch_in_calls());
+        });
+    }
+
+    // Runs an upload to its end; false when it did not end in time.
+    bool run(bool keep_log = true)
+    {
+        outcome.reset();
+        if (!flash.start({kPort, QStringLiteral("arduino:avr:uno"), QStringLiteral("void loop() {}\n"), 30000,
+                          keep_log}))
+            return false;
+        return QTest::qWaitFor([this] { return outcome.has_value(); }, 20000);
+    }
+
+    // The sketch path the compile run was given, or the working folder's sketch file.
+    QString sketch_in_calls() const
+    {
+        for (const QString& call : tool.calls())
+            if (call.startsWith(QStringLiteral("compile|")))
+                return call.section(u'|', -1);
+        return tool.sketch_path();
+    }
+
+    QStringList logs() const
+    {
+        return QDir(ToolOutputLog::default_folder()).entryList(QDir::Files, QDir::Name);
+    }
+};
+
+QString repeated_lines(int count, int width)
+{
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += QStringLiteral("%1").arg(i, width, 10, QChar(u'0')) + u'\n';
+    return text;
 }
 
 } // namespace
@@ -162,6 +218,271 @@ private slots:
                                          "Installed Servo@1.2.1"}));
     }
 
+    void the_tail_keeps_the_end_within_its_bounds_data()
+    {
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<int>("chunk");
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<bool>("cut");
+        const QString lines300 = repeated_lines(300, 5);
+        const QString long_lines = repeated_lines(100, 299);
+        const QString megabytes = repeated_lines(400000, 9);
+        QTest::newRow("a few lines, whole") << "a\nb\nc\n" << 1000 << "a\nb\nc\n" << false;
+        QTest::newRow("200 lines, whole") << repeated_lines(200, 5) << 7 << repeated_lines(200, 5) << false;
+        QTest::newRow("300 lines: the last 200") << lines300 << 1000 << lines300.mid(100 * 6) << true;
+        QTest::newRow("100 lines of 300 characters: the last 20000")
+            << long_lines << 4096 << long_lines.right(OutputTail::kMaxChars) << true;
+        QTest::newRow("one line of 30000 characters") << QString(30000, u'x') << 65536
+                                                      << QString(OutputTail::kMaxChars, u'x') << true;
+        QTest::newRow("4 MB in chunks: the last 200 lines") << megabytes << 16384 << megabytes.right(200 * 10) << true;
+    }
+
+    void the_tail_keeps_the_end_within_its_bounds()
+    {
+        QFETCH(QString, printed);
+        QFETCH(int, chunk);
+        QFETCH(QString, tail);
+        QFETCH(bool, cut);
+        OutputTail kept;
+        const QByteArray bytes = printed.toLocal8Bit();
+        for (qsizetype at = 0; at < bytes.size(); at += chunk)
+            kept.append(bytes.mid(at, chunk));
+        QCOMPARE(kept.text(), tail);
+        QCOMPARE(kept.cut(), cut);
+    }
+
+    void the_last_line_is_the_last_with_anything_on_it_data()
+    {
+        QTest::addColumn<QByteArray>("printed");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("line end at the end") << QByteArray("first\nFailed uploading\n") << "Failed uploading";
+        QTest::newRow("empty lines after it") << QByteArray("a\n  error: x  \n\n \n") << "error: x";
+        QTest::newRow("a progress bar") << QByteArray("Uploading\r10%\r100%\r") << "100%";
+        QTest::newRow("no line end") << QByteArray("done") << "done";
+        QTest::newRow("nothing") << QByteArray() << "";
+    }
+
+    void the_last_line_is_the_last_with_anything_on_it()
+    {
+        QFETCH(QByteArray, printed);
+        QFETCH(QString, line);
+        OutputTail kept;
+        kept.append(printed);
+        QCOMPARE(kept.last_line(), line);
+    }
+
+    void a_long_output_is_told_by_its_end_and_logged_whole()
+    {
+        FlashRig rig;
+        rig.tool.tell(QStringLiteral("compile.lines"), "150000"); // about 3 MB
+        rig.tool.tell(QStringLiteral("compile.status"), "1");
+        QVERIFY(rig.run());
+        const FirmwareFlash::Outcome& outcome = *rig.outcome;
+        QCOMPARE(outcome.kind, FirmwareFlash::Kind::RunFailed);
+        QVERIFY(outcome.detail_cut);
+        QCOMPARE(outcome.detail.count(u'\n'), OutputTail::kMaxLines);
+        QVERIFY(outcome.detail.startsWith(QStringLiteral("output line 149801\n")));
+        QVERIFY(outcome.detail.endsWith(QStringLiteral("output line 150000\n")));
+        const QString text = outcome.text();
+        QVERIFY2(text.startsWith(QStringLiteral("Не удалось загрузить прошивку:\n… (показаны последние строки)\n"
+                                                "output line 149801\n")),
+                 qPrintable(text.left(200)));
+        QVERIFY(text.endsWith(QStringLiteral("output line 150000\nПолный вывод: ") + outcome.log_path));
+        QVERIFY(outcome.log_path.startsWith(rig.tool.cache_dir.path() + u'/'));
+        const QByteArray log = read_file(outcome.log_path);
+        QVERIFY(log.startsWith("arduino-cli compile --fqbn arduino:avr:uno "));
+        QVERIFY(log.contains("\n\noutput line 1\noutput line 2\n"));
+        QVERIFY(log.endsWith("output line 149999\noutput line 150000\n"));
+        QCOMPARE(rig.logs().size(), 1);
+        QVERIFY(!rig.sketch_there_at_outcome);
+    }
+
+    void an_output_that_fits_keeps_no_log_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<bool>("keep_log");
+        QTest::newRow("a short failure") << QByteArray("1") << true;
+        QTest::newRow("a long success") << QByteArray("0") << true;
+        QTest::newRow("a long failure, no log asked for") << QByteArray("1") << false;
+    }
+
+    void an_output_that_fits_keeps_no_log()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(bool, keep_log);
+        FlashRig rig;
+        rig.tool.tell(QStringLiteral("compile.lines"), keep_log && status == "1" ? "3" : "500");
+        rig.tool.tell(QStringLiteral("compile.status"), status);
+        QVERIFY(rig.run(keep_log));
+        QCOMPARE(rig.outcome->succeeded(), status == "0");
+        QVERIFY(rig.outcome->log_path.isEmpty());
+        QVERIFY(!rig.outcome->text().contains(QStringLiteral("Полный вывод")));
+        QCOMPARE(rig.logs(), QStringList());
+    }
+
+    void only_the_newest_logs_are_kept()
+    {
+        FlashRig rig;
+        rig.tool.tell(QStringLiteral("lib.lines"), "300");
+        rig.tool.tell(QStringLiteral("lib.status"), "2");
+        QStringList kept;
+        for (int i = 0; i < ToolOutputLog::kKept + 2; ++i) {
+            QVERIFY(rig.run());
+            QVERIFY(!rig.outcome->log_path.isEmpty());
+            kept << QFileInfo(rig.outcome->log_path).fileName();
+        }
+        QCOMPARE(rig.logs(), kept.mid(2));
+    }
+
+    void a_run_that_says_it_failed_is_a_failure_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("upload, Failed on standard error")
+            << "upload" << QByteArray("Uploading\n") << QByteArray("Failed uploading: no board\n") << true;
+        QTest::newRow("library install, error: on standard output")
+            << "lib" << QByteArray("Downloading\nerror: no such library\n\n") << QByteArray() << true;
+        QTest::newRow("compile, error: under a progress bar")
+            << "compile" << QByteArray("10%\rerror: out of memory\r") << QByteArray() << true;
+        QTest::newRow("an error, and then the run went on")
+            << "compile" << QByteArray("error: retrying\nSketch uses 3000 bytes\n") << QByteArray() << false;
+        QTest::newRow("Failed inside a line") << "upload" << QByteArray("Nothing Failed\n") << QByteArray() << false;
+        QTest::newRow("Error: in capitals") << "upload" << QByteArray("Error: unknown\n") << QByteArray() << false;
+    }
+
+    void a_run_that_says_it_failed_is_a_failure()
+    {
+        QFETCH(QString, verb);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QFETCH(bool, failed);
+        FlashRig rig;
+        rig.tool.tell(verb + ".out", out);
+        rig.tool.tell(verb + ".err", err);
+        QVERIFY(rig.run());
+        QCOMPARE(rig.outcome->kind, failed ? FirmwareFlash::Kind::RunFailed : FirmwareFlash::Kind::Succeeded);
+        if (failed)
+            QCOMPARE(rig.outcome->text(),
+                     QStringLiteral("Не удалось загрузить прошивку:\n") + QString::fromUtf8(err.isEmpty() ? out : err));
+    }
+
+    void a_folder_is_the_sketch_folder_only_when_the_tool_would_build_nothing_else_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("serves");
+        QTest::newRow("plain") << "arm" << QStringList{"notes.txt", "commands.json", "arm.ino.bak"} << true;
+        QTest::newRow("its own sketch's name") << "arm" << QStringList{"arm.ino"} << true;
+        for (const char* source : {"notes.cpp", "old.ino", "old.pde", "lib.c", "boot.S", "pins.h", "pins.hpp",
+                                   "Notes.CPP", ".hidden.cpp"})
+            QTest::newRow(source) << "arm" << QStringList{QString::fromLatin1(source)} << false;
+        QTest::newRow("a src folder") << "arm" << QStringList{"src/"} << false;
+        QTest::newRow("letters, digits, _ - .") << "Arm_2-v1.0" << QStringList{} << true;
+        QTest::newRow("a leading dot") << ".arm" << QStringList{} << false;
+        QTest::newRow("a space") << "my arm" << QStringList{} << false;
+        QTest::newRow("not ASCII") << "рука" << QStringList{} << false;
+        QTest::newRow("63 characters") << QString(63, u'a') << QStringList{} << true;
+        QTest::newRow("64 characters") << QString(64, u'a') << QStringList{} << false;
+    }
+
+    void a_folder_is_the_sketch_folder_only_when_the_tool_would_build_nothing_else()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, files);
+        QFETCH(bool, serves);
+        QTemporaryDir root;
+        QDir folder(root.path());
+        QVERIFY(folder.mkdir(name));
+        QVERIFY(folder.cd(name));
+        for (const QString& file : files) {
+            if (file.endsWith(u'/')) {
+                QVERIFY(folder.mkdir(file.chopped(1)));
+            } else {
+                QFile made(folder.filePath(file));
+                QVERIFY(made.open(QIODevice::WriteOnly));
+            }
+        }
+        QCOMPARE(SketchFolder::serves(folder), serves);
+        QVERIFY(!SketchFolder::takes_name(QString()));
+    }
+
+    void the_sketch_goes_to_a_temporary_folder_where_the_working_one_will_not_do_data()
+    {
+        QTest::addColumn<QString>("case_name");
+        QTest::newRow("a folder that can't be written") << "unwritable";
+        QTest::newRow("a folder with notes.cpp") << "notes";
+        QTest::newRow("a folder with src/") << "src";
+    }
+
+    void the_sketch_goes_to_a_temporary_folder_where_the_working_one_will_not_do()
+    {
+        QFETCH(QString, case_name);
+        FlashRig rig;
+        const QString notes = QDir(rig.tool.work_dir).filePath(QStringLiteral("notes.cpp"));
+        if (case_name == QStringLiteral("unwritable")) {
+            // Not even root creates a file here.
+            QDir::setCurrent(QStringLiteral("/proc"));
+        } else if (case_name == QStringLiteral("notes")) {
+            QFile mine(notes);
+            QVERIFY(mine.open(QIODevice::WriteOnly));
+            mine.write("int mine;\n");
+        } else {
+            QVERIFY(QDir(rig.tool.work_dir).mkdir(QStringLiteral("src")));
+        }
+        QVERIFY(rig.run());
+        QCOMPARE(rig.outcome->kind, FirmwareFlash::Kind::Succeeded);
+        const QStringList calls = rig.tool.calls();
+        QCOMPARE(calls.size(), 5);
+        const QString sketch = calls[3].section(u'|', -1);
+        QVERIFY2(sketch.endsWith(QStringLiteral("/kinetra_controller/kinetra_controller.ino")), qPrintable(sketch));
+        QVERIFY(sketch.startsWith(QDir::tempPath()));
+        QCOMPARE(calls[3], QStringLiteral("compile|--fqbn|arduino:avr:uno|") + sketch);
+        QCOMPARE(calls[4], QStringLiteral("upload|-p|COM3|--fqbn|arduino:avr:uno|") + sketch);
+        QCOMPARE(read_file(rig.tool.tool_dir.filePath(QStringLiteral("compiled.ino"))), QByteArray("void loop() {}\n"));
+        QVERIFY(!rig.sketch_there_at_outcome);
+        const QString temporary = QFileInfo(QFileInfo(sketch).absolutePath()).absolutePath();
+        QVERIFY(temporary != QDir::tempPath());
+        QVERIFY(!QFileInfo::exists(temporary));
+        QVERIFY(!QFile::exists(rig.tool.sketch_path()));
+        if (case_name == QStringLiteral("notes"))
+            QCOMPARE(read_file(notes), QByteArray("int mine;\n"));
+        QDir::setCurrent(rig.tool.work_dir);
+    }
+
+    void a_stop_reaches_a_process_that_left_the_tools_group_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("stopped") << "stop";
+        QTest::newRow("abandoned") << "abandon";
+        QTest::newRow("past its time limit") << "limit";
+    }
+
+    void a_stop_reaches_a_process_that_left_the_tools_group()
+    {
+        QFETCH(QString, how);
+        StandInTool tool;
+        tool.tell(QStringLiteral("upload.sleep"), "30");
+        tool.tell(QStringLiteral("upload.setsid"), "30");
+        ArduinoCli cli;
+        RunRecord run;
+        record(cli, run);
+        QVERIFY(cli.start(ArduinoCli::upload(QStringLiteral("/a/arm.ino"), kPort, QStringLiteral("arduino:avr:uno"),
+                                             how == QStringLiteral("limit") ? 500 : 30000)));
+        QTRY_COMPARE(tool.pids(QStringLiteral("upload")).size(), 3);
+        const QList<qint64> pids = tool.pids(QStringLiteral("upload"));
+        QVERIFY(process_running(pids[2]));
+        if (how == QStringLiteral("stop"))
+            cli.stop();
+        else if (how == QStringLiteral("abandon"))
+            cli.abandon();
+        if (how != QStringLiteral("abandon"))
+            QTRY_VERIFY(run.result.has_value());
+        for (const qint64 pid : pids)
+            QTRY_VERIFY2(!process_running(pid), qPrintable(QString::number(pid)));
+    }
+
     void a_run_past_its_limit_is_stopped_with_all_it_started()
     {
         StandInTool tool;
@@ -178,7 +499,7 @@ private slots:
             QTRY_VERIFY(!process_running(pid));
     }
 
-    void the_sequence_runs_its_steps_in_order_and_removes_the_sketch_after_its_outcome()
+    void the_sequence_runs_its_steps_in_order_and_removes_the_sketch_before_its_outcome()
     {
         StandInTool tool;
         tool.tell(QStringLiteral("board.out"), "COM3 serial Arduino Uno\n");
@@ -211,7 +532,7 @@ private slots:
                                                     FirmwareFlash::Step::Upload}));
         QCOMPARE(calls_when_found, QStringList{"board|list"});
         QCOMPARE(tool.calls().size(), 5);
-        QVERIFY(sketch_there_at_outcome);
+        QVERIFY(!sketch_there_at_outcome); // a box of the outcome may stay open for long
         QVERIFY(!QFile::exists(tool.sketch_path()));
         QVERIFY(!flash.running());
     }
