@@ -76,4 +76,6 @@ void add_stop_signal_rows()
     QTest::addColumn<int>("status");
     QTest::newRow("SIGINT") << SIGINT << 130;
     QTest::newRow("SIGTERM") << SIGTERM << 143;
+    QTest::newRow("SIGHUP, a closed terminal") << SIGHUP << 129;
+    QTest::newRow("SIGQUIT") << SIGQUIT << 131;
 }

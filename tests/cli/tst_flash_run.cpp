@@ -5,8 +5,13 @@
 
 #include "logic/firmware/ControllerSketch.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTest>
+
+#include <unistd.h>
 
 using test_support::StandInTool;
 
@@ -24,6 +29,20 @@ void list_the_port(const StandInTool& tool)
 QStringList lines_of(const QString& text)
 {
     return text.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// kinetra-cli with standard output or error a pipe whose reader is gone, as after `| head`.
+void start_with_a_broken(int stream, QProcess& process, const QStringList& arguments)
+{
+    process.setChildProcessModifier([stream] {
+        int ends[2];
+        if (::pipe(ends) == 0) {
+            ::dup2(ends[1], stream);
+            ::close(ends[0]);
+            ::close(ends[1]);
+        }
+    });
+    process.start(QStringLiteral(KINETRA_CLI), arguments);
 }
 
 } // namespace
@@ -71,9 +90,10 @@ private slots:
         CliProcess cli({"flash", kPort, kBoard});
         QVERIFY(cli.finished());
         QCOMPARE(cli.exit_code(), 1);
-        // The window's text; the tool's own line end is not doubled.
-        QVERIFY2(cli.err().endsWith(QStringLiteral("\nНе удалось загрузить прошивку:\nno space left on device\n")),
+        // The tool's lines went by as they came; they are not told a second time.
+        QVERIFY2(cli.err().endsWith(QStringLiteral("\nno space left on device\nНе удалось загрузить прошивку.\n")),
                  qPrintable(cli.err()));
+        QCOMPARE(cli.err().count(QStringLiteral("no space left on device")), 1);
         QCOMPARE(tool.calls().size(), runs);
         QVERIFY(!QFile::exists(tool.sketch_path()));
     }
@@ -84,8 +104,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("port not listed") << true << "Выбранный порт не поддерживает Arduino плату.";
         QTest::newRow("no arduino-cli") << false
-                                        << "Выбранный порт не поддерживает Arduino плату.\nПрограмма arduino-cli не "
-                                           "найдена: установите её и добавьте в PATH.";
+                                        << "Программа arduino-cli не найдена: установите её и добавьте в PATH.";
     }
 
     void nothing_is_written_where_the_upload_cannot_go()
@@ -126,8 +145,9 @@ private slots:
         StandInTool tool;
         list_the_port(tool);
         tool.tell(QStringLiteral("compile.sleep"), "30");
+        tool.tell(QStringLiteral("compile.setsid"), "30"); // beyond the tool's group
         CliProcess cli({"flash", kPort, kBoard});
-        QTRY_COMPARE_WITH_TIMEOUT(tool.pids(QStringLiteral("compile")).size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(tool.pids(QStringLiteral("compile")).size(), 3, 10000);
         const QList<qint64> pids = tool.pids(QStringLiteral("compile"));
         QVERIFY(QFile::exists(tool.sketch_path()));
         cli.signal(signal_number);
@@ -135,6 +155,79 @@ private slots:
         QCOMPARE(cli.exit_code(), status);
         for (const qint64 pid : pids)
             QTRY_VERIFY2(!test_support::process_running(pid), qPrintable(QString::number(pid)));
+        QVERIFY(!QFile::exists(tool.sketch_path()));
+    }
+
+    void a_tool_that_prints_a_lot_is_printed_once()
+    {
+        StandInTool tool;
+        list_the_port(tool);
+        tool.tell(QStringLiteral("compile.lines"), "150000"); // about 3 MB
+        tool.tell(QStringLiteral("compile.status"), "1");
+        CliProcess cli({"flash", kPort, kBoard});
+        QVERIFY(cli.finished(60000));
+        QCOMPARE(cli.exit_code(), 1);
+        const QString err = cli.err();
+        QCOMPARE(err.count(QStringLiteral("\noutput line 1\n")), 1);
+        QCOMPARE(err.count(QStringLiteral("\noutput line 150000\n")), 1);
+        QVERIFY(err.endsWith(QStringLiteral("\noutput line 150000\nНе удалось загрузить прошивку.\n")));
+        QVERIFY(!QFile::exists(tool.sketch_path()));
+    }
+
+    void a_folder_of_the_users_sources_is_left_alone()
+    {
+        StandInTool tool;
+        list_the_port(tool);
+        const QString notes = QDir(tool.work_dir).filePath(QStringLiteral("notes.cpp"));
+        QFile mine(notes);
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        mine.write("int mine;\n");
+        mine.close();
+        CliProcess cli({"flash", kPort, kBoard});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        const QString sketch = tool.calls().value(3).section(u'|', -1);
+        QVERIFY2(sketch.endsWith(QStringLiteral("/kinetra_controller/kinetra_controller.ino")), qPrintable(sketch));
+        QVERIFY(!QFileInfo::exists(QFileInfo(QFileInfo(sketch).absolutePath()).absolutePath()));
+        QCOMPARE(QString::fromUtf8(test_support::read_file(tool.tool_dir.filePath(QStringLiteral("compiled.ino")))),
+                 controller_sketch());
+        QCOMPARE(QDir(tool.work_dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"notes.cpp"});
+        QCOMPARE(test_support::read_file(notes), QByteArray("int mine;\n"));
+    }
+
+    void a_broken_output_ends_the_run_with_141_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("stream");
+        QTest::newRow("help, standard output") << QStringList{"--help"} << STDOUT_FILENO;
+        QTest::newRow("ports, standard error of a usage error") << QStringList{"ports", "extra"} << STDERR_FILENO;
+    }
+
+    void a_broken_output_ends_the_run_with_141()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, stream);
+        QProcess cli;
+        start_with_a_broken(stream, cli, arguments);
+        QVERIFY(cli.waitForFinished(20000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 141);
+    }
+
+    void a_broken_output_during_a_flash_stops_the_tool()
+    {
+        StandInTool tool;
+        list_the_port(tool);
+        tool.tell(QStringLiteral("board.sleep"), "30");
+        QProcess cli;
+        // The first step's line already fails, as the board list starts.
+        start_with_a_broken(STDERR_FILENO, cli, {"flash", kPort, kBoard});
+        QVERIFY(cli.waitForFinished(20000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 141);
+        for (const qint64 pid : tool.pids(QStringLiteral("board")))
+            QTRY_VERIFY2(!test_support::process_running(pid), qPrintable(QString::number(pid)));
+        QVERIFY(tool.calls().size() <= 1);
         QVERIFY(!QFile::exists(tool.sketch_path()));
     }
 };

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -24,17 +25,23 @@ ToolOutputLog::~ToolOutputLog()
     discard();
 }
 
+QString ToolOutputLog::folder() const
+{
+    return folder_.isEmpty() ? default_folder() : folder_;
+}
+
 bool ToolOutputLog::open(const QString& title)
 {
     discard();
     failed_ = false;
-    if (!QDir().mkpath(folder_))
+    const QString folder = this->folder();
+    if (!QDir().mkpath(folder))
         return false;
     // Named by the time, so that the names sort as the logs were written.
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = QStringLiteral("%1-%2").arg(stamp).arg(attempt, 2, 10, QChar(u'0'));
-        file_.setFileName(QDir(folder_).filePath(kPrefix + name + kSuffix));
+        file_.setFileName(QDir(folder).filePath(kPrefix + name + kSuffix));
         if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             write(title.toLocal8Bit() + "\n\n");
             return !failed_;
@@ -76,7 +83,7 @@ void ToolOutputLog::discard()
 
 void ToolOutputLog::remove_old_logs() const
 {
-    const QDir folder(folder_);
+    const QDir folder(QFileInfo(file_.fileName()).absolutePath());
     QStringList logs =
         folder.entryList({kPrefix + QStringLiteral("*") + kSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
     while (logs.size() > kKept)

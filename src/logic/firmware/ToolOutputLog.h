@@ -13,7 +13,8 @@ public:
     // The folder the logs go to: "arduino-cli" in the user's cache folder.
     static QString default_folder();
 
-    explicit ToolOutputLog(QString folder = default_folder());
+    // An empty folder: default_folder(), as it is when a log is opened.
+    explicit ToolOutputLog(QString folder = {});
     ~ToolOutputLog();
     ToolOutputLog(const ToolOutputLog&) = delete;
     ToolOutputLog& operator=(const ToolOutputLog&) = delete;
@@ -29,6 +30,7 @@ public:
     void discard();
 
 private:
+    QString folder() const;
     void remove_old_logs() const;
 
     QString folder_;

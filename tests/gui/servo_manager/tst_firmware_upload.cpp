@@ -32,8 +32,7 @@ using namespace test_support;
 namespace {
 
 const QString kSuccess = QStringLiteral("Прошивка успешно загружена!");
-const QString kNoTool = QStringLiteral("Выбранный порт не поддерживает Arduino плату.\n"
-                                       "Программа arduino-cli не найдена: установите её и добавьте в PATH.");
+const QString kNoTool = QStringLiteral("Программа arduino-cli не найдена: установите её и добавьте в PATH.");
 const QString kCancelled = QStringLiteral("Загрузка прошивки отменена.");
 
 // The stand-in arduino-cli first on PATH, a working folder "arm" for the sketch, and a
@@ -347,34 +346,89 @@ private slots:
         QCOMPARE(rig.pty.read_available(), QByteArray("1,7,50\n"));
     }
 
-    void an_unwritable_working_folder_is_an_unexpected_error()
+    void the_sketch_goes_to_a_temporary_folder_where_the_working_one_will_not_do_data()
     {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("a folder that can't be written") << "/proc";
+        QTest::newRow("the root folder, whose name is empty") << "/";
+        QTest::newRow("a folder with notes.cpp") << "";
+    }
+
+    void the_sketch_goes_to_a_temporary_folder_where_the_working_one_will_not_do()
+    {
+        QFETCH(QString, folder);
         UploadRig rig;
-        QDir::setCurrent(QStringLiteral("/proc"));
+        const QString notes = QDir(rig.tool.work_dir).filePath(QStringLiteral("notes.cpp"));
+        if (folder.isEmpty()) {
+            QFile mine(notes);
+            QVERIFY(mine.open(QIODevice::WriteOnly));
+            mine.write("int mine;\n");
+        } else {
+            QDir::setCurrent(folder);
+        }
+        const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        QVERIFY(!before.isEmpty());
+        bool sketch_there_in_box = true;
+        QString sketch;
+        rig.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
+            sketch = rig.calls().value(3).section(u'|', -1);
+            sketch_there_in_box = QFile::exists(sketch);
+        };
         rig.uploader().upload_firmware();
         QTRY_VERIFY(rig.done());
+        QCOMPARE(rig.dialogs.texts(), QStringList{kSuccess});
+        QVERIFY2(sketch.startsWith(QDir::tempPath() + u'/'), qPrintable(sketch));
+        QVERIFY(sketch.endsWith(QStringLiteral("/kinetra_controller/kinetra_controller.ino")));
+        QCOMPARE(rig.calls().value(4),
+                 QStringLiteral("upload|-p|%1|--fqbn|arduino:avr:uno|%2").arg(rig.pty.slave_name(), sketch));
+        QVERIFY(!sketch_there_in_box);
+        QVERIFY(!QFileInfo::exists(QFileInfo(QFileInfo(sketch).absolutePath()).absolutePath()));
+        if (folder.isEmpty()) {
+            QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+            QCOMPARE(read_file(notes), QByteArray("int mine;\n"));
+        }
+        QVERIFY(rig.link().is_open());
+        QDir::setCurrent(rig.tool.work_dir);
+    }
+
+    void a_tool_that_prints_a_lot_is_shown_by_its_end()
+    {
+        UploadRig rig;
+        rig.tell(QStringLiteral("compile.lines"), "150000"); // about 3 MB
+        rig.tell(QStringLiteral("compile.status"), "1");
+        bool sketch_there_in_box = true;
+        rig.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
+            sketch_there_in_box = QFile::exists(rig.sketch_path());
+        };
+        rig.uploader().upload_firmware();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.done(), 20000);
         QCOMPARE(rig.dialogs.boxes.size(), 1);
-        QVERIFY2(rig.dialogs.boxes[0].text.startsWith(QStringLiteral("Неожиданная ошибка: /proc/proc.ino: ")),
-                 qPrintable(rig.dialogs.boxes[0].text));
-        QCOMPARE(rig.calls(), QStringList{"board|list"});
+        QCOMPARE(rig.dialogs.boxes[0].title, QStringLiteral("Ошибка"));
+        const QStringList lines = rig.dialogs.boxes[0].text.split(u'\n');
+        QCOMPARE(lines.size(), 2 + 200 + 1);
+        QCOMPARE(lines[0], QStringLiteral("Не удалось загрузить прошивку:"));
+        QCOMPARE(lines[1], QStringLiteral("… (показаны последние строки)"));
+        QCOMPARE(lines[2], QStringLiteral("output line 149801"));
+        QCOMPARE(lines[201], QStringLiteral("output line 150000"));
+        QVERIFY2(lines[202].startsWith(QStringLiteral("Полный вывод: ") + rig.tool.cache_dir.path() + u'/'),
+                 qPrintable(lines[202]));
+        const QByteArray log = read_file(lines[202].mid(QStringLiteral("Полный вывод: ").size()));
+        QVERIFY(log.contains("\noutput line 1\n"));
+        QVERIFY(log.endsWith("\noutput line 150000\n"));
+        QVERIFY(!sketch_there_in_box);
         QVERIFY(rig.link().is_open());
     }
 
-    void the_root_folder_gives_the_sketch_name_dot_ino()
+    void a_run_that_exits_0_but_says_it_failed_gets_the_failure_box()
     {
         UploadRig rig;
-        QDir::setCurrent(QStringLiteral("/"));
-        if (QFileInfo::exists(QStringLiteral("/.ino")))
-            QSKIP("/.ino already exists");
+        rig.tell(QStringLiteral("upload.err"), "Failed uploading: uploading error: exit status 1\n");
         rig.uploader().upload_firmware();
         QTRY_VERIFY(rig.done());
-        const QString compile = rig.calls().value(3);
-        if (access("/", W_OK) == 0) {
-            QCOMPARE(compile, QStringLiteral("compile|--fqbn|arduino:avr:uno|/.ino"));
-            QVERIFY(!QFileInfo::exists(QStringLiteral("/.ino")));
-        } else {
-            QVERIFY(rig.dialogs.texts().value(0).contains(QStringLiteral("/.ino")));
-        }
+        QCOMPARE(rig.dialogs.texts(),
+                 QStringList{"Не удалось загрузить прошивку:\nFailed uploading: uploading error: exit status 1\n"});
+        QCOMPARE(rig.dialogs.boxes[0].title, QStringLiteral("Ошибка"));
+        QVERIFY(rig.link().is_open());
     }
 
     void the_progress_box_names_each_step_data()
