@@ -121,7 +121,6 @@ ArduinoCli::~ArduinoCli()
     abandon();
 }
 
-
 bool ArduinoCli::start(const Run& run)
 {
     if (process_)

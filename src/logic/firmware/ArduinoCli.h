@@ -50,9 +50,9 @@ public:
     struct Result {
         End end = End::Exited;
         int exit_code = -1;
-        QString output;       // the end of standard output, decoded
-        QString error_output; // the end of standard error, decoded
-        QString error;        // FailedToStart: why, in the platform's words
+        QString output;                // the end of standard output, decoded
+        QString error_output;          // the end of standard error, decoded
+        QString error;                 // FailedToStart: why, in the platform's words
         bool output_cut = false;       // output leaves out some of what was printed
         bool error_output_cut = false; // likewise error_output
         QString last_output_line;      // the last line with anything on it, trimmed

@@ -57,8 +57,8 @@ struct FlashRig {
     bool run(bool keep_log = true)
     {
         outcome.reset();
-        if (!flash.start({kPort, QStringLiteral("arduino:avr:uno"), QStringLiteral("void loop() {}\n"), 30000,
-                          keep_log}))
+        if (!flash.start(
+                {kPort, QStringLiteral("arduino:avr:uno"), QStringLiteral("void loop() {}\n"), 30000, keep_log}))
             return false;
         return QTest::qWaitFor([this] { return outcome.has_value(); }, 20000);
     }
@@ -72,10 +72,7 @@ struct FlashRig {
         return tool.sketch_path();
     }
 
-    QStringList logs() const
-    {
-        return QDir(ToolOutputLog::default_folder()).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList logs() const { return QDir(ToolOutputLog::default_folder()).entryList(QDir::Files, QDir::Name); }
 };
 
 QString repeated_lines(int count, int width)
@@ -232,8 +229,8 @@ private slots:
         QTest::newRow("300 lines: the last 200") << lines300 << 1000 << lines300.mid(100 * 6) << true;
         QTest::newRow("100 lines of 300 characters: the last 20000")
             << long_lines << 4096 << long_lines.right(OutputTail::kMaxChars) << true;
-        QTest::newRow("one line of 30000 characters") << QString(30000, u'x') << 65536
-                                                      << QString(OutputTail::kMaxChars, u'x') << true;
+        QTest::newRow("one line of 30000 characters")
+            << QString(30000, u'x') << 65536 << QString(OutputTail::kMaxChars, u'x') << true;
         QTest::newRow("4 MB in chunks: the last 200 lines") << megabytes << 16384 << megabytes.right(200 * 10) << true;
     }
 
@@ -375,8 +372,8 @@ private slots:
         QTest::addColumn<bool>("serves");
         QTest::newRow("plain") << "arm" << QStringList{"notes.txt", "commands.json", "arm.ino.bak"} << true;
         QTest::newRow("its own sketch's name") << "arm" << QStringList{"arm.ino"} << true;
-        for (const char* source : {"notes.cpp", "old.ino", "old.pde", "lib.c", "boot.S", "pins.h", "pins.hpp",
-                                   "Notes.CPP", ".hidden.cpp"})
+        for (const char* source :
+             {"notes.cpp", "old.ino", "old.pde", "lib.c", "boot.S", "pins.h", "pins.hpp", "Notes.CPP", ".hidden.cpp"})
             QTest::newRow(source) << "arm" << QStringList{QString::fromLatin1(source)} << false;
         QTest::newRow("a src folder") << "arm" << QStringList{"src/"} << false;
         QTest::newRow("letters, digits, _ - .") << "Arm_2-v1.0" << QStringList{} << true;
