@@ -135,9 +135,8 @@ void StopSignals::stop_for_broken_output()
 #ifdef Q_OS_WIN
     QMetaObject::invokeMethod(this, &StopSignals::deliver, Qt::QueuedConnection);
 #else
+    // Without the self-pipe the stop is still seen between two lines and at the end.
     if (notifier_)
         wake_the_loop(kBrokenPipe);
-    else
-        QMetaObject::invokeMethod(this, &StopSignals::deliver, Qt::QueuedConnection);
 #endif
 }

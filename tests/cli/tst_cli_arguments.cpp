@@ -123,7 +123,7 @@ private slots:
         QVERIFY(cli.finished());
         const QString help = cli.out();
         for (const char* part : {"--settle МС", "по умолчанию 2000", "перезапускаются при открытии порта", "задайте 0",
-                                 "--smooth", "130, 143", "Коды выхода"})
+                                 "--smooth", "130, 143", "129, 131", "141", "Коды выхода"})
             QVERIFY2(help.contains(QString::fromUtf8(part)), part);
     }
 };

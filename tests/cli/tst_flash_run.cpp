@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using test_support::StandInTool;
@@ -212,6 +213,30 @@ private slots:
         QVERIFY(cli.waitForFinished(20000));
         QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
         QCOMPARE(cli.exitCode(), 141);
+    }
+
+    void a_reader_gone_during_a_flash_stops_the_tool_and_removes_the_sketch()
+    {
+        StandInTool tool;
+        list_the_port(tool);
+        tool.tell(QStringLiteral("compile.sleep"), "30");
+        tool.tell(QStringLiteral("compile.tick"), "");
+        int ends[2];
+        QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
+        QProcess cli;
+        const int writer = ends[1];
+        cli.setChildProcessModifier([writer] { ::dup2(writer, STDERR_FILENO); });
+        cli.start(QStringLiteral(KINETRA_CLI), {"flash", kPort, kBoard});
+        ::close(ends[1]);
+        QTRY_COMPARE_WITH_TIMEOUT(tool.pids(QStringLiteral("compile")).size(), 2, 10000);
+        QVERIFY(QFile::exists(tool.sketch_path()));
+        ::close(ends[0]); // as `| head` does once it has read its lines; the ticks go on
+        QVERIFY(cli.waitForFinished(20000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 141);
+        for (const qint64 pid : tool.pids(QStringLiteral("compile")))
+            QTRY_VERIFY2(!test_support::process_running(pid), qPrintable(QString::number(pid)));
+        QVERIFY(!QFile::exists(tool.sketch_path()));
     }
 
     void a_broken_output_during_a_flash_stops_the_tool()

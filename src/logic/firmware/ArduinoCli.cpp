@@ -31,7 +31,8 @@ ArduinoCli::Result failed_to_start(const QString& why)
 }
 
 // Unix: the whole process group, which the tool leads. Windows has no groups to reach
-// and console programs ignore a polite request, so there the tool alone is killed.
+// and console programs ignore a polite request, so there the tool is killed, and its job
+// takes what it started.
 void send_to_tool(QProcess& process, qint64 pid, bool kill)
 {
 #ifdef Q_OS_WIN
@@ -229,7 +230,8 @@ void ArduinoCli::signal_run(QProcess& process, Signal signal)
 {
     send_to_tool(process, pid_, signal == Signal::Kill);
 #ifdef Q_OS_WIN
-    if (job_ && signal == Signal::Kill)
+    // Console programs ignore a polite request here too: the whole job ends at once.
+    if (job_)
         TerminateJobObject(static_cast<HANDLE>(job_), 1);
 #else
     const int number = signal == Signal::Terminate ? SIGTERM : SIGKILL;

@@ -83,8 +83,9 @@ public:
     bool start(const Run& run);
     bool running() const { return process_ != nullptr; }
 
-    // Stops the run and everything it started (its whole process group on Unix): asks
-    // them to end, and kills what is left once the tool itself has ended or 3 s have
+    // Stops the run and everything it started (its process group and every descendant,
+    // even one in a session of its own, on Unix: see process_tree; its job on Windows):
+    // asks them to end, and kills what is left once the tool itself has ended or 3 s have
     // passed. finished() follows with End::Stopped.
     void stop();
     // Stops the run at once without reporting it: the tool gets up to 3 s to end, then
@@ -94,7 +95,7 @@ public:
     // How long a stopped tool may take to end before it is killed.
     static constexpr int kGraceMs = 3000;
     // The most of one line held while its end has not come.
-    static constexpr qsizetype kLongestLine = 64 * 1024;
+    static constexpr qsizetype kLongestLine = qsizetype{64} * 1024;
 
 signals:
     // Each line the tool prints, on either stream, as it comes (a carriage return ends a

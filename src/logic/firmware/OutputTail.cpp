@@ -76,7 +76,7 @@ QString OutputTail::last_line() const
         qsizetype begin = end;
         while (begin > 0 && text[begin - 1] != u'\n' && text[begin - 1] != u'\r')
             --begin;
-        const QString line = text.mid(begin, end - begin).trimmed();
+        QString line = text.mid(begin, end - begin).trimmed();
         if (!line.isEmpty())
             return line;
         end = begin - 1;

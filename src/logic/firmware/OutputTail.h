@@ -25,7 +25,7 @@ public:
 
 private:
     // Enough bytes for kMaxChars characters in any encoding the platform uses.
-    static constexpr qsizetype kKeptBytes = 4 * kMaxChars;
+    static constexpr qsizetype kKeptBytes = qsizetype{4} * kMaxChars;
 
     QString bounded(bool* shortened) const;
 

@@ -64,7 +64,7 @@ QString ToolOutputLog::keep()
         return {};
     const bool written = file_.flush() && file_.size() > 0;
     file_.close();
-    const QString path = file_.fileName();
+    QString path = file_.fileName();
     if (!written) {
         QFile::remove(path);
         return {};

@@ -226,12 +226,12 @@ private slots:
         const QString megabytes = repeated_lines(400000, 9);
         QTest::newRow("a few lines, whole") << "a\nb\nc\n" << 1000 << "a\nb\nc\n" << false;
         QTest::newRow("200 lines, whole") << repeated_lines(200, 5) << 7 << repeated_lines(200, 5) << false;
-        QTest::newRow("300 lines: the last 200") << lines300 << 1000 << lines300.mid(100 * 6) << true;
+        QTest::newRow("300 lines: the last 200") << lines300 << 1000 << lines300.mid(600) << true;
         QTest::newRow("100 lines of 300 characters: the last 20000")
             << long_lines << 4096 << long_lines.right(OutputTail::kMaxChars) << true;
         QTest::newRow("one line of 30000 characters")
             << QString(30000, u'x') << 65536 << QString(OutputTail::kMaxChars, u'x') << true;
-        QTest::newRow("4 MB in chunks: the last 200 lines") << megabytes << 16384 << megabytes.right(200 * 10) << true;
+        QTest::newRow("4 MB in chunks: the last 200 lines") << megabytes << 16384 << megabytes.right(2000) << true;
     }
 
     void the_tail_keeps_the_end_within_its_bounds()
