@@ -40,10 +40,25 @@ UserDialogs::CloseAnswer RecordingDialogs::ask_save_before_close(QWidget*)
     return close_answers.isEmpty() ? CloseAnswer::Discard : close_answers.takeFirst();
 }
 
+UserDialogs::CloseAnswer RecordingDialogs::ask_save_before_load(QWidget*)
+{
+    ++load_questions;
+    return load_answers.isEmpty() ? CloseAnswer::Discard : load_answers.takeFirst();
+}
+
 std::optional<QString> RecordingDialogs::ask_text(QWidget*, const TextRequest& request)
 {
     text_requests.append(request);
-    return text_answers.isEmpty() ? std::nullopt : text_answers.takeFirst();
+    while (!text_answers.isEmpty()) {
+        const std::optional<QString> answer = text_answers.takeFirst();
+        if (!answer)
+            return std::nullopt;
+        const QString why = request.refusal ? request.refusal(*answer) : QString();
+        if (why.isEmpty())
+            return answer;
+        text_refusals << why;
+    }
+    return std::nullopt;
 }
 
 QStringList RecordingDialogs::texts() const

@@ -41,6 +41,7 @@ public:
     QString save_file_name(QWidget* parent, const FileRequest& request) override;
     QString open_file_name(QWidget* parent, const FileRequest& request) override;
     CloseAnswer ask_save_before_close(QWidget* parent) override;
+    CloseAnswer ask_save_before_load(QWidget* parent) override;
     std::optional<QString> ask_text(QWidget* parent, const TextRequest& request) override;
 
     QStringList texts() const;
@@ -54,9 +55,16 @@ public:
     // the user discards, so a test's window always closes at its end.
     int close_questions = 0;
     QList<CloseAnswer> close_answers;
+    // The load question, the same way; with no answer left the user discards, as a load
+    // over a list that was never saved did before anything asked.
+    int load_questions = 0;
+    QList<CloseAnswer> load_answers;
     // Input boxes: what each asked, and the answers in turn (nothing: the user cancels).
     QList<TextRequest> text_requests;
     QList<std::optional<QString>> text_answers;
+    // What an input box showed under its entry for each answer it refused; a refused
+    // answer keeps the box open for the next one.
+    QStringList text_refusals;
     // Runs while a box is "open", as the user's reaction to it.
     std::function<void(const Shown&)> while_open;
 };

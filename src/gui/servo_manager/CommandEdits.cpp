@@ -1,5 +1,7 @@
 #include "gui/servo_manager/CommandEdits.h"
 
+#include <utility>
+
 InsertEdit::InsertEdit(CommandList& list, Way way, int row, Command command, const QString& what)
     : QUndoCommand(what), list_(list), way_(way), row_(row), command_(std::move(command))
 {
@@ -31,7 +33,15 @@ MoveEdit::MoveEdit(CommandList& list, int from, int to, const QString& what)
 {
 }
 
-LoadEdit::LoadEdit(CommandList& list, std::vector<Command> commands, const QString& what)
-    : QUndoCommand(what), list_(list), commands_(std::move(commands))
+LoadEdit::LoadEdit(CommandList& list, std::vector<Command> commands, QString& current_file, QString file,
+                   const QString& what)
+    : QUndoCommand(what), list_(list), commands_(std::move(commands)), current_file_(current_file),
+      file_(std::move(file))
 {
+}
+
+void LoadEdit::swap()
+{
+    std::swap(current_file_, file_);
+    commands_ = list_.assign(std::move(commands_));
 }

@@ -55,16 +55,20 @@ private:
     int to_;
 };
 
-// A loaded file in place of the whole list.
+// A loaded file in place of the whole list, and its name in place of the current file's,
+// so that an undone load saves again where the list before it came from.
 class LoadEdit : public QUndoCommand {
 public:
-    LoadEdit(CommandList& list, std::vector<Command> commands, const QString& what);
+    LoadEdit(CommandList& list, std::vector<Command> commands, QString& current_file, QString file,
+             const QString& what);
     void redo() override { swap(); }
     void undo() override { swap(); }
 
 private:
-    void swap() { commands_ = list_.assign(std::move(commands_)); }
+    void swap();
 
     CommandList& list_;
     std::vector<Command> commands_; // the list not shown
+    QString& current_file_;
+    QString file_; // the file of the list not shown
 };

@@ -6,6 +6,7 @@
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/CommandListModel.h"
 #include "gui/widgets/StatusLine.h"
+#include "logic/base/UserSettings.h"
 #include "logic/commands/CommandFile.h"
 #include "logic/motion/LinePace.h"
 
@@ -14,11 +15,14 @@
 #include <QLineEdit>
 #include <QListView>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList kFileFilters{QStringLiteral("JSON файлы (*.json)"), QStringLiteral("Все файлы (*.*)")};
 const QString kInitialFileName = QStringLiteral("commands.json");
 const QString kStoppedText = QStringLiteral("Автовоспроизведение остановлено");
+const QString kFolderKey = QStringLiteral("files/folder");
 
 } // namespace
 
@@ -128,6 +132,9 @@ void CommandManager::delete_command()
     }
     edit(new InsertEdit(command_list, InsertEdit::Way::Erase, *index, {},
                         QStringLiteral("удаление команды %1").arg(*index + 1)));
+    // The entry that took its place, or the new last one, so that a second Del goes on.
+    if (!command_list.empty())
+        select_row(std::min(*index, command_list.size() - 1));
     show_status(QStringLiteral("Удалена команда %1").arg(*index + 1));
 }
 
@@ -225,19 +232,20 @@ void CommandManager::edit_hold_time()
         return;
     const int n = *index + 1;
     const std::optional<int> own = command_list.at(*index).delay;
+    // A refused entry keeps the box open with the reason under it, so the user mends it there.
+    const auto refusal = [](const QString& text) {
+        if (text.trimmed().isEmpty() || parse_delay(text))
+            return QString();
+        return QStringLiteral("Введите корректное значение задержки (положительное число)");
+    };
     const auto typed = parent.dialogs.ask_text(&parent, {QStringLiteral("Задержка после команды %1").arg(n),
                                                          QStringLiteral("Задержка (мс), пусто — общая:"),
-                                                         own ? QString::number(*own) : QString()});
+                                                         own ? QString::number(*own) : QString(), refusal});
     if (!typed)
         return;
     std::optional<int> hold;
-    if (!typed->trimmed().isEmpty()) {
+    if (!typed->trimmed().isEmpty())
         hold = parse_delay(*typed);
-        if (!hold) {
-            parent.dialogs.error(&parent, QStringLiteral("Введите корректное значение задержки (положительное число)"));
-            return;
-        }
-    }
     // The list may have changed while the box was open.
     if (*index >= command_list.size())
         return;
@@ -397,16 +405,32 @@ void CommandManager::show_auto_play_step(int index, int count)
     show_status(QStringLiteral("Автовоспроизведение: команда %1/%2").arg(index + 1).arg(count));
 }
 
+bool CommandManager::save()
+{
+    if (current_file_.isEmpty())
+        return save_commands();
+    if (command_list.empty()) {
+        parent.dialogs.warning(&parent, QStringLiteral("Нет команд для сохранения"));
+        return false;
+    }
+    return write_file(current_file_);
+}
+
 bool CommandManager::save_commands()
 {
     if (command_list.empty()) {
         parent.dialogs.warning(&parent, QStringLiteral("Нет команд для сохранения"));
         return false;
     }
-    const QString path =
-        parent.dialogs.save_file_name(&parent, {QStringLiteral("json"), kFileFilters, kInitialFileName});
+    const QString path = parent.dialogs.save_file_name(&parent, file_request(QStringLiteral("json")));
     if (path.isEmpty())
         return false;
+    remember_folder(path);
+    return write_file(path);
+}
+
+bool CommandManager::write_file(const QString& path)
+{
     try {
         command_file::save(path, command_list.commands());
     } catch (const std::exception& e) {
@@ -414,15 +438,71 @@ bool CommandManager::save_commands()
         return false;
     }
     undo_stack.setClean();
+    current_file_ = path;
+    recent_files.add(path);
+    show_recent_files();
     show_status(QStringLiteral("Команды сохранены в %1").arg(QFileInfo(path).fileName()));
     return true;
 }
 
+UserDialogs::FileRequest CommandManager::file_request(const QString& default_suffix) const
+{
+    return {default_suffix, kFileFilters, kInitialFileName, user_settings::text(kFolderKey)};
+}
+
+void CommandManager::remember_folder(const QString& path)
+{
+    user_settings::set_text(kFolderKey, QFileInfo(path).absolutePath());
+}
+
+void CommandManager::show_recent_files()
+{
+    if (parent.ui)
+        parent.ui->show_recent_files(recent_files.paths());
+}
+
+bool CommandManager::may_replace_list()
+{
+    if (!has_unsaved_changes())
+        return true;
+    switch (parent.dialogs.ask_save_before_load(&parent)) {
+    case UserDialogs::CloseAnswer::Save:
+        return save();
+    case UserDialogs::CloseAnswer::Discard:
+        return true;
+    case UserDialogs::CloseAnswer::Cancel:
+        return false;
+    }
+    return false;
+}
+
 void CommandManager::load_commands()
 {
-    const QString path = parent.dialogs.open_file_name(&parent, {QString(), kFileFilters, kInitialFileName});
+    if (!may_replace_list())
+        return;
+    const QString path = parent.dialogs.open_file_name(&parent, file_request(QString()));
     if (path.isEmpty())
         return;
+    remember_folder(path);
+    load_file_now(path);
+}
+
+void CommandManager::load_recent_file(const QString& path)
+{
+    // A file that has gone can't be loaded: nothing to ask about before saying so.
+    if (!QFileInfo::exists(path)) {
+        recent_files.remove(path);
+        show_recent_files();
+        parent.dialogs.warning(&parent,
+                               QStringLiteral("Файл %1 не найден; он убран из списка недавних.").arg(path));
+        return;
+    }
+    if (may_replace_list())
+        load_file_now(path);
+}
+
+void CommandManager::load_file_now(const QString& path)
+{
     std::vector<Command> loaded;
     try {
         loaded = command_file::load(path);
@@ -430,7 +510,9 @@ void CommandManager::load_commands()
         parent.dialogs.error(&parent, QStringLiteral("Не удалось загрузить файл: %1").arg(QString::fromUtf8(e.what())));
         return;
     }
-    edit(new LoadEdit(command_list, std::move(loaded), QStringLiteral("загрузка файла")));
+    edit(new LoadEdit(command_list, std::move(loaded), current_file_, path, QStringLiteral("загрузка файла")));
     undo_stack.setClean();
+    recent_files.add(path);
+    show_recent_files();
     show_status(QStringLiteral("Загружено %1 команд из %2").arg(command_list.size()).arg(QFileInfo(path).fileName()));
 }

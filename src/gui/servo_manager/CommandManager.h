@@ -1,8 +1,10 @@
 #pragma once
 
+#include "gui/shell/UserDialogs.h"
 #include "logic/commands/Command.h"
 #include "logic/commands/CommandList.h"
 #include "logic/commands/DelayText.h"
+#include "logic/commands/RecentFiles.h"
 #include "logic/motion/PlaybackSequencer.h"
 
 #include <QString>
@@ -47,9 +49,16 @@ public:
     // Ends a running automatic playback and any motion under way, where they stand and
     // without a word in the status line (the firmware upload closes the port under them).
     void stop_playback_silently();
+    // Writes the list to the current file, the one it came from or was last saved to,
+    // without a dialog; with no current file, as save_commands(). True once written.
+    bool save();
     // True once the list was written; false when the dialog was cancelled or the save failed.
     bool save_commands();
     void load_commands();
+    // A file of the recent list; one that has gone leaves the list with a word to the user.
+    void load_recent_file(const QString& path);
+    // Empty until a file is loaded or saved.
+    const QString& current_file() const { return current_file_; }
 
     // Changes since the last save or load, undone ones aside, in a list with something in it.
     bool has_unsaved_changes() const;
@@ -64,8 +73,17 @@ public:
     CommandList command_list;
     QUndoStack undo_stack;
     PlaybackSequencer sequencer;
+    RecentFiles recent_files;
+    void show_recent_files();
 
 private:
+    // Asks about unsaved changes before a load; true when the load may go on.
+    bool may_replace_list();
+    void load_file_now(const QString& path);
+    bool write_file(const QString& path);
+    UserDialogs::FileRequest file_request(const QString& default_suffix) const;
+    static void remember_folder(const QString& path);
+
     void show_auto_play_step(int index, int count);
     void play_neighbour(int step);
     // The warning that the run went at the line's pace rather than its delay; empty when
@@ -87,4 +105,6 @@ private:
     void move_to(int from, int to);
     void show_status(const QString& text);
     void show_status(const QString& text, const QColor& color);
+
+    QString current_file_;
 };

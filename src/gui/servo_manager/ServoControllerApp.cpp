@@ -9,15 +9,18 @@
 #include "gui/widgets/DocumentViewer.h"
 #include "logic/base/Config.h"
 #include "logic/base/Guard.h"
+#include "logic/base/UserSettings.h"
 #include "logic/firmware/BoardManager.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSlider>
 
+#include <algorithm>
 #include <future>
 
 // The order of construction carries weight. The servo handler's motion holds the serial
@@ -42,6 +45,7 @@ ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_por
     ui = std::make_unique<UIComponents>(*this);
     bind_controls();
     fill_lists(ports.get());
+    restore_delay();
     close_bound_ = true;
 }
 
@@ -69,7 +73,10 @@ void ServoControllerApp::bind_controls()
     const UIComponents::Actions& a = ui->actions;
 
     on_trigger(a.load_commands, this, [commands] { commands->load_commands(); });
+    on_trigger(a.save, this, [commands] { commands->save(); });
     on_trigger(a.save_commands, this, [commands] { commands->save_commands(); });
+    ui->open_recent = [commands](const QString& path) { commands->load_recent_file(path); };
+    commands->show_recent_files();
     on_trigger(a.close, this, [this] { close(); });
     on_trigger(a.undo, this, [commands] { commands->undo(); });
     on_trigger(a.redo, this, [commands] { commands->redo(); });
@@ -140,13 +147,48 @@ void ServoControllerApp::stop_everything_pending()
         servo_handler->stop_motion();
 }
 
+namespace {
+
+const QString kBoardKey = QStringLiteral("connection/board");
+const QString kPortKey = QStringLiteral("connection/port");
+const QString kDelayKey = QStringLiteral("playback/delay");
+
+// The entry kept from the last run when the list has it, else the first.
+int start_entry(const QComboBox* list, const QString& key)
+{
+    if (list->count() == 0)
+        return -1;
+    return std::max(list->findText(user_settings::text(key)), 0);
+}
+
+// The user's own choices are kept for the next run; the window's choices at start are not.
+void remember_choice(QComboBox* list, const QString& key)
+{
+    QObject::connect(list, &QComboBox::activated, list,
+                     [list, key] { guarded([&] { user_settings::set_text(key, list->currentText()); }); });
+}
+
+} // namespace
+
 void ServoControllerApp::fill_lists(const QStringList& ports)
 {
     ui->board_combobox->addItems(board_manager->get_board_options());
     if (ui->board_combobox->count() > 0)
-        ui->board_combobox->setCurrentIndex(0);
+        ui->board_combobox->setCurrentIndex(start_entry(ui->board_combobox, kBoardKey));
     ui->port_combobox->addItems(ports);
-    ui->port_combobox->setCurrentIndex(ui->port_combobox->count() > 0 ? 0 : -1);
+    ui->port_combobox->setCurrentIndex(start_entry(ui->port_combobox, kPortKey));
+    remember_choice(ui->board_combobox, kBoardKey);
+    remember_choice(ui->port_combobox, kPortKey);
+}
+
+void ServoControllerApp::restore_delay()
+{
+    const QString kept = user_settings::text(kDelayKey);
+    if (!kept.isEmpty())
+        ui->delay_entry->setText(kept);
+    QLineEdit* entry = ui->delay_entry;
+    connect(entry, &QLineEdit::textEdited, this,
+            [](const QString& text) { guarded([&] { user_settings::set_text(kDelayKey, text); }); });
 }
 
 void ServoControllerApp::show_document(const QString& path, const QString& title, bool large, const QString& failure,
@@ -204,7 +246,7 @@ bool ServoControllerApp::may_close()
         return true;
     switch (dialogs.ask_save_before_close(this)) {
     case UserDialogs::CloseAnswer::Save:
-        return command_manager->save_commands();
+        return command_manager->save();
     case UserDialogs::CloseAnswer::Discard:
         return true;
     case UserDialogs::CloseAnswer::Cancel:

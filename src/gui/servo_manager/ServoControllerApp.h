@@ -57,7 +57,10 @@ private:
     void stop_everything_pending();
     void show_document(const QString& path, const QString& title, bool large, const QString& failure,
                        const QString& picture = {});
+    // Fills the board and port lists, choosing again what the user chose last time.
     void fill_lists(const QStringList& ports);
+    // The delay entry as the user left it, and kept as they change it.
+    void restore_delay();
     // Asks about unsaved changes to the command list; true when the window may go.
     bool may_close();
 

@@ -5,12 +5,14 @@
 #include "gui/widgets/CommandListView.h"
 #include "gui/widgets/GroupFrameStyle.h"
 #include "gui/widgets/StatusLine.h"
+#include "gui/widgets/UndoableLineEdit.h"
 #include "logic/base/Config.h"
 #include "logic/base/Guard.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -91,8 +93,9 @@ void UIComponents::create_actions()
 
     a.load_commands =
         make_action(window, QStringLiteral("Загрузить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_O)}, anywhere);
-    a.save_commands =
-        make_action(window, QStringLiteral("Сохранить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, anywhere);
+    a.save = make_action(window, QStringLiteral("Сохранить"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, anywhere);
+    a.save_commands = make_action(window, QStringLiteral("Сохранить команды…"),
+                                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, anywhere);
     a.close = make_action(window, QStringLiteral("Закрыть"), {QKeySequence(Qt::CTRL | Qt::Key_W)}, anywhere);
     a.undo = make_action(window, QStringLiteral("Отменить"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, anywhere);
     a.redo =
@@ -133,7 +136,7 @@ void UIComponents::create_actions()
                      guard([this] { static_cast<CommandListView*>(command_listbox)->request_menu_on_current(); }));
 
     // Window-wide keys work wherever the focus is in the window, menus or not.
-    window->addActions({a.load_commands, a.save_commands, a.close, a.undo, a.redo, a.auto_play, a.stop, a.loop});
+    window->addActions({a.load_commands, a.save, a.save_commands, a.close, a.undo, a.redo, a.auto_play, a.stop, a.loop});
     window->addActions({a.play_next, a.play_previous});
 }
 
@@ -157,9 +160,28 @@ void UIComponents::create_file_menu(QMenuBar* bar)
 {
     QMenu* file = bar->addMenu(QStringLiteral("Файл"));
     file->addAction(actions.load_commands);
+    file->addAction(actions.save);
     file->addAction(actions.save_commands);
+    recent_menu = file->addMenu(QStringLiteral("Недавние файлы"));
+    recent_menu->setToolTipsVisible(true);
+    show_recent_files({});
     file->addSeparator();
     file->addAction(actions.close);
+}
+
+void UIComponents::show_recent_files(const QStringList& paths)
+{
+    recent_menu->clear();
+    for (const QString& path : paths) {
+        // An ampersand in a file name would otherwise mark the next letter as a menu key.
+        QAction* entry = recent_menu->addAction(QFileInfo(path).fileName().replace(QLatin1Char('&'), QLatin1String("&&")));
+        entry->setToolTip(path);
+        QObject::connect(entry, &QAction::triggered, recent_menu, guard([this, path] {
+                             if (open_recent)
+                                 open_recent(path);
+                         }));
+    }
+    recent_menu->menuAction()->setEnabled(!paths.isEmpty());
 }
 
 void UIComponents::create_edit_menu(QMenuBar* bar)
@@ -332,7 +354,7 @@ void UIComponents::create_commands_panel(QVBoxLayout* main_frame)
     auto* delay_row = new QHBoxLayout;
     delay_row->setSpacing(4);
     delay_row->addWidget(new QLabel(QStringLiteral("Задержка (мс):")));
-    delay_entry = new QLineEdit(QStringLiteral("500"));
+    delay_entry = new UndoableLineEdit(QStringLiteral("500"));
     delay_entry->setFixedWidth(char_width(delay_entry, 10) + 8);
     delay_row->addSpacing(5);
     delay_row->addWidget(delay_entry);
@@ -361,7 +383,7 @@ void UIComponents::create_commands_panel(QVBoxLayout* main_frame)
     command_listbox->setEditTriggers(QAbstractItemView::NoEditTriggers);
     command_listbox->setUniformItemSizes(true);
     command_listbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    command_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    command_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(command_listbox, 1);
     main_frame->addWidget(panel, 1);
 }

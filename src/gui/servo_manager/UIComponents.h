@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class CommandListModel;
 class QAction;
@@ -37,6 +38,7 @@ public:
     // one action each, wherever it is offered.
     struct Actions {
         QAction* load_commands = nullptr;
+        QAction* save = nullptr;
         QAction* save_commands = nullptr;
         QAction* close = nullptr;
         QAction* undo = nullptr;
@@ -72,6 +74,8 @@ public:
     void create_help_menu(QMenuBar* bar);
     // Smooth motion and sliders that follow playback, at the end of the playback menu.
     void create_motion_menu_entries();
+    // The entries of "Недавние файлы", newest first; each loads its file through open_recent.
+    void show_recent_files(const QStringList& paths);
     void create_main_interface();
     void create_connection_panel(QVBoxLayout* main_frame);
     void create_servo_controls(QVBoxLayout* main_frame);
@@ -95,6 +99,9 @@ public:
     StatusLine* message_label = nullptr;
     Actions actions;
     QMenu* playback_menu = nullptr;
+    QMenu* recent_menu = nullptr;
+    // What choosing a recent file does; the window sets it.
+    std::function<void(const QString& path)> open_recent;
     // The list's context menu: the list actions of "Правка" and "Воспроизвести выбранную".
     QMenu* command_menu = nullptr;
     QAction* smooth_motion_action = nullptr;

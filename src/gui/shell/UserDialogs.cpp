@@ -1,10 +1,17 @@
 #include "gui/shell/UserDialogs.h"
 
+#include "gui/widgets/StatusLine.h"
 #include "logic/base/ConsoleLine.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 QString UserDialogs::title_of(Box box)
 {
@@ -51,6 +58,8 @@ void SystemDialogs::configure_file_dialog(QFileDialog& dialog, const FileRequest
     if (!request.name_filters.isEmpty())
         dialog.selectNameFilter(request.name_filters.first());
     dialog.setDefaultSuffix(request.default_suffix);
+    if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
     dialog.selectFile(request.initial_name);
 }
 
@@ -77,30 +86,71 @@ QString SystemDialogs::open_file_name(QWidget* parent, const FileRequest& reques
     return run_file_dialog(parent, request, false);
 }
 
-UserDialogs::CloseAnswer SystemDialogs::ask_save_before_close(QWidget* parent)
+namespace {
+
+UserDialogs::CloseAnswer ask_save(QWidget* parent, const QString& question)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Менеджер Сервоприводов"),
-                    QStringLiteral("Список команд изменён. Сохранить его перед закрытием?"),
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Менеджер Сервоприводов"), question,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Save);
     switch (box.exec()) {
     case QMessageBox::Save:
-        return CloseAnswer::Save;
+        return UserDialogs::CloseAnswer::Save;
     case QMessageBox::Discard:
-        return CloseAnswer::Discard;
+        return UserDialogs::CloseAnswer::Discard;
     default:
-        return CloseAnswer::Cancel;
+        return UserDialogs::CloseAnswer::Cancel;
     }
+}
+
+} // namespace
+
+UserDialogs::CloseAnswer SystemDialogs::ask_save_before_close(QWidget* parent)
+{
+    return ask_save(parent, QStringLiteral("Список команд изменён. Сохранить его перед закрытием?"));
+}
+
+UserDialogs::CloseAnswer SystemDialogs::ask_save_before_load(QWidget* parent)
+{
+    return ask_save(parent, QStringLiteral("Список команд изменён. Сохранить его перед загрузкой?"));
 }
 
 std::optional<QString> SystemDialogs::ask_text(QWidget* parent, const TextRequest& request)
 {
-    bool accepted = false;
-    const QString text =
-        QInputDialog::getText(parent, request.title, request.label, QLineEdit::Normal, request.text, &accepted);
-    if (!accepted)
+    QDialog dialog(parent);
+    dialog.setWindowTitle(request.title);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(request.label));
+    auto* entry = new QLineEdit(request.text);
+    layout->addWidget(entry);
+    auto* refused = new QLabel;
+    refused->setWordWrap(true);
+    QPalette palette = refused->palette();
+    palette.setColor(QPalette::WindowText, kWarningColor);
+    refused->setPalette(palette);
+    refused->hide();
+    layout->addWidget(refused);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        const QString why = request.refusal ? request.refusal(entry->text()) : QString();
+        if (why.isEmpty()) {
+            dialog.accept();
+            return;
+        }
+        refused->setText(why);
+        refused->show();
+        entry->setFocus();
+        entry->selectAll();
+    });
+    // Wide enough for its title beside the title bar's buttons, which a box sized to its
+    // entry would cut off.
+    const int title_width = dialog.fontMetrics().horizontalAdvance(request.title) + 160;
+    dialog.setMinimumWidth(std::max(title_width, 320));
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return entry->text();
 }
 
 void report_startup_failure(UserDialogs& dialogs, const std::exception& failure)

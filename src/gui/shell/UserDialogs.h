@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QFileDialog;
@@ -18,6 +19,7 @@ public:
         QString default_suffix; // without the dot; empty for none
         QStringList name_filters;
         QString initial_name;
+        QString folder; // where the dialog opens; empty for the dialog's own choice
     };
 
     enum class CloseAnswer { Save, Discard, Cancel };
@@ -26,6 +28,9 @@ public:
         QString title;
         QString label;
         QString text; // what the entry holds when it opens
+        // Why a text can't be taken, shown under the entry while the box stays open; empty
+        // when it is taken. Without it, every text is taken.
+        std::function<QString(const QString&)> refusal;
     };
 
     virtual ~UserDialogs() = default;
@@ -37,6 +42,8 @@ public:
     virtual QString open_file_name(QWidget* parent, const FileRequest& request) = 0;
     // The box asking whether to save the changed command list before the window closes.
     virtual CloseAnswer ask_save_before_close(QWidget* parent) = 0;
+    // The same question before a load replaces the changed command list.
+    virtual CloseAnswer ask_save_before_load(QWidget* parent) = 0;
     // A one-line input box: the text entered, or nothing when the user cancels.
     virtual std::optional<QString> ask_text(QWidget* parent, const TextRequest& request) = 0;
 
@@ -62,6 +69,7 @@ public:
     QString save_file_name(QWidget* parent, const FileRequest& request) override;
     QString open_file_name(QWidget* parent, const FileRequest& request) override;
     CloseAnswer ask_save_before_close(QWidget* parent) override;
+    CloseAnswer ask_save_before_load(QWidget* parent) override;
     std::optional<QString> ask_text(QWidget* parent, const TextRequest& request) override;
 
     static void configure_file_dialog(QFileDialog& dialog, const FileRequest& request, bool save);

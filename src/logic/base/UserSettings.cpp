@@ -13,6 +13,15 @@ QSettings open_settings()
                      QStringLiteral("ServoManager"));
 }
 
+void store(const QString& key, const QVariant& value)
+{
+    QSettings settings = open_settings();
+    settings.setValue(key, value);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        print_error_line("Не удалось сохранить настройки в " + settings.fileName().toStdString());
+}
+
 } // namespace
 
 bool flag(const QString& key)
@@ -22,11 +31,27 @@ bool flag(const QString& key)
 
 void set_flag(const QString& key, bool on)
 {
-    QSettings settings = open_settings();
-    settings.setValue(key, on);
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        print_error_line("Не удалось сохранить настройки в " + settings.fileName().toStdString());
+    store(key, on);
+}
+
+QString text(const QString& key)
+{
+    return open_settings().value(key).toString();
+}
+
+void set_text(const QString& key, const QString& value)
+{
+    store(key, value);
+}
+
+QStringList list(const QString& key)
+{
+    return open_settings().value(key).toStringList();
+}
+
+void set_list(const QString& key, const QStringList& values)
+{
+    store(key, values);
 }
 
 } // namespace user_settings

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The choices a user makes in the program's menus, kept between runs in an INI file in
 // the user's configuration folder: never the application folder, never the registry.
@@ -10,5 +11,11 @@ namespace user_settings {
 bool flag(const QString& key);
 // Reports on standard error when the file can't be written; the choice holds for this run.
 void set_flag(const QString& key, bool on);
+
+// Empty when nothing was kept.
+QString text(const QString& key);
+void set_text(const QString& key, const QString& value);
+QStringList list(const QString& key);
+void set_list(const QString& key, const QStringList& values);
 
 } // namespace user_settings

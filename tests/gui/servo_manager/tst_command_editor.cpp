@@ -122,7 +122,7 @@ private slots:
         QTest::newRow("add") << "add" << -1 << "10 20 30 99"
                              << "Добавлена команда 4" << -1 << "добавление команды 4";
         QTest::newRow("delete") << "delete" << 1 << "10 30"
-                                << "Удалена команда 2" << -1 << "удаление команды 2";
+                                << "Удалена команда 2" << 1 << "удаление команды 2";
         QTest::newRow("insert") << "insert" << 1 << "10 99 20 30"
                                 << "Вставлена команда 2" << 1 << "вставка команды 2";
         QTest::newRow("duplicate") << "duplicate" << 1 << "10 20 20 30"
@@ -261,7 +261,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("refusal"); // shown under the entry, the box still open
         QTest::newRow("new") << "250"
                              << "10 20+250 30"
                              << "Задержка после команды 2: 250 мс" << QString();
@@ -284,7 +284,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, after);
         QFETCH(QString, status);
-        QFETCH(QString, box);
+        QFETCH(QString, refusal);
         EditorRig rig;
         rig.select(1);
         edits().at("hold")(rig);
@@ -297,8 +297,66 @@ private slots:
         QCOMPARE(asked.label, QStringLiteral("Задержка (мс), пусто — общая:"));
         QCOMPARE(asked.text, QStringLiteral("300"));
         QCOMPARE(rig.list(), after);
-        QCOMPARE(rig.dialogs.texts(), box.isEmpty() ? QStringList() : QStringList{box});
+        QCOMPARE(rig.dialogs.text_refusals, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QVERIFY(rig.dialogs.boxes.isEmpty());
         QCOMPARE(rig.status(), status.isEmpty() ? before : status);
+    }
+
+    void the_hold_time_box_stays_open_after_a_refused_entry()
+    {
+        EditorRig rig;
+        rig.select(1);
+        rig.dialogs.text_answers << QStringLiteral("2.5") << QStringLiteral("abc") << QStringLiteral("250");
+        rig.commands().edit_hold_time();
+        QCOMPARE(rig.dialogs.text_requests.size(), 1);
+        QCOMPARE(rig.dialogs.text_refusals.size(), 2);
+        QCOMPARE(rig.list(), QStringLiteral("10 20+250 30"));
+        QCOMPARE(rig.status(), QStringLiteral("Задержка после команды 2: 250 мс"));
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+    }
+
+    void the_hold_time_box_shows_the_refusal_under_its_entry_and_its_whole_title()
+    {
+        EditorRig rig;
+        QVERIFY(rig.show_active());
+        rig.select(1);
+        bool inspected = false;
+        when_modal_opens([&](QWidget* box) {
+            QLineEdit* entry = box->findChild<QLineEdit*>();
+            QVERIFY(entry);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Задержка после команды 2"));
+            QVERIFY(box->width() > box->fontMetrics().horizontalAdvance(box->windowTitle()) + 100);
+            entry->setText(QStringLiteral("-5"));
+            QPushButton* ok = nullptr;
+            for (QPushButton* push : box->findChildren<QPushButton*>())
+                if (push->isDefault() || push->text().contains(QStringLiteral("OK"), Qt::CaseInsensitive))
+                    ok = ok ? ok : push;
+            QVERIFY(ok);
+            ok->click();
+            QVERIFY(box->isVisible());
+            QLabel* refused = find_by_text<QLabel>(
+                box, QStringLiteral("Введите корректное значение задержки (положительное число)"));
+            QVERIFY(refused);
+            QVERIFY(refused->isVisible());
+            QVERIFY(refused->geometry().top() > entry->geometry().bottom());
+            QCOMPARE(refused->palette().color(QPalette::WindowText), QColor(0xC0, 0x50, 0x00));
+            entry->setText(QStringLiteral("400"));
+            ok->click();
+            inspected = true;
+        });
+        SystemDialogs system;
+        const auto typed = system.ask_text(rig.window.get(), {QStringLiteral("Задержка после команды 2"),
+                                                              QStringLiteral("Задержка (мс), пусто — общая:"),
+                                                              QString(),
+                                                              [](const QString& text) {
+                                                                  return CommandManager::parse_delay(text)
+                                                                             ? QString()
+                                                                             : QStringLiteral(
+                                                                                   "Введите корректное значение "
+                                                                                   "задержки (положительное число)");
+                                                              }});
+        QVERIFY(inspected);
+        QCOMPARE(typed.value_or(QString()), QStringLiteral("400"));
     }
 
     void a_cancelled_hold_time_box_changes_nothing()
@@ -408,7 +466,9 @@ private slots:
                 shown << (entry->isSeparator() ? QStringLiteral("-")
                                                : entry->text() + " " + entry->shortcut().toString());
         QCOMPARE(shown, (QStringList{"Загрузить команды… Ctrl+O",
-                                     "Сохранить команды… Ctrl+S",
+                                     "Сохранить Ctrl+S",
+                                     "Сохранить команды… Ctrl+Shift+S",
+                                     "Недавние файлы ",
                                      "-",
                                      "Закрыть Ctrl+W",
                                      "Отменить Ctrl+Z",
@@ -452,7 +512,7 @@ private slots:
         QTest::newRow("load") << "Загрузить команды"
                               << "Ctrl+O";
         QTest::newRow("save") << "Сохранить команды"
-                              << "Ctrl+S";
+                              << "Ctrl+Shift+S";
     }
 
     void the_buttons_show_their_keys_but_carry_none()

@@ -97,7 +97,38 @@ private slots:
         QCOMPARE(rig.entries(), (QStringList{"Команда 1: Углы [10, 90, 90, 90], Скорости [11, 50, 50, 50]",
                                              "Команда 2: Углы [30, 90, 90, 90], Скорости [31, 50, 50, 50]"}));
         QCOMPARE(rig.status(), QStringLiteral("Удалена команда 2"));
+    }
+
+    void after_a_delete_the_entry_in_its_place_is_selected_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("selected"); // -1: none
+        QTest::addColumn<QString>("left"); // servo 1's angles of the commands left
+        QTest::newRow("first") << 0 << 0 << "20 30";
+        QTest::newRow("middle") << 1 << 1 << "10 30";
+        QTest::newRow("last: the new last") << 2 << 1 << "10 20";
+    }
+
+    void after_a_delete_the_entry_in_its_place_is_selected()
+    {
+        QFETCH(int, deleted);
+        QFETCH(int, selected);
+        QFETCH(QString, left);
+        ListRig rig;
+        rig.record_three();
+        rig.select(deleted);
+        rig.commands().delete_command();
+        QCOMPARE(rig.selected_row(), selected);
+        QStringList angles;
+        for (const Command& command : rig.commands().command_list.commands())
+            angles << QString::number(command.angles[0].get<int>());
+        QCOMPARE(angles.join(' '), left);
+        // A second delete goes on with the selected entry, down to an empty list.
+        rig.commands().delete_command();
+        rig.commands().delete_command();
+        QVERIFY(rig.commands().command_list.empty());
         QVERIFY(!rig.has_selection());
+        QCOMPARE(rig.status(), QStringLiteral("Удалена команда 1"));
     }
 
     void a_red_text_stays_red_for_later_texts()
