@@ -611,6 +611,37 @@ private slots:
             QCOMPARE(entry->text(), QStringLiteral("500")); // the typing undone, not the list
     }
 
+    void the_delay_entry_undoes_and_redoes_its_own_typing_data()
+    {
+        QTest::addColumn<int>("modifiers"); // of the redo key
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+Y") << int(Qt::ControlModifier) << int(Qt::Key_Y);
+        QTest::newRow("Ctrl+Shift+Z") << int(Qt::ControlModifier | Qt::ShiftModifier) << int(Qt::Key_Z);
+    }
+
+    void the_delay_entry_undoes_and_redoes_its_own_typing()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(int, key);
+        EditorRig rig;
+        QVERIFY(rig.show_active());
+        rig.commands().undo(); // the list has a step to redo that the keys must leave alone
+        QLineEdit* entry = rig.ui().delay_entry;
+        entry->setFocus();
+        QTest::keyClick(entry, Qt::Key_End);
+        QTest::keyClick(entry, Qt::Key_7);
+        QTest::keyClick(entry, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(entry->text(), QStringLiteral("500"));
+        QTest::keyClick(entry, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(entry->text(), QStringLiteral("5007"));
+        QCOMPARE(rig.list(), QStringLiteral("10 20"));
+        QCOMPARE(rig.status(), QStringLiteral("Отменено: добавление команды 3"));
+        // Away from the entry the same keys are the list's.
+        rig.view()->setFocus();
+        QTest::keyClick(rig.view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(rig.list(), QStringLiteral("10 20 30"));
+    }
+
     void keys_anywhere_in_the_window()
     {
         EditorRig rig;

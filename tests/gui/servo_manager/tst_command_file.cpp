@@ -7,8 +7,12 @@
 #include "gui/widgets/StatusLine.h"
 #include "logic/commands/CommandFile.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
 #include <QListView>
 #include <QTest>
 #include <QThread>
@@ -47,6 +51,25 @@ const QByteArray kExample = "[\n"
 // No port: command files need none.
 struct FilesRig : WindowRig {
     FilesRig() : WindowRig(Ports::None) {}
+
+    // A file of `count` commands whose servo 1 stands at `angle`.
+    QString write_list(const QString& name, int angle, int count = 1) const
+    {
+        std::vector<Command> commands(static_cast<std::size_t>(count), Command{{angle, 2, 3, 4}, {5, 6, 7, 8}});
+        app.write(name, command_file::to_text(commands));
+        return app.file(name);
+    }
+
+    // Servo 1's angle of the first command a file holds.
+    static int first_angle(const QString& path) { return command_file::load(path).at(0).angles[0].get<int>(); }
+
+    QStringList recent_entries() const
+    {
+        QStringList shown;
+        for (const QAction* entry : ui().recent_menu->actions())
+            shown << entry->text() + " | " + entry->toolTip();
+        return shown;
+    }
 };
 
 // Makes writes past `bytes` fail inside this scope, as a full disk would.
@@ -86,6 +109,282 @@ private slots:
         QCOMPARE(request.default_suffix, QStringLiteral("json"));
         QCOMPARE(request.name_filters, (QStringList{"JSON файлы (*.json)", "Все файлы (*.*)"}));
         QCOMPARE(request.initial_name, QStringLiteral("commands.json"));
+    }
+
+    void ctrl_s_writes_the_file_the_list_came_from_without_a_dialog()
+    {
+        FilesRig rig;
+        const QString file = rig.write_list(QStringLiteral("arm.json"), 10);
+        rig.load_from(file);
+        rig.record({20, 2, 3, 4});
+        QVERIFY(rig.show_active());
+        QTest::keyClick(rig.ui().command_listbox, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(rig.dialogs.save_requests.isEmpty());
+        QCOMPARE(command_file::load(file).size(), std::size_t{2});
+        QCOMPARE(rig.status(), QStringLiteral("Команды сохранены в arm.json"));
+        QVERIFY(!rig.commands().has_unsaved_changes());
+        // Ctrl+Shift+S still asks where, and what it names becomes the file of Ctrl+S.
+        const QString other = rig.app.file(QStringLiteral("other.json"));
+        rig.dialogs.save_answers << other;
+        QTest::keyClick(rig.ui().delay_entry, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(rig.dialogs.save_requests.size(), 1);
+        QCOMPARE(rig.dialogs.save_requests[0].initial_name, QStringLiteral("commands.json"));
+        rig.record({30, 2, 3, 4});
+        QTest::keyClick(rig.ui().angle_sliders[0], Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(rig.dialogs.save_requests.size(), 1);
+        QCOMPARE(command_file::load(other).size(), std::size_t{3});
+        QCOMPARE(command_file::load(file).size(), std::size_t{2});
+    }
+
+    void ctrl_s_without_a_file_asks_where_as_the_button_does()
+    {
+        FilesRig rig;
+        rig.record({1, 2, 3, 4});
+        const QString file = rig.app.file(QStringLiteral("first.json"));
+        rig.dialogs.save_answers << file;
+        QVERIFY(rig.commands().save());
+        QCOMPARE(rig.dialogs.save_requests.size(), 1);
+        QCOMPARE(rig.dialogs.save_requests[0].default_suffix, QStringLiteral("json"));
+        QCOMPARE(rig.commands().current_file(), file);
+        rig.record({2, 2, 3, 4});
+        QVERIFY(rig.commands().save());
+        QCOMPARE(rig.dialogs.save_requests.size(), 1);
+        QCOMPARE(command_file::load(file).size(), std::size_t{2});
+    }
+
+    void undoing_a_load_gives_back_the_file_before_it()
+    {
+        FilesRig rig;
+        rig.record({1, 2, 3, 4});
+        const QString mine = rig.app.file(QStringLiteral("mine.json"));
+        rig.save_to(mine);
+        const QString theirs = rig.write_list(QStringLiteral("theirs.json"), 77);
+        rig.load_from(theirs);
+        QCOMPARE(rig.commands().current_file(), theirs);
+        rig.commands().undo();
+        QCOMPARE(rig.commands().current_file(), mine);
+        QVERIFY(rig.commands().save());
+        QCOMPARE(FilesRig::first_angle(theirs), 77);
+        QCOMPARE(FilesRig::first_angle(mine), 1);
+        rig.commands().redo();
+        QCOMPARE(rig.commands().current_file(), theirs);
+        // A load undone in a fresh window leaves no file: Ctrl+S asks where.
+        FilesRig fresh;
+        fresh.record({1, 2, 3, 4});
+        fresh.load_from(fresh.write_list(QStringLiteral("x.json"), 5));
+        fresh.commands().undo();
+        QVERIFY(fresh.commands().current_file().isEmpty());
+        fresh.commands().save();
+        QCOMPARE(fresh.dialogs.save_requests.size(), 1);
+    }
+
+    void a_load_over_a_changed_list_asks_first_data()
+    {
+        QTest::addColumn<QString>("history"); // what happened before the load
+        QTest::addColumn<int>("answer");      // -1: no question expected
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<int>("kept_saved"); // commands in mine.json afterwards, -1 for no file
+        const int save = int(UserDialogs::CloseAnswer::Save);
+        const int discard = int(UserDialogs::CloseAnswer::Discard);
+        const int cancel = int(UserDialogs::CloseAnswer::Cancel);
+        QTest::newRow("fresh window") << "" << -1 << true << -1;
+        QTest::newRow("recorded, discard") << "recorded" << discard << true << -1;
+        QTest::newRow("recorded, cancel") << "recorded" << cancel << false << -1;
+        QTest::newRow("recorded, save asks where") << "recorded" << save << true << 1;
+        QTest::newRow("recorded, save dialog cancelled") << "recorded, no answer" << save << false << -1;
+        QTest::newRow("saved") << "saved" << -1 << true << 1;
+        QTest::newRow("saved, changed, save writes it") << "saved, changed" << save << true << 2;
+        QTest::newRow("saved, changed, save fails") << "saved, changed, folder gone" << save << false << -1;
+        QTest::newRow("loaded") << "loaded" << -1 << true << -1;
+        QTest::newRow("loaded, changed, cancel") << "loaded, changed" << cancel << false << -1;
+    }
+
+    void a_load_over_a_changed_list_asks_first()
+    {
+        QFETCH(QString, history);
+        QFETCH(int, answer);
+        QFETCH(bool, loads);
+        QFETCH(int, kept_saved);
+        FilesRig rig;
+        QDir().mkdir(rig.app.file(QStringLiteral("mine")));
+        const QString mine = rig.app.file(QStringLiteral("mine/mine.json"));
+        if (history.startsWith(QLatin1String("recorded")) || history.startsWith(QLatin1String("saved")))
+            rig.record({1, 2, 3, 4});
+        if (history.startsWith(QLatin1String("saved")))
+            rig.save_to(mine);
+        if (history.startsWith(QLatin1String("loaded")))
+            rig.load_from(rig.write_list(QStringLiteral("before.json"), 3, 4));
+        if (history.contains(QLatin1String("changed")))
+            rig.record({2, 2, 3, 4});
+        if (history == QLatin1String("recorded") && answer == int(UserDialogs::CloseAnswer::Save))
+            rig.dialogs.save_answers << mine;
+        if (history.endsWith(QLatin1String("folder gone")))
+            QVERIFY(QDir(rig.app.file(QStringLiteral("mine"))).removeRecursively());
+        if (answer >= 0)
+            rig.dialogs.load_answers << UserDialogs::CloseAnswer(answer);
+        const auto before = rig.commands().command_list.commands();
+        const qsizetype boxes_before = rig.dialogs.boxes.size();
+        const qsizetype opens_before = rig.dialogs.open_requests.size();
+
+        rig.load_from(rig.write_list(QStringLiteral("new.json"), 77, 2));
+        QCOMPARE(rig.dialogs.load_questions, answer >= 0 ? 1 : 0);
+        if (loads) {
+            QCOMPARE(rig.commands().command_list.size(), 2);
+            QCOMPARE(rig.status(), QStringLiteral("Загружено 2 команд из new.json"));
+            QVERIFY(!rig.commands().has_unsaved_changes());
+        } else {
+            QVERIFY(rig.commands().command_list.commands() == before);
+            QVERIFY(rig.commands().has_unsaved_changes());
+        }
+        if (kept_saved >= 0)
+            QCOMPARE(command_file::load(mine).size(), std::size_t(kept_saved));
+        if (history.endsWith(QLatin1String("folder gone"))) {
+            QCOMPARE(rig.dialogs.boxes.size(), boxes_before + 1);
+            QVERIFY2(rig.dialogs.boxes.last().text.startsWith(QStringLiteral("Не удалось сохранить файл: ")),
+                     qPrintable(rig.dialogs.boxes.last().text));
+        }
+        // Cancelled, or refused by a failed or cancelled save: not even the open dialog.
+        QCOMPARE(rig.dialogs.open_requests.size(), opens_before + (loads ? 1 : 0));
+    }
+
+    void closing_after_a_load_asks_only_about_later_changes_and_save_writes_the_file()
+    {
+        FilesRig rig;
+        const QString file = rig.write_list(QStringLiteral("arm.json"), 10);
+        rig.record({1, 2, 3, 4});
+        rig.load_from(file);
+        QCOMPARE(rig.dialogs.load_questions, 1);
+        rig.record({20, 2, 3, 4});
+        rig.dialogs.close_answers << UserDialogs::CloseAnswer::Save;
+        rig.window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(rig.dialogs.close_questions, 1);
+        QVERIFY(!rig.window);
+        QVERIFY(rig.dialogs.save_requests.isEmpty());
+        QCOMPARE(command_file::load(file).size(), std::size_t{2});
+    }
+
+    void a_file_gone_since_its_load_is_written_again_where_it_was()
+    {
+        FilesRig rig;
+        const QString file = rig.write_list(QStringLiteral("arm.json"), 10);
+        rig.load_from(file);
+        rig.record({20, 2, 3, 4});
+        QVERIFY(QFile::remove(file));
+        QVERIFY(rig.commands().save());
+        QVERIFY(rig.dialogs.save_requests.isEmpty());
+        QCOMPARE(command_file::load(file).size(), std::size_t{2});
+        QCOMPARE(rig.status(), QStringLiteral("Команды сохранены в arm.json"));
+    }
+
+    void a_folder_gone_since_the_load_gives_the_save_box()
+    {
+        FilesRig rig;
+        QDir().mkdir(rig.app.file(QStringLiteral("gone")));
+        const QString file = rig.write_list(QStringLiteral("gone/arm.json"), 10);
+        rig.load_from(file);
+        rig.record({20, 2, 3, 4});
+        QVERIFY(QDir(rig.app.file(QStringLiteral("gone"))).removeRecursively());
+        QVERIFY(!rig.commands().save());
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QVERIFY(rig.dialogs.boxes[0].text.startsWith(QStringLiteral("Не удалось сохранить файл: ")));
+        QVERIFY(rig.dialogs.save_requests.isEmpty());
+        QVERIFY(rig.commands().has_unsaved_changes());
+        QCOMPARE(rig.status(), QStringLiteral("Добавлена команда 2"));
+    }
+
+    void recent_files_list_the_last_eight_newest_first_and_outlive_the_window()
+    {
+        FilesRig rig;
+        QCOMPARE(rig.recent_entries(), QStringList());
+        QVERIFY(!rig.ui().recent_menu->menuAction()->isEnabled());
+        QStringList paths;
+        for (int i = 1; i <= 10; ++i) {
+            paths.prepend(rig.write_list(QStringLiteral("f%1.json").arg(i), i));
+            rig.load_from(paths.first());
+        }
+        // Saved again, the oldest still listed comes to the top, once.
+        rig.save_to(paths[5]);
+        paths.move(5, 0);
+        QStringList expected;
+        for (int i = 0; i < 8; ++i)
+            expected << QFileInfo(paths[i]).fileName() + " | " + paths[i];
+        QCOMPARE(rig.recent_entries(), expected);
+        QVERIFY(rig.ui().recent_menu->toolTipsVisible());
+        QVERIFY(rig.ui().recent_menu->menuAction()->isEnabled());
+
+        RecordingDialogs dialogs;
+        auto next = make_window(dialogs);
+        QStringList shown;
+        for (const QAction* entry : next->ui->recent_menu->actions())
+            shown << entry->text() + " | " + entry->toolTip();
+        QCOMPARE(shown, expected);
+        QCOMPARE(QSettings(rig.app.settings_path() + "/Kinetra/ServoManager.ini", QSettings::IniFormat)
+                     .value("files/recent")
+                     .toStringList()
+                     .size(),
+                 8);
+    }
+
+    void a_recent_file_chosen_asks_the_load_question_and_loads_it()
+    {
+        FilesRig rig;
+        const QString file = rig.write_list(QStringLiteral("recent.json"), 42, 3);
+        rig.load_from(file);
+        rig.record({1, 2, 3, 4});
+        rig.dialogs.load_answers << UserDialogs::CloseAnswer::Cancel << UserDialogs::CloseAnswer::Discard;
+        rig.ui().recent_menu->actions().value(0)->trigger();
+        QCOMPARE(rig.dialogs.load_questions, 1);
+        QCOMPARE(rig.commands().command_list.size(), 4);
+        rig.ui().recent_menu->actions().value(0)->trigger();
+        QCOMPARE(rig.dialogs.load_questions, 2);
+        QCOMPARE(rig.commands().command_list.size(), 3);
+        QCOMPARE(rig.status(), QStringLiteral("Загружено 3 команд из recent.json"));
+        QVERIFY(rig.dialogs.open_requests.size() == 1); // the first load only
+    }
+
+    void a_recent_file_that_has_gone_leaves_the_list_with_a_box()
+    {
+        FilesRig rig;
+        const QString kept = rig.write_list(QStringLiteral("kept.json"), 1);
+        const QString gone = rig.write_list(QStringLiteral("gone.json"), 2);
+        rig.load_from(kept);
+        rig.load_from(gone);
+        rig.record({1, 2, 3, 4});
+        QVERIFY(QFile::remove(gone));
+        rig.ui().recent_menu->actions().value(0)->trigger();
+        QCOMPARE(rig.dialogs.texts(),
+                 QStringList{QStringLiteral("Файл %1 не найден; он убран из списка недавних.").arg(gone)});
+        QCOMPARE(rig.recent_entries(), QStringList{"kept.json | " + kept});
+        QCOMPARE(rig.commands().command_list.size(), 2);
+        RecordingDialogs dialogs;
+        auto next = make_window(dialogs);
+        QCOMPARE(next->command_manager->recent_files.paths(), QStringList{kept});
+    }
+
+    void the_file_dialogs_open_in_the_folder_of_the_last_one()
+    {
+        FilesRig rig;
+        QCOMPARE(rig.dialogs.open_requests.size(), 0);
+        rig.commands().load_commands();
+        QCOMPARE(rig.dialogs.open_requests.value(0).folder, QString());
+        QDir().mkdir(rig.app.file(QStringLiteral("poses")));
+        rig.record({1, 2, 3, 4});
+        rig.save_to(rig.app.file(QStringLiteral("poses/a.json")));
+        rig.commands().load_commands();
+        QCOMPARE(rig.dialogs.open_requests.value(1).folder, rig.app.file(QStringLiteral("poses")));
+
+        RecordingDialogs dialogs;
+        auto next = make_window(dialogs);
+        next->command_manager->add_command();
+        next->command_manager->save_commands();
+        QCOMPARE(dialogs.save_requests.value(0).folder, rig.app.file(QStringLiteral("poses")));
+        QCOMPARE(dialogs.save_requests.value(0).initial_name, QStringLiteral("commands.json"));
+
+        QFileDialog dialog;
+        SystemDialogs::configure_file_dialog(dialog, dialogs.save_requests.value(0), true);
+        QCOMPARE(QDir(dialog.directory()).absolutePath(), rig.app.file(QStringLiteral("poses")));
+        QCOMPARE(QFileInfo(dialog.selectedFiles().value(0)).fileName(), QStringLiteral("commands.json"));
     }
 
     void the_file_dialogs_offer_json_first_and_add_the_extension()

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
@@ -97,6 +98,20 @@ private slots:
         QCOMPARE(rig.entries(), (QStringList{"Команда 1: Углы [10, 90, 90, 90], Скорости [11, 50, 50, 50]",
                                              "Команда 2: Углы [30, 90, 90, 90], Скорости [31, 50, 50, 50]"}));
         QCOMPARE(rig.status(), QStringLiteral("Удалена команда 2"));
+    }
+
+    void the_list_shows_a_scroll_bar_only_when_its_entries_do_not_fit()
+    {
+        ListRig rig;
+        QVERIFY(rig.show_active());
+        rig.record_three();
+        QListView* list = rig.ui().command_listbox;
+        QTRY_VERIFY(!list->verticalScrollBar()->isVisible());
+        for (int i = 0; i < 100; ++i)
+            rig.record({i, 90, 90, 90});
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QCOMPARE(list->verticalScrollBar()->maximum() > 0, true);
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
     }
 
     void after_a_delete_the_entry_in_its_place_is_selected_data()

@@ -110,6 +110,60 @@ private slots:
         QCOMPARE(window->ui->connection_label->text(), QStringLiteral("Нет соединения"));
     }
 
+    void the_board_port_and_delay_chosen_are_chosen_again_next_run_data()
+    {
+        QTest::addColumn<QStringList>("next_ports");
+        QTest::addColumn<QString>("next_port");
+        QTest::newRow("port listed again") << QStringList{"/dev/ttyACM0", "/dev/ttyACM1"} << "/dev/ttyACM1";
+        QTest::newRow("port listed elsewhere") << QStringList{"/dev/ttyACM1", "/dev/ttyUSB0"} << "/dev/ttyACM1";
+        QTest::newRow("port gone: the first") << QStringList{"/dev/ttyUSB0", "/dev/ttyUSB1"} << "/dev/ttyUSB0";
+    }
+
+    void the_board_port_and_delay_chosen_are_chosen_again_next_run()
+    {
+        QFETCH(QStringList, next_ports);
+        QFETCH(QString, next_port);
+        AppFolder app;
+        app.write(QStringLiteral("resources/json/boards.json"), R"({"Zeta": "a:b:z", "Alpha": "a:b:a", "Mu": "a:b:m"})");
+        {
+            RecordingDialogs dialogs;
+            auto window = make_window(dialogs, {"/dev/ttyACM0", "/dev/ttyACM1"});
+            QVERIFY(show_active(*window));
+            // As the user chooses: the keyboard on the lists, typing in the entry.
+            QTest::keyClick(window->ui->board_combobox, Qt::Key_Down);
+            QTest::keyClick(window->ui->board_combobox, Qt::Key_Down);
+            QTest::keyClick(window->ui->port_combobox, Qt::Key_Down);
+            QLineEdit* entry = window->ui->delay_entry;
+            entry->setFocus();
+            QTest::keyClick(entry, Qt::Key_End);
+            QTest::keyClick(entry, Qt::Key_Backspace);
+            QTest::keyClicks(entry, QStringLiteral("75"));
+            QCOMPARE(window->ui->board_combobox->currentText(), QStringLiteral("Mu"));
+            QCOMPARE(window->ui->port_combobox->currentText(), QStringLiteral("/dev/ttyACM1"));
+        }
+        RecordingDialogs dialogs;
+        auto window = make_window(dialogs, next_ports);
+        QCOMPARE(window->ui->board_combobox->currentText(), QStringLiteral("Mu"));
+        QCOMPARE(window->ui->port_combobox->currentText(), next_port);
+        QCOMPARE(window->ui->delay_entry->text(), QStringLiteral("5075"));
+        QVERIFY(dialogs.boxes.isEmpty());
+    }
+
+    void choices_made_by_the_window_itself_are_not_kept()
+    {
+        AppFolder app;
+        {
+            RecordingDialogs dialogs;
+            auto window = make_window(dialogs, {"/dev/ttyACM0", "/dev/ttyACM1"});
+            window->ui->port_combobox->setCurrentIndex(1); // as a refresh or the upload would
+            window->ui->delay_entry->setText(QStringLiteral("9"));
+        }
+        RecordingDialogs dialogs;
+        auto window = make_window(dialogs, {"/dev/ttyACM0", "/dev/ttyACM1"});
+        QCOMPARE(window->ui->port_combobox->currentText(), QStringLiteral("/dev/ttyACM0"));
+        QCOMPARE(window->ui->delay_entry->text(), QStringLiteral("500"));
+    }
+
     void the_board_list_follows_the_catalogue_data()
     {
         QTest::addColumn<QByteArray>("boards");
