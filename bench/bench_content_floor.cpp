@@ -46,7 +46,7 @@ struct Actions {
         return {add, insert, duplicate, replace, go_to_pose, move_up, move_down, hold_time, remove};
     }
 
-    QAction *load, *save, *close, *undo, *redo;
+    QAction *load, *save_here, *save, *close, *undo, *redo;
     QAction *add, *insert, *duplicate, *replace, *go_to_pose, *move_up, *move_down, *hold_time, *remove;
     QAction *play_selected, *play_next, *play_previous, *auto_play, *stop, *loop, *context_menu;
 };
@@ -64,7 +64,9 @@ Actions::Actions(QMainWindow& window)
 {
     const auto anywhere = Qt::WindowShortcut;
     load = action(window, QStringLiteral("Загрузить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_O)}, anywhere);
-    save = action(window, QStringLiteral("Сохранить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, anywhere);
+    save_here = action(window, QStringLiteral("Сохранить"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, anywhere);
+    save = action(window, QStringLiteral("Сохранить команды…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+                  anywhere);
     close = action(window, QStringLiteral("Закрыть"), {QKeySequence(Qt::CTRL | Qt::Key_W)}, anywhere);
     undo = action(window, QStringLiteral("Отменить"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, anywhere);
     redo = action(window, QStringLiteral("Повторить"),
@@ -91,7 +93,7 @@ Actions::Actions(QMainWindow& window)
     loop = action(window, QStringLiteral("Повторять по кругу"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, anywhere);
     loop->setCheckable(true);
     context_menu = action(window, QString(), {QKeySequence(Qt::SHIFT | Qt::Key_F10)});
-    window.addActions({load, save, close, undo, redo, auto_play, stop, loop});
+    window.addActions({load, save_here, save, close, undo, redo, auto_play, stop, loop});
     window.addActions({play_next, play_previous});
 }
 
@@ -99,7 +101,12 @@ void add_menus(QMenuBar* bar, const Actions& a)
 {
     QMenu* file = bar->addMenu(QStringLiteral("Файл"));
     file->addAction(a.load);
+    file->addAction(a.save_here);
     file->addAction(a.save);
+    // Empty at first run: the window lists the recent files its settings keep.
+    QMenu* recent = file->addMenu(QStringLiteral("Недавние файлы"));
+    recent->setToolTipsVisible(true);
+    recent->menuAction()->setEnabled(false);
     file->addSeparator();
     file->addAction(a.close);
     QMenu* edit = bar->addMenu(QStringLiteral("Правка"));
@@ -273,7 +280,7 @@ QGroupBox* commands_panel(QStyle* style, const Actions& actions)
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setUniformItemSizes(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(list, 1);
     return box;
 }

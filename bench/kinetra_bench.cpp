@@ -3,7 +3,7 @@
 // idle cost, big lists and their edits. Prints a table; never fails on a time. Process start
 // and idle need an X display (Xvfb); without one those rows are left out and memory is read
 // from offscreen processes. Group names as arguments (wire, pacing, smooth, open, process,
-// idle, lists, edits) measure only those.
+// idle, lists, edits, reloads) measure only those.
 #include "PeakMemory.h"
 #include "TestSupport.h"
 
@@ -14,6 +14,7 @@
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/CommandListModel.h"
+#include "logic/commands/CommandFile.h"
 #include "logic/motion/LinePace.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <termios.h>
 #include <time.h>
@@ -791,6 +793,37 @@ void edits_of_a_big_list()
     }
 }
 
+// The undo history keeps each list a load replaced, within its bound: resident memory after
+// 21 reloads of a 100,000-command file, against after the first load.
+void reloads_of_a_big_list()
+{
+    if (qEnvironmentVariableIsSet("MMAP")) mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    AppFolder app;
+    RecordingDialogs dialogs;
+    auto window = make_window(dialogs);
+    CommandManager& commands = *window->command_manager;
+    std::vector<Command> many;
+    for (int i = 0; i < 100000; ++i)
+        many.push_back({{i % 181, 45, 135, 0}, {50, 50, 20, 100}});
+    const QString path = app.file(QStringLiteral("big.json"));
+    app.write(QStringLiteral("big.json"), command_file::to_text(many));
+    many.clear();
+    many.shrink_to_fit();
+    const auto resident = [] { return proc_status_field(QStringLiteral("/proc/self/status"), "VmRSS"); };
+    dialogs.open_answers << path;
+    commands.load_commands();
+    const double after_one = resident();
+    for (int i = 0; i < 20; ++i) {
+        dialogs.open_answers << path;
+        commands.load_commands();
+        if (qEnvironmentVariableIsSet("TRIM")) malloc_trim(0);
+        std::fprintf(stderr, "%d: %.1f MiB, held %.1f MiB, steps %d\n", i, resident() / 1024,
+                     double(commands.undo_stack.held_bytes()) / 1048576, commands.undo_stack.count());
+    }
+    report("resident memory after 21 reloads of 100,000 commands, against after one", resident() / 1024,
+           after_one / 1024, "MiB");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -819,6 +852,8 @@ int main(int argc, char* argv[])
         big_lists();
     if (wanted("edits"))
         edits_of_a_big_list();
+    if (wanted("reloads"))
+        reloads_of_a_big_list();
 
     std::printf("| figure | value | floor | ratio |\n|---|---:|---:|---:|\n");
     for (const Row& row : rows) {

@@ -3,7 +3,7 @@
 #include <utility>
 
 InsertEdit::InsertEdit(CommandList& list, Way way, int row, Command command, const QString& what)
-    : QUndoCommand(what), list_(list), way_(way), row_(row), command_(std::move(command))
+    : ListEdit(what), list_(list), way_(way), row_(row), command_(std::move(command))
 {
 }
 
@@ -24,18 +24,18 @@ void InsertEdit::undo()
 }
 
 ReplaceEdit::ReplaceEdit(CommandList& list, int row, Command command, const QString& what)
-    : QUndoCommand(what), list_(list), row_(row), command_(std::move(command))
+    : ListEdit(what), list_(list), row_(row), command_(std::move(command))
 {
 }
 
 MoveEdit::MoveEdit(CommandList& list, int from, int to, const QString& what)
-    : QUndoCommand(what), list_(list), from_(from), to_(to)
+    : ListEdit(what), list_(list), from_(from), to_(to)
 {
 }
 
 LoadEdit::LoadEdit(CommandList& list, std::vector<Command> commands, QString& current_file, QString file,
                    const QString& what)
-    : QUndoCommand(what), list_(list), commands_(std::move(commands)), current_file_(current_file),
+    : ListEdit(what), list_(list), commands_(std::move(commands)), current_file_(current_file),
       file_(std::move(file))
 {
 }
@@ -44,4 +44,7 @@ void LoadEdit::swap()
 {
     std::swap(current_file_, file_);
     commands_ = list_.assign(std::move(commands_));
+    held_bytes_ = sizeof(*this) + (commands_.capacity() - commands_.size()) * sizeof(Command);
+    for (const Command& command : commands_)
+        held_bytes_ += in_memory_size(command);
 }

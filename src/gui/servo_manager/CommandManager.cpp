@@ -99,7 +99,7 @@ void CommandManager::select_row(int row)
     list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
 }
 
-void CommandManager::edit(QUndoCommand* edit)
+void CommandManager::edit(ListEdit* edit)
 {
     undo_stack.push(edit);
 }
@@ -138,7 +138,7 @@ void CommandManager::delete_command()
     show_status(QStringLiteral("Удалена команда %1").arg(*index + 1));
 }
 
-void CommandManager::edit_selecting(QUndoCommand* change, int row, const QString& status)
+void CommandManager::edit_selecting(ListEdit* change, int row, const QString& status)
 {
     edit(change);
     select_row(row);

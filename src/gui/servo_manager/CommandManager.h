@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/servo_manager/EditHistory.h"
 #include "gui/shell/UserDialogs.h"
 #include "logic/commands/Command.h"
 #include "logic/commands/CommandList.h"
@@ -8,12 +9,10 @@
 #include "logic/motion/PlaybackSequencer.h"
 
 #include <QString>
-#include <QUndoStack>
 
 #include <optional>
 
 class QColor;
-class QUndoCommand;
 class ServoControllerApp;
 
 // The recorded poses: adding, editing, deleting, playing one or all of them with a delay,
@@ -71,7 +70,7 @@ public:
 
     ServoControllerApp& parent;
     CommandList command_list;
-    QUndoStack undo_stack;
+    EditHistory undo_stack;
     PlaybackSequencer sequencer;
     RecentFiles recent_files;
     void show_recent_files();
@@ -98,9 +97,9 @@ private:
     // The selected row; with none, asks for one in red.
     std::optional<int> chosen_index();
     void select_row(int row);
-    void edit(QUndoCommand* edit);
+    void edit(ListEdit* edit);
     // Makes the edit, then selects the row and reports.
-    void edit_selecting(QUndoCommand* change, int row, const QString& status);
+    void edit_selecting(ListEdit* change, int row, const QString& status);
     Command current_pose() const;
     void move_to(int from, int to);
     void show_status(const QString& text);

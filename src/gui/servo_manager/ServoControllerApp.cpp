@@ -80,8 +80,8 @@ void ServoControllerApp::bind_controls()
     on_trigger(a.close, this, [this] { close(); });
     on_trigger(a.undo, this, [commands] { commands->undo(); });
     on_trigger(a.redo, this, [commands] { commands->redo(); });
-    connect(&commands->undo_stack, &QUndoStack::canUndoChanged, a.undo, &QAction::setEnabled);
-    connect(&commands->undo_stack, &QUndoStack::canRedoChanged, a.redo, &QAction::setEnabled);
+    connect(&commands->undo_stack, &EditHistory::canUndoChanged, a.undo, &QAction::setEnabled);
+    connect(&commands->undo_stack, &EditHistory::canRedoChanged, a.redo, &QAction::setEnabled);
     on_trigger(a.add_command, this, [commands] { commands->add_command(); });
     on_trigger(a.insert_command, this, [commands] { commands->insert_command(); });
     on_trigger(a.duplicate_command, this, [commands] { commands->duplicate_command(); });

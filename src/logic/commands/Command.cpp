@@ -84,3 +84,41 @@ QString command_entry_text(int number, const Command& command)
         text += QStringLiteral(", задержка %1 мс").arg(*command.delay);
     return text;
 }
+
+namespace {
+
+// What a JSON value holds on the heap beyond its own bytes, as nlohmann/json keeps it.
+std::size_t heap_bytes(const ServoValue& value)
+{
+    switch (value.type()) {
+    case ServoValue::value_t::object: {
+        std::size_t bytes = sizeof(ServoValue::object_t);
+        for (auto member = value.begin(); member != value.end(); ++member)
+            bytes += sizeof(ServoValue::object_t::value_type) + member.key().capacity() + heap_bytes(member.value());
+        return bytes;
+    }
+    case ServoValue::value_t::array: {
+        std::size_t bytes = sizeof(ServoValue::array_t) + value.size() * sizeof(ServoValue);
+        for (const ServoValue& element : value)
+            bytes += heap_bytes(element);
+        return bytes;
+    }
+    case ServoValue::value_t::string:
+        return sizeof(ServoValue::string_t) + value.get_ref<const ServoValue::string_t&>().capacity();
+    case ServoValue::value_t::binary:
+        return sizeof(ServoValue::binary_t) + value.get_binary().size();
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+std::size_t in_memory_size(const Command& command)
+{
+    std::size_t bytes = sizeof(Command) + heap_bytes(command.members);
+    for (const auto* values : {&command.angles, &command.speeds})
+        for (const ServoValue& value : *values)
+            bytes += heap_bytes(value);
+    return bytes;
+}

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 
 // A number as a command holds it: whole numbers from the sliders, or whatever number a
@@ -36,6 +37,9 @@ bool in_usual_layout(const ServoValue& members, bool has_delay);
 
 // A loaded "delay" that is a hold time: a whole number from 1 to 2147483647.
 std::optional<int> hold_time_of(const ServoValue& value);
+
+// The bytes the command takes in memory, its members' heap included.
+std::size_t in_memory_size(const Command& command);
 
 // Decimal text of a number: digits for whole numbers, the shortest round-trip form
 // with a fraction part for the others (90.0, 45.5).

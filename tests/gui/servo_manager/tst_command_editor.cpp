@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "gui/servo_manager/CommandManager.h"
+#include "gui/servo_manager/EditHistory.h"
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
@@ -254,6 +255,85 @@ private slots:
         QCOMPARE(rig.status(), status);
         QCOMPARE(rig.commands().undo_stack.count(), edits_before);
         QCOMPARE(rig.selected_row(), selected);
+    }
+
+    void the_history_keeps_within_its_bound_oldest_steps_first()
+    {
+        EditorRig rig;
+        EditHistory& history = rig.commands().undo_stack;
+        QCOMPARE(history.budget(), std::size_t{64} * 1024 * 1024);
+        const std::vector<Command> many(2000, Command{{1, 2, 3, 4}, {5, 6, 7, 8}});
+        const std::size_t one_list = 2000 * in_memory_size(many.front());
+        history.set_budget(3 * one_list + one_list / 2);
+        for (int i = 0; i < 21; ++i) {
+            rig.app.write(QStringLiteral("big.json"), command_file::to_text(many));
+            rig.load_from(rig.app.file(QStringLiteral("big.json")));
+            QVERIFY2(history.held_bytes() <= history.budget(), qPrintable(QString::number(history.held_bytes())));
+        }
+        // Three replaced lists fit; a fourth does not. The newest loads undo, the oldest went.
+        QCOMPARE(history.count(), 3);
+        for (int i = 0; i < 3; ++i)
+            rig.commands().undo();
+        QVERIFY(!history.canUndo());
+        QCOMPARE(rig.commands().command_list.size(), 2000);
+        QVERIFY(!rig.ui().actions.undo->isEnabled());
+        QVERIFY(rig.commands().has_unsaved_changes());
+    }
+
+    void the_last_step_stays_whatever_it_keeps()
+    {
+        EditorRig rig;
+        rig.commands().undo_stack.set_budget(1);
+        QCOMPARE(rig.commands().undo_stack.count(), 1);
+        rig.load_from(rig.app.file(QStringLiteral("none.json"))); // refused: no step
+        rig.app.write(QStringLiteral("one.json"), R"([{"angles":[77,1,2,3],"speeds":[4,5,6,7]}])");
+        rig.load_from(rig.app.file(QStringLiteral("one.json")));
+        QCOMPARE(rig.commands().undo_stack.count(), 1);
+        rig.commands().undo();
+        QCOMPARE(rig.list(), QStringLiteral("10 20 30"));
+        QVERIFY(!rig.commands().undo_stack.canUndo());
+        rig.commands().redo();
+        QCOMPARE(rig.list(), QStringLiteral("77"));
+    }
+
+    void a_dropped_clean_state_never_reads_clean_again_data()
+    {
+        QTest::addColumn<int>("edits_after_save");
+        QTest::addColumn<bool>("clean_after_undoing_them"); // undoing every step left
+        QTest::newRow("the saved state still reachable") << 1 << true;
+        QTest::newRow("the saved state dropped") << 2 << false;
+        QTest::newRow("long dropped") << 5 << false;
+    }
+
+    void a_dropped_clean_state_never_reads_clean_again()
+    {
+        QFETCH(int, edits_after_save);
+        QFETCH(bool, clean_after_undoing_them);
+        EditorRig rig;
+        EditHistory& history = rig.commands().undo_stack;
+        history.set_budget(1); // the newest step alone
+        rig.save_to(rig.app.file(QStringLiteral("saved.json")));
+        QVERIFY(!rig.commands().has_unsaved_changes());
+        for (int i = 0; i < edits_after_save; ++i)
+            rig.commands().add_command();
+        while (history.canUndo())
+            rig.commands().undo();
+        QCOMPARE(!rig.commands().has_unsaved_changes(), clean_after_undoing_them);
+        QCOMPARE(rig.commands().command_list.size(), 3 + edits_after_save - 1);
+        rig.load_from(rig.app.file(QStringLiteral("saved.json")));
+        QCOMPARE(rig.dialogs.load_questions, clean_after_undoing_them ? 0 : 1);
+        rig.window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(rig.dialogs.close_questions, 0); // the load made it clean
+    }
+
+    void a_command_counts_at_its_in_memory_size()
+    {
+        const Command plain{{1, 2, 3, 4}, {5, 6, 7, 8}};
+        QCOMPARE(in_memory_size(plain), sizeof(Command));
+        const std::vector<Command> loaded = command_file::parse(
+            R"([{"name":"a long name that no short string holds","angles":[1,2,3,4],"speeds":[5,6,7,8]}])");
+        QVERIFY(in_memory_size(loaded[0]) > sizeof(Command) + 40);
     }
 
     void the_hold_time_box_asks_with_the_own_hold_time_data()
