@@ -14,6 +14,7 @@
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/CommandListModel.h"
+#include "logic/base/LargeBlocks.h"
 #include "logic/commands/CommandFile.h"
 #include "logic/motion/LinePace.h"
 
@@ -28,7 +29,6 @@
 #include <QTimer>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <poll.h>
 #include <termios.h>
 #include <time.h>
@@ -797,7 +797,6 @@ void edits_of_a_big_list()
 // 21 reloads of a 100,000-command file, against after the first load.
 void reloads_of_a_big_list()
 {
-    if (qEnvironmentVariableIsSet("MMAP")) mallopt(M_MMAP_THRESHOLD, 1 << 20);
     AppFolder app;
     RecordingDialogs dialogs;
     auto window = make_window(dialogs);
@@ -816,9 +815,6 @@ void reloads_of_a_big_list()
     for (int i = 0; i < 20; ++i) {
         dialogs.open_answers << path;
         commands.load_commands();
-        if (qEnvironmentVariableIsSet("TRIM")) malloc_trim(0);
-        std::fprintf(stderr, "%d: %.1f MiB, held %.1f MiB, steps %d\n", i, resident() / 1024,
-                     double(commands.undo_stack.held_bytes()) / 1048576, commands.undo_stack.count());
     }
     report("resident memory after 21 reloads of 100,000 commands, against after one", resident() / 1024,
            after_one / 1024, "MiB");
@@ -828,6 +824,7 @@ void reloads_of_a_big_list()
 
 int main(int argc, char* argv[])
 {
+    map_large_blocks_apart(); // as the window programs do
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     // Names given on the command line pick the groups to measure; none measures them all.

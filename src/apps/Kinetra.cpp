@@ -1,11 +1,13 @@
 #include "gui/launcher/MainApp.h"
 #include "gui/shell/FontWarmUp.h"
 #include "logic/base/QtTranslations.h"
+#include "logic/base/LargeBlocks.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    map_large_blocks_apart();
     const FontWarmUp fonts; // while Qt connects to the display
     QApplication app(argc, argv);
     install_qt_translations(app);

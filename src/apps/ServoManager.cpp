@@ -1,11 +1,13 @@
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/shell/FontWarmUp.h"
 #include "logic/base/QtTranslations.h"
+#include "logic/base/LargeBlocks.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    map_large_blocks_apart();
     // The port scan and the font set-up run while Qt connects to the display, which takes longer.
     PortLister ports = SerialHandler::listing_started_now(&SerialHandler::system_ports);
     const FontWarmUp fonts;
