@@ -1,7 +1,7 @@
 #include "gui/launcher/MainApp.h"
 #include "gui/shell/FontWarmUp.h"
-#include "logic/base/QtTranslations.h"
 #include "logic/base/LargeBlocks.h"
+#include "logic/base/QtTranslations.h"
 
 #include <QApplication>
 

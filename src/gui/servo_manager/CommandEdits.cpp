@@ -35,8 +35,7 @@ MoveEdit::MoveEdit(CommandList& list, int from, int to, const QString& what)
 
 LoadEdit::LoadEdit(CommandList& list, std::vector<Command> commands, QString& current_file, QString file,
                    const QString& what)
-    : ListEdit(what), list_(list), commands_(std::move(commands)), current_file_(current_file),
-      file_(std::move(file))
+    : ListEdit(what), list_(list), commands_(std::move(commands)), current_file_(current_file), file_(std::move(file))
 {
 }
 

@@ -493,8 +493,7 @@ void CommandManager::load_recent_file(const QString& path)
     if (!QFileInfo::exists(path)) {
         recent_files.remove(path);
         show_recent_files();
-        parent.dialogs.warning(&parent,
-                               QStringLiteral("Файл %1 не найден; он убран из списка недавних.").arg(path));
+        parent.dialogs.warning(&parent, QStringLiteral("Файл %1 не найден; он убран из списка недавних.").arg(path));
         return;
     }
     if (may_replace_list())

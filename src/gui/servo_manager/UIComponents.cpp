@@ -136,7 +136,8 @@ void UIComponents::create_actions()
                      guard([this] { static_cast<CommandListView*>(command_listbox)->request_menu_on_current(); }));
 
     // Window-wide keys work wherever the focus is in the window, menus or not.
-    window->addActions({a.load_commands, a.save, a.save_commands, a.close, a.undo, a.redo, a.auto_play, a.stop, a.loop});
+    window->addActions(
+        {a.load_commands, a.save, a.save_commands, a.close, a.undo, a.redo, a.auto_play, a.stop, a.loop});
     window->addActions({a.play_next, a.play_previous});
 }
 
@@ -171,10 +172,16 @@ void UIComponents::create_file_menu(QMenuBar* bar)
 
 void UIComponents::show_recent_files(const QStringList& paths)
 {
-    recent_menu->clear();
+    // Later, not at once: the entry chosen is still delivering its signal when a load
+    // lists the files anew.
+    for (QAction* old : recent_menu->actions()) {
+        recent_menu->removeAction(old);
+        old->deleteLater();
+    }
     for (const QString& path : paths) {
         // An ampersand in a file name would otherwise mark the next letter as a menu key.
-        QAction* entry = recent_menu->addAction(QFileInfo(path).fileName().replace(QLatin1Char('&'), QLatin1String("&&")));
+        QAction* entry =
+            recent_menu->addAction(QFileInfo(path).fileName().replace(QLatin1Char('&'), QLatin1String("&&")));
         entry->setToolTip(path);
         QObject::connect(entry, &QAction::triggered, recent_menu, guard([this, path] {
                              if (open_recent)

@@ -414,8 +414,8 @@ private slots:
             QVERIFY(ok);
             ok->click();
             QVERIFY(box->isVisible());
-            QLabel* refused = find_by_text<QLabel>(
-                box, QStringLiteral("Введите корректное значение задержки (положительное число)"));
+            QLabel* refused =
+                find_by_text<QLabel>(box, QStringLiteral("Введите корректное значение задержки (положительное число)"));
             QVERIFY(refused);
             QVERIFY(refused->isVisible());
             QVERIFY(refused->geometry().top() > entry->geometry().bottom());
@@ -424,17 +424,14 @@ private slots:
             ok->click();
             inspected = true;
         });
+        const QString refused = QStringLiteral("Введите корректное значение задержки (положительное число)");
+        UserDialogs::TextRequest request{
+            QStringLiteral("Задержка после команды 2"), QStringLiteral("Задержка (мс), пусто — общая:"), QString(), {}};
+        request.refusal = [refused](const QString& text) {
+            return CommandManager::parse_delay(text) ? QString() : refused;
+        };
         SystemDialogs system;
-        const auto typed = system.ask_text(rig.window.get(), {QStringLiteral("Задержка после команды 2"),
-                                                              QStringLiteral("Задержка (мс), пусто — общая:"),
-                                                              QString(),
-                                                              [](const QString& text) {
-                                                                  return CommandManager::parse_delay(text)
-                                                                             ? QString()
-                                                                             : QStringLiteral(
-                                                                                   "Введите корректное значение "
-                                                                                   "задержки (положительное число)");
-                                                              }});
+        const auto typed = system.ask_text(rig.window.get(), request);
         QVERIFY(inspected);
         QCOMPARE(typed.value_or(QString()), QStringLiteral("400"));
     }

@@ -11,9 +11,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QSettings>
-#include <QListView>
 #include <QTest>
 #include <QThread>
 

@@ -124,7 +124,8 @@ private slots:
         QFETCH(QStringList, next_ports);
         QFETCH(QString, next_port);
         AppFolder app;
-        app.write(QStringLiteral("resources/json/boards.json"), R"({"Zeta": "a:b:z", "Alpha": "a:b:a", "Mu": "a:b:m"})");
+        app.write(QStringLiteral("resources/json/boards.json"),
+                  R"({"Zeta": "a:b:z", "Alpha": "a:b:a", "Mu": "a:b:m"})");
         {
             RecordingDialogs dialogs;
             auto window = make_window(dialogs, {"/dev/ttyACM0", "/dev/ttyACM1"});
