@@ -73,6 +73,7 @@ public:
     EditHistory undo_stack;
     PlaybackSequencer sequencer;
     RecentFiles recent_files;
+    // Shows the recent files in the window's "Недавние файлы" once it has one.
     void show_recent_files();
 
 private:
