@@ -50,7 +50,7 @@ std::optional<QString> RecordingDialogs::ask_text(QWidget*, const TextRequest& r
 {
     text_requests.append(request);
     while (!text_answers.isEmpty()) {
-        const std::optional<QString> answer = text_answers.takeFirst();
+        std::optional<QString> answer = text_answers.takeFirst();
         if (!answer)
             return std::nullopt;
         const QString why = request.refusal ? request.refusal(*answer) : QString();

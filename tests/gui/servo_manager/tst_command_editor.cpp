@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -407,11 +408,10 @@ private slots:
             QCOMPARE(box->windowTitle(), QStringLiteral("Задержка после команды 2"));
             QVERIFY(box->width() > box->fontMetrics().horizontalAdvance(box->windowTitle()) + 100);
             entry->setText(QStringLiteral("-5"));
-            QPushButton* ok = nullptr;
-            for (QPushButton* push : box->findChildren<QPushButton*>())
-                if (push->isDefault() || push->text().contains(QStringLiteral("OK"), Qt::CaseInsensitive))
-                    ok = ok ? ok : push;
-            QVERIFY(ok);
+            const auto* buttons = box->findChild<QDialogButtonBox*>();
+            QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+            if (!ok)
+                QFAIL("the box has no OK button");
             ok->click();
             QVERIFY(box->isVisible());
             QLabel* refused =
