@@ -22,6 +22,20 @@ QString load_error(const std::exception& e)
     return QStringLiteral("Не удалось загрузить файл: %1").arg(QString::fromUtf8(e.what()));
 }
 
+// A read of a large file is ended by Ctrl+C or SIGTERM as soon as it comes.
+bool stop_asked()
+{
+    return StopSignals::exit_status() != 0;
+}
+
+// What the window adds to its load text, on a line of its own.
+void warn_of_odd_angles(Console& console, const std::vector<Command>& commands)
+{
+    const QString warning = command_file::odd_angles_warning(commands);
+    if (!warning.isEmpty())
+        console.error(warning.at(0).toUpper() + warning.mid(1));
+}
+
 } // namespace
 
 KinetraCli::KinetraCli()
@@ -87,12 +101,18 @@ int KinetraCli::list_ports()
 
 int KinetraCli::check(const QString& file)
 {
+    std::vector<Command> commands;
     try {
-        console_.print(QString::number(command_file::load(file).size()));
+        commands = command_file::load(file, stop_asked);
+    } catch (const ReadStopped&) {
+        return StopSignals::exit_status();
     } catch (const std::exception& e) {
         console_.error(load_error(e));
         return kFailure;
     }
+    console_.print(QString::number(commands.size()));
+    // Such a file still plays as it stands: it is told, not refused.
+    warn_of_odd_angles(console_, commands);
     return 0;
 }
 
@@ -100,7 +120,9 @@ int KinetraCli::play(const CliRequest& request)
 {
     std::vector<Command> commands;
     try {
-        commands = command_file::load(request.file);
+        commands = command_file::load(request.file, stop_asked);
+    } catch (const ReadStopped&) {
+        return StopSignals::exit_status();
     } catch (const std::exception& e) {
         console_.error(load_error(e));
         return kFailure;
@@ -109,6 +131,7 @@ int KinetraCli::play(const CliRequest& request)
         console_.error(QStringLiteral("Нет команд для воспроизведения"));
         return kFailure;
     }
+    warn_of_odd_angles(console_, commands);
     return PlayRun(console_, stops_, request, std::move(commands)).run();
 }
 

@@ -147,7 +147,7 @@ CommandManager& WindowRig::commands() const
 
 QString WindowRig::status() const
 {
-    return ui().message_label->text();
+    return ui().message_label->shown_text();
 }
 
 void WindowRig::select(int row) const

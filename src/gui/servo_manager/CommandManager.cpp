@@ -509,9 +509,16 @@ void CommandManager::load_file_now(const QString& path)
         parent.dialogs.error(&parent, QStringLiteral("Не удалось загрузить файл: %1").arg(QString::fromUtf8(e.what())));
         return;
     }
+    // Such values are loaded and sent as they stand; the user is told which commands hold them.
+    const QString odd_angles = command_file::odd_angles_warning(loaded);
     edit(new LoadEdit(command_list, std::move(loaded), current_file_, path, QStringLiteral("загрузка файла")));
     undo_stack.setClean();
     recent_files.add(path);
     show_recent_files();
-    show_status(QStringLiteral("Загружено %1 команд из %2").arg(command_list.size()).arg(QFileInfo(path).fileName()));
+    const QString loaded_text =
+        QStringLiteral("Загружено %1 команд из %2").arg(command_list.size()).arg(QFileInfo(path).fileName());
+    if (odd_angles.isEmpty())
+        show_status(loaded_text);
+    else
+        parent.ui->message_label->show_text_with_warning(loaded_text, QStringLiteral("; ") + odd_angles);
 }

@@ -7,7 +7,10 @@ StatusLine::StatusLine(const QString& text, const QColor& color, QWidget* parent
 
 void StatusLine::show_text(const QString& text)
 {
+    // Plain, so a file name such as "<b>.json" is shown as it is named.
+    setTextFormat(Qt::PlainText);
     setText(text);
+    shown_ = text;
 }
 
 void StatusLine::show_text(const QString& text, const QColor& color)
@@ -15,7 +18,15 @@ void StatusLine::show_text(const QString& text, const QColor& color)
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, color);
     setPalette(palette);
-    setText(text);
+    show_text(text);
+}
+
+void StatusLine::show_text_with_warning(const QString& text, const QString& warning)
+{
+    setTextFormat(Qt::RichText);
+    setText(QStringLiteral("%1<span style=\"color: %2\">%3</span>")
+                .arg(text.toHtmlEscaped(), kWarningColor.name(QColor::HexRgb).toUpper(), warning.toHtmlEscaped()));
+    shown_ = text + warning;
 }
 
 QColor StatusLine::color() const

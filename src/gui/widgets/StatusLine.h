@@ -14,5 +14,12 @@ public:
 
     void show_text(const QString& text);
     void show_text(const QString& text, const QColor& color);
+    // `text` in the line's colour, and `warning` right after it in the warning colour.
+    void show_text_with_warning(const QString& text, const QString& warning);
+    // The text as the user reads it, without the markup of a warning.
+    QString shown_text() const { return textFormat() == Qt::RichText ? shown_ : text(); }
     QColor color() const;
+
+private:
+    QString shown_;
 };

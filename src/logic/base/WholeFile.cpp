@@ -1,20 +1,174 @@
 #include "logic/base/WholeFile.h"
 
+#include "logic/base/ErrorTexts.h"
+#include "logic/base/NativePath.h"
+
+#include <cerrno>
+
 #include <QFile>
 #include <QFileInfo>
 
-#include <stdexcept>
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
-QByteArray read_whole_file(const QString& path)
+namespace {
+
+constexpr qint64 kPiece = qint64{1} << 20;
+constexpr qint64 kMebibyte = qint64{1} << 20;
+
+[[noreturn]] void fail(const QString& text)
 {
-    // QFile would open a folder on some systems and read nothing from it.
-    if (QFileInfo(path).isDir())
-        throw std::runtime_error(QStringLiteral("Cannot read '%1': it is a folder").arg(path).toStdString());
+    throw std::runtime_error(text.toStdString());
+}
+
+[[noreturn]] void fail_not_regular(const QString& path)
+{
+    fail(QStringLiteral("%1: это не обычный файл").arg(path));
+}
+
+[[noreturn]] void fail_too_big(qint64 bytes)
+{
+    const qint64 mebibytes = (bytes + kMebibyte - 1) / kMebibyte;
+    fail(QStringLiteral("Файл слишком большой: %1 МиБ (не больше %2)").arg(mebibytes).arg(kWholeFileLimit / kMebibyte));
+}
+
+void refuse_if_stopped(const StopAsked& stop_asked)
+{
+    if (stop_asked && stop_asked())
+        throw ReadStopped();
+}
+
+#ifndef Q_OS_WIN
+
+// Closes the descriptor however the read ends.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void fail_errno(const QString& path, int error_number)
+{
+    fail(QStringLiteral("%1: %2").arg(path, error_text::of_errno(error_number)));
+}
+
+#endif
+
+} // namespace
+
+void require_regular_file(const QString& path)
+{
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        fail_not_regular(path);
+#else
+    struct stat status {};
+    if (::stat(native_path::encoded(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        fail_not_regular(path);
+#endif
+}
+
+namespace {
+
+// Reads through QFile, which knows the program's own resources (":/…") as well.
+QByteArray read_by_qfile(const QString& path, const StopAsked& stop_asked)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot open '%1': %2").arg(path, file.errorString()).toStdString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error(QStringLiteral("Cannot read '%1': %2").arg(path, file.errorString()).toStdString());
-    return bytes;
+        fail(QStringLiteral("%1: %2").arg(path, error_text::of_system(file.errorString())));
+#ifdef Q_OS_WIN
+    // The name may have turned into a pipe or a device between the look and the open.
+    if (file.handle() >= 0 && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))) != FILE_TYPE_DISK)
+        fail_not_regular(path);
+#endif
+    if (file.size() > kWholeFileLimit)
+        fail_too_big(file.size());
+    QByteArray bytes;
+    bytes.reserve(file.size());
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    for (;;) {
+        refuse_if_stopped(stop_asked);
+        const qint64 got = file.read(piece.data(), kPiece);
+        if (got < 0)
+            fail(QStringLiteral("%1: %2").arg(path, error_text::of_system(file.errorString())));
+        if (got == 0)
+            return bytes;
+        bytes.append(piece.constData(), got);
+        if (bytes.size() > kWholeFileLimit)
+            fail_too_big(bytes.size());
+    }
 }
+
+} // namespace
+
+#ifdef Q_OS_WIN
+
+QByteArray read_whole_file(const QString& path, const StopAsked& stop_asked)
+{
+    require_regular_file(path);
+    return read_by_qfile(path, stop_asked);
+}
+
+#else
+
+QByteArray read_whole_file(const QString& path, const StopAsked& stop_asked)
+{
+    if (path.startsWith(u':'))
+        return read_by_qfile(path, stop_asked);
+    const QByteArray name = native_path::encoded(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        fail_errno(path, errno);
+    if (!S_ISREG(status.st_mode))
+        fail_not_regular(path);
+    if (status.st_size > kWholeFileLimit)
+        fail_too_big(status.st_size);
+    // Non-blocking, so that a FIFO put in the file's place since the look above can't
+    // hold the open; the look is then made again on what was opened.
+    const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0)
+        fail_errno(path, errno);
+    if (::fstat(file.get(), &status) != 0)
+        fail_errno(path, errno);
+    if (!S_ISREG(status.st_mode))
+        fail_not_regular(path);
+    if (status.st_size > kWholeFileLimit)
+        fail_too_big(status.st_size);
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(status.st_size));
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    for (;;) {
+        refuse_if_stopped(stop_asked);
+        const ssize_t got = ::read(file.get(), piece.data(), static_cast<size_t>(piece.size()));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fail_errno(path, errno);
+        }
+        if (got == 0)
+            return bytes;
+        bytes.append(piece.constData(), got);
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() > kWholeFileLimit)
+            fail_too_big(bytes.size());
+    }
+}
+
+#endif

@@ -1,12 +1,14 @@
 #include "logic/commands/CommandFile.h"
 
+#include "logic/base/ErrorTexts.h"
 #include "logic/base/WholeFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -153,11 +155,23 @@ QByteArray to_text(const std::vector<Command>& commands)
     return QByteArray::fromStdString(out);
 }
 
-std::vector<Command> parse(const QByteArray& text)
+std::vector<Command> parse(const QByteArray& text, const StopAsked& stop_asked)
 {
     Json document;
     try {
-        document = Json::parse(text.cbegin(), text.cend());
+        if (stop_asked) {
+            // Asked at every value: a stop ends even a long parse at once.
+            const auto go_on = [&stop_asked](int, Json::parse_event_t, Json&) {
+                if (stop_asked())
+                    throw ReadStopped();
+                return true;
+            };
+            document = Json::parse(text.cbegin(), text.cend(), go_on);
+        } else {
+            document = Json::parse(text.cbegin(), text.cend());
+        }
+    } catch (const Json::parse_error& e) {
+        throw FormatError(json_error_text(text, e.byte));
     } catch (const Json::exception& e) {
         throw FormatError(e.what());
     }
@@ -170,11 +184,72 @@ std::vector<Command> parse(const QByteArray& text)
     return commands;
 }
 
+std::string json_error_text(const QByteArray& text, std::size_t byte)
+{
+    // The parser counts the bytes it has read, the failing one included.
+    const auto at = static_cast<qsizetype>(std::min<std::size_t>(byte > 0 ? byte - 1 : 0, text.size()));
+    qsizetype line_start = 0;
+    int line = 1;
+    for (qsizetype i = 0; i < at; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            line_start = i + 1;
+        }
+    }
+    // Characters, not bytes: a UTF-8 continuation byte is no character of its own. A
+    // byte-order mark, which the parser skips, is none either.
+    if (line == 1 && text.startsWith("\xEF\xBB\xBF"))
+        line_start = std::min<qsizetype>(3, at);
+    int column = 1;
+    for (qsizetype i = line_start; i < at; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            ++column;
+    return "Ошибка в JSON: строка " + std::to_string(line) + ", символ " + std::to_string(column);
+}
+
+namespace {
+
+// An angle the servo takes as it stands: a whole number of degrees from 0 to 180. The
+// sketch reads a larger value as a pulse width and a fraction is cut off on the board.
+bool is_servo_angle(const ServoValue& angle)
+{
+    if (angle.is_number_integer())
+        return angle.is_number_unsigned() ? angle.get<std::uint64_t>() <= 180
+                                          : angle.get<std::int64_t>() >= 0 && angle.get<std::int64_t>() <= 180;
+    const double degrees = angle.get<double>();
+    return degrees >= 0 && degrees <= 180 && std::floor(degrees) == degrees;
+}
+
+} // namespace
+
+std::vector<int> commands_with_odd_angles(const std::vector<Command>& commands, std::size_t at_most)
+{
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < commands.size() && numbers.size() < at_most; ++i)
+        if (!std::all_of(commands[i].angles.begin(), commands[i].angles.end(), is_servo_angle))
+            numbers.push_back(static_cast<int>(i + 1));
+    return numbers;
+}
+
+QString odd_angles_warning(const std::vector<Command>& commands)
+{
+    constexpr std::size_t kShown = 5;
+    const std::vector<int> numbers = commands_with_odd_angles(commands, kShown + 1);
+    if (numbers.empty())
+        return {};
+    QStringList shown;
+    for (std::size_t i = 0; i < std::min(numbers.size(), kShown); ++i)
+        shown << QString::number(numbers[i]);
+    if (numbers.size() > kShown)
+        shown << QStringLiteral("…");
+    return QStringLiteral("углы вне 0–180° или дробные в командах: %1").arg(shown.join(QStringLiteral(", ")));
+}
+
 namespace {
 
 void fail_with(const QFileDevice& file)
 {
-    throw std::runtime_error(file.errorString().toStdString());
+    throw std::runtime_error(error_text::of_system(file.errorString()).toStdString());
 }
 
 // Unbuffered, because a buffered QFileDevice reports a short write at flush time as
@@ -194,26 +269,19 @@ void write_whole(QFileDevice& file, const QByteArray& bytes)
 
 void save(const QString& path, const std::vector<Command>& commands)
 {
+    // A FIFO would hold the window until another program read it, and a device is no
+    // place for a command list.
+    require_regular_file(path);
     const QByteArray text = to_text(commands);
-    const QFileInfo target(path);
-    if (target.isDir())
-        throw std::runtime_error(path.toStdString() + " — это папка");
-    if (target.exists() && !target.isFile()) {
-        QFile device(path);
-        write_whole(device, text);
-        if (!device.flush())
-            fail_with(device);
-        return;
-    }
     QSaveFile file(path);
     write_whole(file, text);
     if (!file.commit())
         fail_with(file);
 }
 
-std::vector<Command> load(const QString& path)
+std::vector<Command> load(const QString& path, const StopAsked& stop_asked)
 {
-    return parse(read_whole_file(path));
+    return parse(read_whole_file(path, stop_asked), stop_asked);
 }
 
 } // namespace command_file

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "logic/base/WholeFile.h"
 #include "logic/commands/Command.h"
 
 #include <QByteArray>
+#include <QString>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // The command file: a JSON array of {"angles": [4 numbers], "speeds": [4 numbers]}, with
@@ -21,14 +24,27 @@ public:
 QByteArray to_text(const std::vector<Command>& commands);
 
 // Accepts any JSON layout; refuses anything but a list of well-formed commands,
-// saying which element is wrong, so a bad file never reaches the command list.
-std::vector<Command> parse(const QByteArray& text);
+// saying which element is wrong, so a bad file never reaches the command list. A stop
+// asked during the parse ends it with ReadStopped.
+std::vector<Command> parse(const QByteArray& text, const StopAsked& stop_asked = {});
+// Where a parse failed at the parser's byte count `byte`: "Ошибка в JSON: строка {l},
+// символ {c}", both counted from 1, characters rather than bytes.
+std::string json_error_text(const QByteArray& text, std::size_t byte);
+
+// The numbers (from 1) of the first `at_most` commands holding an angle the servo can't
+// take as it stands: outside 0 to 180 degrees, or with a fraction.
+std::vector<int> commands_with_odd_angles(const std::vector<Command>& commands, std::size_t at_most);
+// "углы вне 0–180° или дробные в командах: 1, 2, 3, 4, 5, …" naming at most five of
+// them; empty when every angle is one the servo takes.
+QString odd_angles_warning(const std::vector<Command>& commands);
 
 // Writes the file so that a failure leaves the previous one as it was: a temporary file
-// beside it is renamed over it only once everything was written. Devices (/dev/null)
-// are written directly, never replaced. Fails with a std::runtime_error.
+// beside it is renamed over it only once everything was written. Only a regular file is
+// replaced: a folder, a FIFO or a device is refused untouched. Fails with a
+// std::runtime_error.
 void save(const QString& path, const std::vector<Command>& commands);
-// Reads and checks a file; fails with a std::runtime_error and changes nothing.
-std::vector<Command> load(const QString& path);
+// Reads and checks a file; fails with a std::runtime_error and changes nothing. Only a
+// regular file of at most kWholeFileLimit bytes is read.
+std::vector<Command> load(const QString& path, const StopAsked& stop_asked = {});
 
 } // namespace command_file

@@ -1,5 +1,7 @@
 #include "logic/link/SerialLink.h"
 
+#include "logic/base/ErrorTexts.h"
+
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
@@ -47,13 +49,18 @@ PortLister SerialLink::listing_started_now(PortLister list_ports)
 
 bool SerialLink::open(const QString& port, QString& error)
 {
+    // The library would open the device folder itself and fail with "Is a directory".
+    if (port.isEmpty()) {
+        error = QStringLiteral("Порт не выбран");
+        return false;
+    }
     if (is_open() && port == name_)
         port_->close();
     auto connection = std::make_unique<QSerialPort>();
     connection->setPortName(port);
     connection->setBaudRate(kBaudRate);
     if (!connection->open(QIODevice::WriteOnly)) {
-        error = connection->errorString();
+        error = error_text::of_serial(connection->error(), connection->errorString());
         return false;
     }
     port_ = std::move(connection);
@@ -97,7 +104,7 @@ SerialLink::WriteFailure SerialLink::write_now(const QByteArray& bytes, QString&
     }
     QSerialPort& ser = *port_;
     const auto fail = [&](const QString& description) {
-        error = description;
+        error = error_text::of_serial(ser.error(), description);
         const bool gone = ser.error() == QSerialPort::ResourceError;
         // The failed line is lost, not sent later behind the next one.
         ser.clear(QSerialPort::Output);
@@ -119,7 +126,7 @@ SerialLink::WriteFailure SerialLink::write_now(const QByteArray& bytes, QString&
     while (ser.bytesToWrite() > 0) {
         if (!ser.waitForBytesWritten(kWriteTimeoutMs))
             return fail(ser.error() == QSerialPort::TimeoutError
-                            ? QStringLiteral("the port took no data for %1 ms").arg(kWriteTimeoutMs)
+                            ? error_text::write_timeout(kWriteTimeoutMs)
                             : ser.errorString());
     }
     return WriteFailure::None;

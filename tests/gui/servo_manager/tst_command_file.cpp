@@ -5,6 +5,7 @@
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/StatusLine.h"
+#include "logic/base/NativePath.h"
 #include "logic/commands/CommandFile.h"
 
 #include <QAction>
@@ -15,13 +16,11 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
-#include <QThread>
 
 #include <algorithm>
 
-#include <thread>
-
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -580,9 +579,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("syntax error") << QByteArray("[{\"angles\": [1,2,3,4],") << "parse error";
-        QTest::newRow("truncated") << kExample.left(100) << "parse error";
-        QTest::newRow("empty file") << QByteArray() << "parse error";
+        QTest::newRow("syntax error") << QByteArray("[{\"angles\": [1,2,3,4],") << "Ошибка в JSON: строка 1";
+        QTest::newRow("truncated") << kExample.left(100) << "Ошибка в JSON: строка 8";
+        QTest::newRow("empty file") << QByteArray() << "Ошибка в JSON: строка 1, символ 1";
         QTest::newRow("object") << QByteArray(R"({"angles": [1,2,3,4]})") << "в файле должен быть массив команд JSON";
         QTest::newRow("number") << QByteArray("5") << "в файле должен быть массив команд JSON";
         QTest::newRow("element not an object") << QByteArray("[[1,2,3,4]]") << "команда 1: не объект JSON";
@@ -593,7 +592,7 @@ private slots:
         QTest::newRow("text in speeds")
             << QByteArray(R"([{"angles":[1,2,3,4],"speeds":[1,2,3,4]},{"angles":[1,2,3,4],"speeds":[1,"x",3,4]}])")
             << "команда 2: элемент 2 массива speeds не число";
-        QTest::newRow("deep nesting, unclosed") << QByteArray(100000, '[') << "parse error";
+        QTest::newRow("deep nesting, unclosed") << QByteArray(100000, '[') << "Ошибка в JSON: строка 1";
         QTest::newRow("deep nesting, closed") << QByteArray(100000, '[') + QByteArray(100000, ']') << "команда 1";
     }
 
@@ -638,27 +637,151 @@ private slots:
         QCOMPARE(rig.status(), QStringLiteral("Загружено 2100000 команд из huge.json"));
     }
 
-    void a_file_changed_while_it_is_read_is_loaded_whole_or_refused()
+    // A FIFO would hold the window in open() until some program wrote to it, /dev/zero
+    // would be read until the memory ran out; neither is opened.
+    void what_is_not_a_regular_file_is_neither_loaded_nor_saved_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("/dev/zero") << "zero";
+        QTest::newRow("folder") << "folder";
+    }
+
+    void what_is_not_a_regular_file_is_neither_loaded_nor_saved()
+    {
+        QFETCH(QString, kind);
+        FilesRig rig;
+        rig.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        QString path = rig.app.file(QStringLiteral("in-the-way"));
+        if (kind == QStringLiteral("fifo"))
+            QVERIFY(mkfifo(qPrintable(path), 0600) == 0);
+        else if (kind == QStringLiteral("folder"))
+            QVERIFY(QDir().mkdir(path));
+        else
+            path = QStringLiteral("/dev/zero");
+        rig.load_from(path);
+        rig.save_to(path);
+        QCOMPARE(rig.dialogs.texts(),
+                 (QStringList{QStringLiteral("Не удалось загрузить файл: %1: это не обычный файл").arg(path),
+                              QStringLiteral("Не удалось сохранить файл: %1: это не обычный файл").arg(path)}));
+        QCOMPARE(rig.commands().command_list.size(), 1);
+        QCOMPARE(rig.status(), QStringLiteral("Добавлена команда 1"));
+        QVERIFY(!QFileInfo(path).isFile());
+    }
+
+    // Refused from its size alone: the sparse file holds no data, and reading its
+    // zeros would cost the memory the limit is there to keep.
+    void a_file_over_256_mib_is_refused_unread()
     {
         FilesRig rig;
         rig.record({1, 2, 3, 4}, {5, 6, 7, 8});
-        const QString path = rig.app.file(QStringLiteral("moving.json"));
-        QVERIFY(mkfifo(qPrintable(path), 0600) == 0);
-        // The writer rewrites the file under the reader: the start of one list, then the
-        // end of another.
-        std::thread writer([path] {
-            QFile fifo(path);
-            fifo.open(QIODevice::WriteOnly);
-            fifo.write(kExample.left(120));
-            fifo.flush();
-            QThread::msleep(50);
-            fifo.write(R"("speeds": [1]}])");
-        });
+        const QString path = rig.app.file(QStringLiteral("huge.json"));
+        QFile sparse(path);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.resize(qint64{300} * 1024 * 1024));
+        sparse.close();
         rig.load_from(path);
-        writer.join();
-        QCOMPARE(rig.dialogs.boxes.size(), 1);
-        QVERIFY(rig.dialogs.boxes[0].text.startsWith(QStringLiteral("Не удалось загрузить файл: ")));
+        QCOMPARE(rig.dialogs.texts(),
+                 QStringList{QStringLiteral("Не удалось загрузить файл: Файл слишком большой: 300 МиБ (не больше 256)")});
         QCOMPARE(rig.commands().command_list.size(), 1);
+    }
+
+    void a_name_that_is_not_utf8_opens_by_its_bytes()
+    {
+        FilesRig rig;
+        const QByteArray name = QFile::encodeName(rig.app.path()) + "/caf\xE9-\xFF.json";
+        {
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, kExample.constData(), kExample.size()), ssize_t(kExample.size()));
+            ::close(fd);
+        }
+        rig.load_from(native_path::decoded(name));
+        QVERIFY2(rig.dialogs.boxes.isEmpty(), qPrintable(rig.dialogs.texts().join('\n')));
+        QCOMPARE(rig.commands().command_list.size(), 1);
+    }
+
+    void values_the_servo_cannot_take_are_loaded_and_told_in_orange_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("angles"); // one command each
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("all fit") << QList<QByteArray>{"0,180,90,1", "90.0,45,135,0"} << QString();
+        QTest::newRow("over 180") << QList<QByteArray>{"0,1,2,3", "90,181,90,90"} << "2";
+        QTest::newRow("below 0") << QList<QByteArray>{"-1,90,90,90"} << "1";
+        QTest::newRow("a fraction") << QList<QByteArray>{"90,90,90,90", "90,90,90,90", "90,90,90,45.5"} << "3";
+        QTest::newRow("microseconds") << QList<QByteArray>{"1500,90,90,90", "90,90,90,90", "544,0,0,0"} << "1, 3";
+        QTest::newRow("five at most")
+            << QList<QByteArray>{"200,0,0,0", "0,0,0,0", "200,0,0,0", "200,0,0,0", "200,0,0,0", "200,0,0,0",
+                                 "200,0,0,0"}
+            << "1, 3, 4, 5, 6, …";
+        QTest::newRow("exactly five")
+            << QList<QByteArray>{"200,0,0,0", "200,0,0,0", "200,0,0,0", "200,0,0,0", "200,0,0,0"} << "1, 2, 3, 4, 5";
+    }
+
+    void values_the_servo_cannot_take_are_loaded_and_told_in_orange()
+    {
+        QFETCH(QList<QByteArray>, angles);
+        QFETCH(QString, warning);
+        QByteArrayList commands;
+        for (const QByteArray& four : angles)
+            commands << R"({"angles":[)" + four + R"(],"speeds":[50,50,50,50]})";
+        FilesRig rig;
+        rig.app.write(QStringLiteral("odd.json"), "[" + commands.join(',') + "]");
+        rig.load_from(rig.app.file(QStringLiteral("odd.json")));
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+        QCOMPARE(rig.commands().command_list.size(), angles.size());
+        const QString loaded = QStringLiteral("Загружено %1 команд из odd.json").arg(angles.size());
+        const StatusLine* line = rig.ui().message_label;
+        if (warning.isEmpty()) {
+            QCOMPARE(rig.status(), loaded);
+            QCOMPARE(line->text(), loaded);
+            return;
+        }
+        const QString told = QStringLiteral("; углы вне 0–180° или дробные в командах: ") + warning;
+        QCOMPARE(rig.status(), loaded + told);
+        // The usual text keeps the line's colour; the warning after it is orange.
+        QCOMPARE(line->text(), loaded + QStringLiteral("<span style=\"color: #C05000\">") + told + "</span>");
+        QCOMPARE(kWarningColor, QColor(QStringLiteral("#C05000")));
+        // Held as the file has them, and sent so.
+        QCOMPARE(rig.entries().size(), angles.size());
+        QVERIFY(rig.entries().join(' ').contains(QString::fromLatin1(angles[0].split(',')[0])));
+    }
+
+    void a_json_error_says_where_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("first character") << QByteArray("x") << "строка 1, символ 1";
+        QTest::newRow("empty file") << QByteArray() << "строка 1, символ 1";
+        QTest::newRow("after a comma") << QByteArray("[1,]") << "строка 1, символ 4";
+        QTest::newRow("third line") << QByteArray("[\n  {\"angles\": [1, 2],\n    x\n") << "строка 3, символ 5";
+        QTest::newRow("CR LF") << QByteArray("[\r\n  {\r\n  ]") << "строка 3, символ 3";
+        QTest::newRow("letters, not bytes")
+            << QByteArray("[{\"имя\": \"поза\",\n\"ещё\": \"поза\" x") << "строка 2, символ 15";
+        QTest::newRow("after a byte-order mark") << QByteArray("\xEF\xBB\xBF[}") << "строка 1, символ 2";
+    }
+
+    void a_json_error_says_where()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, where);
+        FilesRig rig;
+        rig.app.write(QStringLiteral("bad.json"), text);
+        rig.load_from(rig.app.file(QStringLiteral("bad.json")));
+        QCOMPARE(rig.dialogs.texts(), QStringList{QStringLiteral("Не удалось загрузить файл: Ошибка в JSON: ") + where});
+    }
+
+    void the_systems_failures_are_told_in_russian()
+    {
+        FilesRig rig;
+        rig.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        const QString missing = rig.app.file(QStringLiteral("no-such.json"));
+        rig.load_from(missing);
+        rig.save_to(rig.app.file(QStringLiteral("no-such-folder/commands.json")));
+        const QStringList texts = rig.dialogs.texts();
+        QCOMPARE(texts.value(0), QStringLiteral("Не удалось загрузить файл: %1: нет такого файла или папки").arg(missing));
+        QVERIFY2(texts.value(1).startsWith(QStringLiteral("Не удалось сохранить файл: ")), qPrintable(texts.value(1)));
+        QVERIFY2(texts.value(1).contains(QStringLiteral("нет такого файла или папки")), qPrintable(texts.value(1)));
     }
 
     void an_unreadable_path_gives_the_load_box()
@@ -688,7 +811,7 @@ private slots:
         QCOMPARE(QDir(rig.app.path()).entryList({"keep.json*"}, QDir::Files | QDir::Hidden), QStringList{"keep.json"});
     }
 
-    void saving_onto_a_device_writes_it_and_never_replaces_it()
+    void saving_onto_a_device_is_refused_and_never_replaces_it()
     {
         FilesRig rig;
         // Private copies of /dev/full and /dev/null, so a fault here can't harm the real ones.
@@ -699,9 +822,11 @@ private slots:
             QSKIP("making device nodes needs root");
         rig.record({1, 2, 3, 4}, {5, 6, 7, 8});
         rig.save_to(full);
-        QVERIFY(rig.dialogs.texts().value(0).startsWith(QStringLiteral("Не удалось сохранить файл: ")));
         rig.save_to(null);
-        QCOMPARE(rig.status(), QStringLiteral("Команды сохранены в null"));
+        QCOMPARE(rig.dialogs.texts(),
+                 (QStringList{QStringLiteral("Не удалось сохранить файл: %1: это не обычный файл").arg(full),
+                              QStringLiteral("Не удалось сохранить файл: %1: это не обычный файл").arg(null)}));
+        QCOMPARE(rig.status(), QStringLiteral("Добавлена команда 1"));
         QVERIFY(!QFileInfo(full).isFile());
         QVERIFY(!QFileInfo(null).isFile());
     }

@@ -134,7 +134,8 @@ private slots:
         AppFolder app;
         app.remove(file);
         QDir().mkpath(app.file(file));
-        QVERIFY(failure_of([] { config::get_text(QStringLiteral("textManagerServo")); }).contains("folder"));
+        QCOMPARE(failure_of([] { config::get_text(QStringLiteral("textManagerServo")); }),
+                 app.file(file) + QStringLiteral(": это не обычный файл"));
     }
 
     void a_config_that_is_a_broken_link_or_unreadable_fails_data()
@@ -157,7 +158,8 @@ private slots:
         } else {
             QFile::setPermissions(config, QFileDevice::WriteOwner);
         }
-        QVERIFY(failure_of([] { config::get_path(QStringLiteral("images_dir")); }).startsWith("Cannot open"));
+        QCOMPARE(failure_of([] { config::get_path(QStringLiteral("images_dir")); }),
+                 config + (broken_link ? QStringLiteral(": нет такого файла или папки") : QStringLiteral(": доступ запрещён")));
     }
 
     void texts_are_returned_as_stored()
