@@ -71,6 +71,13 @@ int KinetraCli::run_arguments(const QStringList& arguments) noexcept
 
 int KinetraCli::run_request(const CliRequest& request)
 {
+    const bool needs_port = request.kind == CliRequest::Kind::Send || request.kind == CliRequest::Kind::Play ||
+                            request.kind == CliRequest::Kind::Flash;
+    // As the window says it; the serial library would open the device folder instead.
+    if (needs_port && request.port.isEmpty()) {
+        console_.error(QStringLiteral("Порт не выбран"));
+        return kFailure;
+    }
     switch (request.kind) {
     case CliRequest::Kind::Help:
         console_.print(CliArguments::help());
@@ -110,6 +117,8 @@ int KinetraCli::check(const QString& file)
         console_.error(load_error(e));
         return kFailure;
     }
+    if (stop_asked())
+        return StopSignals::exit_status();
     console_.print(QString::number(commands.size()));
     // Such a file still plays as it stands: it is told, not refused.
     warn_of_odd_angles(console_, commands);

@@ -3,7 +3,11 @@
 #include "CliProcess.h"
 #include "TestSupport.h"
 
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTest>
+#include <QTranslator>
 
 #include <csignal>
 
@@ -93,6 +97,32 @@ private slots:
         QVERIFY2(cli.err().startsWith(QStringLiteral("Не удалось открыть порт %1: ").arg(pty.slave_name())),
                  qPrintable(cli.err()));
         QCOMPARE(pty.read_available(), QByteArray());
+    }
+
+    // The system's own part of the message in Russian from the program's table, and Qt's
+    // own sentence from Qt's catalogue, as the window has them.
+    void a_port_that_cant_be_opened_is_told_in_russian()
+    {
+        CliProcess missing({"send", "/dev/no-such-kinetra-port", "1,90,50", "--settle", "0"});
+        QVERIFY(missing.finished());
+        QCOMPARE(missing.exit_code(), 1);
+        QCOMPARE(missing.err(),
+                 QStringLiteral("Не удалось открыть порт /dev/no-such-kinetra-port: нет такого файла или папки\n"));
+
+        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        QTranslator catalogue;
+        if (!catalogue.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtserialport"),
+                            QStringLiteral("_"), folder))
+            QSKIP("Qt's Russian serial port translation is not installed");
+        const QString russian = catalogue.translate("QSerialPort", "Permission error while locking the device");
+        QVERIFY(!russian.isEmpty());
+        PtyPair pty;
+        PortHolder holder(pty.slave_name());
+        QVERIFY(holder.holding());
+        CliProcess held({"send", pty.slave_name(), "1,90,50", "--settle", "0"});
+        QVERIFY(held.finished());
+        QVERIFY(holder.release());
+        QCOMPARE(held.err(), QStringLiteral("Не удалось открыть порт %1: %2\n").arg(pty.slave_name(), russian));
     }
 };
 

@@ -155,18 +155,66 @@ QByteArray to_text(const std::vector<Command>& commands)
     return QByteArray::fromStdString(out);
 }
 
+namespace {
+
+// The parser's own document builder, asked at every object and array whether to stop: a
+// parse of a large file takes seconds, and nlohmann/json's callback parser takes several
+// times longer still.
+class StoppableDocument {
+public:
+    using Builder = nlohmann::detail::json_sax_dom_parser<Json>;
+
+    StoppableDocument(Json& document, const StopAsked& stop_asked) : builder_(document), stop_asked_(stop_asked) {}
+
+    bool null() { return builder_.null(); }
+    bool boolean(bool value) { return builder_.boolean(value); }
+    bool number_integer(Json::number_integer_t value) { return builder_.number_integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return builder_.number_unsigned(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t& text)
+    {
+        return builder_.number_float(value, text);
+    }
+    bool string(Json::string_t& value) { return builder_.string(value); }
+    bool binary(Json::binary_t& value) { return builder_.binary(value); }
+    bool start_object(std::size_t size)
+    {
+        refuse_if_stopped();
+        return builder_.start_object(size);
+    }
+    bool key(Json::string_t& value) { return builder_.key(value); }
+    bool end_object() { return builder_.end_object(); }
+    bool start_array(std::size_t size)
+    {
+        refuse_if_stopped();
+        return builder_.start_array(size);
+    }
+    bool end_array() { return builder_.end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error)
+    {
+        return builder_.parse_error(position, token, error);
+    }
+
+private:
+    void refuse_if_stopped() const
+    {
+        if (stop_asked_())
+            throw ReadStopped();
+    }
+
+    Builder builder_;
+    const StopAsked& stop_asked_;
+};
+
+} // namespace
+
 std::vector<Command> parse(const QByteArray& text, const StopAsked& stop_asked)
 {
     Json document;
     try {
         if (stop_asked) {
-            // Asked at every value: a stop ends even a long parse at once.
-            const auto go_on = [&stop_asked](int, Json::parse_event_t, Json&) {
-                if (stop_asked())
-                    throw ReadStopped();
-                return true;
-            };
-            document = Json::parse(text.cbegin(), text.cend(), go_on);
+            StoppableDocument builder(document, stop_asked);
+            Json::sax_parse(text.cbegin(), text.cend(), &builder);
         } else {
             document = Json::parse(text.cbegin(), text.cend());
         }
@@ -179,8 +227,11 @@ std::vector<Command> parse(const QByteArray& text, const StopAsked& stop_asked)
         throw FormatError("в файле должен быть массив команд JSON");
     std::vector<Command> commands;
     commands.reserve(document.size());
-    for (std::size_t index = 0; index < document.size(); ++index)
+    for (std::size_t index = 0; index < document.size(); ++index) {
+        if (stop_asked && index % 4096 == 0 && stop_asked())
+            throw ReadStopped();
         commands.push_back(command_of(document[index], index));
+    }
     return commands;
 }
 

@@ -697,6 +697,7 @@ private slots:
             ::close(fd);
         }
         rig.load_from(native_path::decoded(name));
+        ::unlink(name.constData()); // the temporary folder can't name it to remove it
         QVERIFY2(rig.dialogs.boxes.isEmpty(), qPrintable(rig.dialogs.texts().join('\n')));
         QCOMPARE(rig.commands().command_list.size(), 1);
     }
