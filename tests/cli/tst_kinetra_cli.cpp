@@ -180,11 +180,16 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason"); // after "{path}: " or alone
-        QTest::newRow("FIFO") << "fifo" << "это не обычный файл";
-        QTest::newRow("/dev/zero") << "zero" << "это не обычный файл";
-        QTest::newRow("folder") << "folder" << "это не обычный файл";
-        QTest::newRow("missing") << "missing" << "нет такого файла или папки";
-        QTest::newRow("sparse, over 256 MiB") << "sparse" << "Файл слишком большой: 257 МиБ (не больше 256)";
+        QTest::newRow("FIFO") << "fifo"
+                              << "это не обычный файл";
+        QTest::newRow("/dev/zero") << "zero"
+                                   << "это не обычный файл";
+        QTest::newRow("folder") << "folder"
+                                << "это не обычный файл";
+        QTest::newRow("missing") << "missing"
+                                 << "нет такого файла или папки";
+        QTest::newRow("sparse, over 256 MiB") << "sparse"
+                                              << "Файл слишком большой: 257 МиБ (не больше 256)";
     }
 
     void check_reads_only_a_regular_file()
@@ -240,8 +245,8 @@ private slots:
         QTest::newRow("one over 180")
             << QByteArray(R"([{"angles":[1,2,3,4],"speeds":[1,1,1,1]},{"angles":[1,2,3,1500],"speeds":[1,1,1,1]}])")
             << "Углы вне 0–180° или дробные в командах: 2\n";
-        QTest::newRow("fractions everywhere") << commands_text(8, "90.5,0,0,0")
-                                              << "Углы вне 0–180° или дробные в командах: 1, 2, 3, 4, 5, …\n";
+        QTest::newRow("fractions everywhere")
+            << commands_text(8, "90.5,0,0,0") << "Углы вне 0–180° или дробные в командах: 1, 2, 3, 4, 5, …\n";
     }
 
     void check_tells_of_angles_the_servo_cannot_take()

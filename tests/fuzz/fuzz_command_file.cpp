@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string refusal;
     const std::vector<Command> commands = parsed(text, {}, refusal);
     std::string stoppable_refusal;
-    const std::vector<Command> stoppable = parsed(text, [] { return false; }, stoppable_refusal);
+    const std::vector<Command> stoppable = parsed(
+        text, [] { return false; }, stoppable_refusal);
     if (stoppable != commands || stoppable_refusal != refusal)
         std::abort();
     if (!refusal.empty())

@@ -76,7 +76,7 @@ QString of_system(const QString& original)
 
 QString of_serial(QSerialPort::SerialPortError error, const QString& original)
 {
-    const QString system = of_system(original);
+    QString system = of_system(original);
     if (system != original)
         return system;
     switch (error) {

@@ -125,9 +125,8 @@ SerialLink::WriteFailure SerialLink::write_now(const QByteArray& bytes, QString&
         return fail(ser.errorString());
     while (ser.bytesToWrite() > 0) {
         if (!ser.waitForBytesWritten(kWriteTimeoutMs))
-            return fail(ser.error() == QSerialPort::TimeoutError
-                            ? error_text::write_timeout(kWriteTimeoutMs)
-                            : ser.errorString());
+            return fail(ser.error() == QSerialPort::TimeoutError ? error_text::write_timeout(kWriteTimeoutMs)
+                                                                 : ser.errorString());
     }
     return WriteFailure::None;
 }

@@ -681,8 +681,8 @@ private slots:
         QVERIFY(sparse.resize(qint64{300} * 1024 * 1024));
         sparse.close();
         rig.load_from(path);
-        QCOMPARE(rig.dialogs.texts(),
-                 QStringList{QStringLiteral("Не удалось загрузить файл: Файл слишком большой: 300 МиБ (не больше 256)")});
+        QCOMPARE(rig.dialogs.texts(), QStringList{QStringLiteral(
+                                          "Не удалось загрузить файл: Файл слишком большой: 300 МиБ (не больше 256)")});
         QCOMPARE(rig.commands().command_list.size(), 1);
     }
 
@@ -711,12 +711,12 @@ private slots:
         QTest::newRow("below 0") << QList<QByteArray>{"-1,90,90,90"} << "1";
         QTest::newRow("a fraction") << QList<QByteArray>{"90,90,90,90", "90,90,90,90", "90,90,90,45.5"} << "3";
         QTest::newRow("microseconds") << QList<QByteArray>{"1500,90,90,90", "90,90,90,90", "544,0,0,0"} << "1, 3";
-        QTest::newRow("five at most")
-            << QList<QByteArray>{"200,0,0,0", "0,0,0,0", "200,0,0,0", "200,0,0,0", "200,0,0,0", "200,0,0,0",
-                                 "200,0,0,0"}
-            << "1, 3, 4, 5, 6, …";
-        QTest::newRow("exactly five")
-            << QList<QByteArray>{"200,0,0,0", "200,0,0,0", "200,0,0,0", "200,0,0,0", "200,0,0,0"} << "1, 2, 3, 4, 5";
+        QTest::newRow("five at most") << QList<QByteArray>{"200,0,0,0", "0,0,0,0",   "200,0,0,0", "200,0,0,0",
+                                                           "200,0,0,0", "200,0,0,0", "200,0,0,0"}
+                                      << "1, 3, 4, 5, 6, …";
+        QTest::newRow("exactly five") << QList<QByteArray>{"200,0,0,0", "200,0,0,0", "200,0,0,0", "200,0,0,0",
+                                                           "200,0,0,0"}
+                                      << "1, 2, 3, 4, 5";
     }
 
     void values_the_servo_cannot_take_are_loaded_and_told_in_orange()
@@ -769,7 +769,8 @@ private slots:
         FilesRig rig;
         rig.app.write(QStringLiteral("bad.json"), text);
         rig.load_from(rig.app.file(QStringLiteral("bad.json")));
-        QCOMPARE(rig.dialogs.texts(), QStringList{QStringLiteral("Не удалось загрузить файл: Ошибка в JSON: ") + where});
+        QCOMPARE(rig.dialogs.texts(),
+                 QStringList{QStringLiteral("Не удалось загрузить файл: Ошибка в JSON: ") + where});
     }
 
     void the_systems_failures_are_told_in_russian()
@@ -780,7 +781,8 @@ private slots:
         rig.load_from(missing);
         rig.save_to(rig.app.file(QStringLiteral("no-such-folder/commands.json")));
         const QStringList texts = rig.dialogs.texts();
-        QCOMPARE(texts.value(0), QStringLiteral("Не удалось загрузить файл: %1: нет такого файла или папки").arg(missing));
+        QCOMPARE(texts.value(0),
+                 QStringLiteral("Не удалось загрузить файл: %1: нет такого файла или папки").arg(missing));
         QVERIFY2(texts.value(1).startsWith(QStringLiteral("Не удалось сохранить файл: ")), qPrintable(texts.value(1)));
         QVERIFY2(texts.value(1).contains(QStringLiteral("нет такого файла или папки")), qPrintable(texts.value(1)));
     }

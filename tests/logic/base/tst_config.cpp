@@ -159,7 +159,8 @@ private slots:
             QFile::setPermissions(config, QFileDevice::WriteOwner);
         }
         QCOMPARE(failure_of([] { config::get_path(QStringLiteral("images_dir")); }),
-                 config + (broken_link ? QStringLiteral(": нет такого файла или папки") : QStringLiteral(": доступ запрещён")));
+                 config + (broken_link ? QStringLiteral(": нет такого файла или папки")
+                                       : QStringLiteral(": доступ запрещён")));
     }
 
     void texts_are_returned_as_stored()

@@ -72,9 +72,12 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("failure"); // after the path and ": "
         QTest::newRow("regular") << "regular" << QString();
-        QTest::newRow("FIFO") << "fifo" << "это не обычный файл";
-        QTest::newRow("folder") << "folder" << "это не обычный файл";
-        QTest::newRow("missing") << "missing" << "нет такого файла или папки";
+        QTest::newRow("FIFO") << "fifo"
+                              << "это не обычный файл";
+        QTest::newRow("folder") << "folder"
+                                << "это не обычный файл";
+        QTest::newRow("missing") << "missing"
+                                 << "нет такого файла или папки";
     }
 
     void only_a_regular_file_is_read()
@@ -128,15 +131,15 @@ private slots:
         QTest::addColumn<int>("serial_error");
         QTest::addColumn<QString>("russian");
         const int none = QSerialPort::UnknownError;
-        QTest::newRow("read-only file system") << qt_error_string(EROFS) << none
-                                               << "файловая система доступна только для чтения";
+        QTest::newRow("read-only file system")
+            << qt_error_string(EROFS) << none << "файловая система доступна только для чтения";
         QTest::newRow("input/output") << qt_error_string(EIO) << none << "ошибка ввода-вывода";
         QTest::newRow("no such file") << qt_error_string(ENOENT) << none << "нет такого файла или папки";
         QTest::newRow("permission") << qt_error_string(EACCES) << none << "доступ запрещён";
         QTest::newRow("busy") << qt_error_string(EBUSY) << int(QSerialPort::PermissionError)
                               << "устройство или ресурс занято";
-        QTest::newRow("a device unplugged") << QStringLiteral("x") << int(QSerialPort::ResourceError)
-                                            << "устройство отключено или недоступно";
+        QTest::newRow("a device unplugged")
+            << QStringLiteral("x") << int(QSerialPort::ResourceError) << "устройство отключено или недоступно";
         QTest::newRow("Qt's own sentence stays")
             << QStringLiteral("Permission error while locking the device") << int(QSerialPort::PermissionError)
             << "Permission error while locking the device";
