@@ -12,6 +12,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +67,48 @@ private:
 [[noreturn]] void fail_errno(const QString& path, int error_number)
 {
     fail(QStringLiteral("%1: %2").arg(path, error_text::of_errno(error_number)));
+}
+
+bool names_something(const QByteArray& name)
+{
+    struct stat status {};
+    return ::stat(name.constData(), &status) == 0;
+}
+
+// The one entry of `folder` that Qt shows as `shown`; empty when none or several are.
+QByteArray entry_shown_as(const QByteArray& folder, const QString& shown)
+{
+    DIR* const dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir)
+        return {};
+    QByteArray found;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (QString::fromUtf8(entry->d_name) == shown) {
+            found = entry->d_name;
+            ++matches;
+        }
+    }
+    ::closedir(dir);
+    return matches == 1 ? found : QByteArray();
+}
+
+// Qt's file dialogs show a name that is not UTF-8 with U+FFFD in place of its stray bytes
+// and give that back. Such a name is found again among its folder's entries when just
+// one fits; otherwise the name stays as given and fails as a missing file.
+QByteArray system_name(const QString& path)
+{
+    const QByteArray plain = native_path::encoded(path);
+    if (!path.contains(QChar(QChar::ReplacementCharacter)) || names_something(plain))
+        return plain;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash == 0)
+        return plain;
+    const QByteArray folder = slash < 0 ? QByteArray() : system_name(path.left(slash));
+    const QByteArray entry = entry_shown_as(folder, path.mid(slash + 1));
+    if (entry.isEmpty())
+        return plain;
+    return folder.isEmpty() ? entry : folder + '/' + entry;
 }
 
 #endif
@@ -132,7 +175,7 @@ QByteArray read_whole_file(const QString& path, const StopAsked& stop_asked)
 {
     if (path.startsWith(u':'))
         return read_by_qfile(path, stop_asked);
-    const QByteArray name = native_path::encoded(path);
+    const QByteArray name = system_name(path);
     struct stat status {};
     if (::stat(name.constData(), &status) != 0)
         fail_errno(path, errno);

@@ -696,10 +696,15 @@ private slots:
             QCOMPARE(::write(fd, kExample.constData(), kExample.size()), ssize_t(kExample.size()));
             ::close(fd);
         }
+        // As the command line passes it on, and as Qt's file dialog gives it back, with
+        // U+FFFD in place of the stray bytes.
         rig.load_from(native_path::decoded(name));
+        rig.load_from(QFile::decodeName(name));
         ::unlink(name.constData()); // the temporary folder can't name it to remove it
         QVERIFY2(rig.dialogs.boxes.isEmpty(), qPrintable(rig.dialogs.texts().join('\n')));
         QCOMPARE(rig.commands().command_list.size(), 1);
+        QVERIFY(QFile::decodeName(name).contains(QChar(QChar::ReplacementCharacter)));
+        QVERIFY2(rig.status().startsWith(QStringLiteral("Загружено 1 команд из caf")), qPrintable(rig.status()));
     }
 
     void values_the_servo_cannot_take_are_loaded_and_told_in_orange_data()
