@@ -98,7 +98,7 @@ QByteArray entry_shown_as(const QByteArray& folder, const QString& shown)
 // one fits; otherwise the name stays as given and fails as a missing file.
 QByteArray system_name(const QString& path)
 {
-    const QByteArray plain = native_path::encoded(path);
+    QByteArray plain = native_path::encoded(path);
     if (!path.contains(QChar(QChar::ReplacementCharacter)) || names_something(plain))
         return plain;
     const qsizetype slash = path.lastIndexOf(u'/');
