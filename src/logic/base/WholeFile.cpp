@@ -3,6 +3,7 @@
 #include "logic/base/ErrorTexts.h"
 #include "logic/base/NativePath.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <QFile>
@@ -37,6 +38,12 @@ constexpr qint64 kMebibyte = qint64{1} << 20;
 {
     const qint64 mebibytes = (bytes + kMebibyte - 1) / kMebibyte;
     fail(QStringLiteral("Файл слишком большой: %1 МиБ (не больше %2)").arg(mebibytes).arg(kWholeFileLimit / kMebibyte));
+}
+
+// A small file is read in one piece, and its end seen on the next read.
+qsizetype piece_size(qint64 file_size)
+{
+    return static_cast<qsizetype>(std::clamp<qint64>(file_size + 1, 4096, kPiece));
 }
 
 void refuse_if_stopped(const StopAsked& stop_asked)
@@ -145,10 +152,10 @@ QByteArray read_by_qfile(const QString& path, const StopAsked& stop_asked)
         fail_too_big(file.size());
     QByteArray bytes;
     bytes.reserve(file.size());
-    QByteArray piece(kPiece, Qt::Uninitialized);
+    QByteArray piece(piece_size(file.size()), Qt::Uninitialized);
     for (;;) {
         refuse_if_stopped(stop_asked);
-        const qint64 got = file.read(piece.data(), kPiece);
+        const qint64 got = file.read(piece.data(), piece.size());
         if (got < 0)
             fail(QStringLiteral("%1: %2").arg(path, error_text::of_system(file.errorString())));
         if (got == 0)
@@ -196,7 +203,7 @@ QByteArray read_whole_file(const QString& path, const StopAsked& stop_asked)
         fail_too_big(status.st_size);
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(status.st_size));
-    QByteArray piece(kPiece, Qt::Uninitialized);
+    QByteArray piece(piece_size(status.st_size), Qt::Uninitialized);
     for (;;) {
         refuse_if_stopped(stop_asked);
         const ssize_t got = ::read(file.get(), piece.data(), static_cast<size_t>(piece.size()));
