@@ -109,13 +109,17 @@ QByteArray system_name(const QString& path)
     if (!path.contains(QChar(QChar::ReplacementCharacter)) || names_something(plain))
         return plain;
     const qsizetype slash = path.lastIndexOf(u'/');
+    QByteArray folder; // empty: the working folder
     if (slash == 0)
-        return plain;
-    const QByteArray folder = slash < 0 ? QByteArray() : system_name(path.left(slash));
+        folder = "/";
+    else if (slash > 0)
+        folder = system_name(path.left(slash));
     const QByteArray entry = entry_shown_as(folder, path.mid(slash + 1));
     if (entry.isEmpty())
         return plain;
-    return folder.isEmpty() ? entry : folder + '/' + entry;
+    if (folder.isEmpty())
+        return entry;
+    return folder.endsWith('/') ? folder + entry : folder + '/' + entry;
 }
 
 #endif
