@@ -114,7 +114,7 @@ QByteArray system_name(const QString& path)
         folder = "/";
     else if (slash > 0)
         folder = system_name(path.left(slash));
-    const QByteArray entry = entry_shown_as(folder, path.mid(slash + 1));
+    QByteArray entry = entry_shown_as(folder, path.mid(slash + 1));
     if (entry.isEmpty())
         return plain;
     if (folder.isEmpty())
