@@ -170,6 +170,7 @@ void VirtualBoard::begin_restart()
     phase_ = Phase::Booting;
     clock_ = 0;
     delivered_ = 0;
+    dropped_ = 0;
     board_ms_ = 0;
     sketch_running_ = false;
     forget_pulses();
@@ -178,7 +179,7 @@ void VirtualBoard::begin_restart()
 // The bootloader's time: the sketch does not run and what comes in is lost.
 void VirtualBoard::boot(AvrChip& chip)
 {
-    pty_.drop_waiting();
+    dropped_ += pty_.drop_waiting();
     clock_ += kSliceCycles;
     if (clock_ < static_cast<uint64_t>(kBootloaderMs) * kCyclesPerMs)
         return;

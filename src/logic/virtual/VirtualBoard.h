@@ -54,6 +54,8 @@ public:
     // bytes that reached its serial input.
     double board_ms() const { return board_ms_.load(); }
     qint64 delivered_bytes() const { return delivered_.load(); }
+    // Those and the ones the bootloader's time lost: every byte taken from the port.
+    qint64 taken_bytes() const { return delivered_.load() + dropped_.load(); }
     // True once the sketch runs after the restart, and while it is paused for want of input.
     bool sketch_running() const { return sketch_running_.load(); }
     bool paused() const { return paused_.load(); }
@@ -95,6 +97,7 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<double> board_ms_{0};
     std::atomic<qint64> delivered_{0};
+    std::atomic<qint64> dropped_{0};
     std::atomic<bool> sketch_running_{false};
     std::atomic<bool> paused_{false};
     mutable std::mutex log_mutex_;

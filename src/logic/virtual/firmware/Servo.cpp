@@ -26,6 +26,8 @@ const int kCentrePulse = 1500;
 // The interrupt ends one pulse before it starts the next: the time between the two writes,
 // given to each pulse so that its width is what was asked for.
 const uint16_t kTrimTicks = 4;
+// Longer than the millisecond clock's interrupt takes, so the edges wait out its delay.
+const uint16_t kEdgeDelayTicks = 20;
 
 struct Channel {
     volatile uint8_t* out;
@@ -81,6 +83,11 @@ void start_timer()
 // the one before, not from the counter, so the interrupt's latency does not shift a width.
 ISR(TIMER1_COMPA_vect)
 {
+    // The edges go on a fixed count after the compare, not on the interrupt's entry, which
+    // another interrupt running (the core's millisecond clock) delays by some microseconds.
+    const uint16_t edge = OCR1A + kEdgeDelayTicks;
+    while (static_cast<int16_t>(TCNT1 - edge) < 0) {
+    }
     const Channel& ending = channels[active];
     *ending.out &= ~ending.mask;
     uint8_t next = active == kRest ? 0 : active + 1;
