@@ -81,6 +81,7 @@ void PortSession::finish(int exit_status)
     exit_status_ = exit_status;
     settle_.stop();
     drain_.stop();
+    last_frames_.stop();
     if (on_finish)
         on_finish();
     console_.end_progress();
@@ -101,8 +102,11 @@ void PortSession::finish_when_sent()
             if (!virtual_->drained(written_))
                 return;
             drain_.stop();
-            QTimer::singleShot(kTwoServoFramesMs, Qt::PreciseTimer, this, [this] { finish(0); });
+            last_frames_.start(kTwoServoFramesMs);
         });
+        last_frames_.setSingleShot(true);
+        last_frames_.setTimerType(Qt::PreciseTimer);
+        connect(&last_frames_, &QTimer::timeout, this, [this] { finish(0); });
         drain_.start();
         return;
     }

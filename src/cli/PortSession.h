@@ -63,6 +63,7 @@ private:
     QString trace_;
     QTimer settle_;
     QTimer drain_;
+    QTimer last_frames_;
     qint64 written_ = 0;
 #ifdef KINETRA_VIRTUAL_BOARD
     std::unique_ptr<VirtualPort> virtual_;

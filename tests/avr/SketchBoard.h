@@ -37,6 +37,8 @@ public:
     // Waits until every byte sent reached the chip's serial input, then as run_ms().
     void run_until_sent(double then_ms = 20) const;
 
+    // How often the sketch started, as the board's signal told the test's thread.
+    int starts() const { return starts_; }
     std::vector<AvrChip::LogEntry> calls() const;
     // The write() calls as (pin, value) since the last clear_log(), oldest first.
     std::vector<std::pair<int, int>> writes() const;

@@ -4,12 +4,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <fcntl.h>
 #include <map>
+#include <poll.h>
+#include <unistd.h>
 
 using test_support::SketchBoard;
 using Writes = std::vector<std::pair<int, int>>;
@@ -103,12 +105,11 @@ private slots:
     void input_during_the_restart_is_lost_then_setup_runs()
     {
         SketchBoard rig;
-        QSignalSpy started(&rig.board, &VirtualBoard::sketch_started);
         rig.open_port();
         rig.send("1,45,10\n");
         QVERIFY(rig.wait_for_setup());
         rig.run_ms(100);
-        QCOMPARE(started.count(), 1);
+        QCOMPARE(rig.starts(), 1);
         QVERIFY(rig.calls() == kAttaches);
         rig.send("2,30,10\n");
         rig.run_until_sent(30);
@@ -118,14 +119,13 @@ private slots:
     void opening_the_port_again_restarts_the_board()
     {
         SketchBoard rig;
-        QSignalSpy started(&rig.board, &VirtualBoard::sketch_started);
         QVERIFY(rig.open_and_start());
         rig.send("1,45,10\n");
         rig.run_until_sent(30);
         QCOMPARE(rig.writes(), (Writes{{4, 45}}));
         rig.close_port();
         QVERIFY(rig.open_and_start());
-        QCOMPARE(started.count(), 2);
+        QCOMPARE(rig.starts(), 2);
         QVERIFY(rig.calls() == kAttaches);
     }
 
@@ -179,6 +179,25 @@ private slots:
         rig.send("1,45,10\n");
         QVERIFY(QTest::qWaitFor([&] { return std::abs(pulses.width(0) - 1008) <= 2; }, 10000));
         QCOMPARE(rig.writes(), (Writes{{4, 45}}));
+    }
+
+    void a_cpu_that_stops_mid_session_is_reported_with_its_state()
+    {
+        VirtualBoard board(VirtualBoard::Pace::FreeRunning);
+        QString state;
+        QObject receiver;
+        connect(&board, &VirtualBoard::stopped, &receiver, [&](const QString& text) { state = text; });
+        QString error;
+        QVERIFY2(board.start_with(QStringLiteral(KINETRA_STOPPING_FIRMWARE), error), qPrintable(error));
+        const int port = ::open(board.port_name().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(port >= 0);
+        QVERIFY(QTest::qWaitFor([&] { return !state.isEmpty(); }, 20000));
+        QCOMPARE(state, QStringLiteral("программа завершилась"));
+        QVERIFY(!board.running());
+        // The program holding the port sees the link go, as with an unplugged board.
+        pollfd fd{port, POLLIN, 0};
+        QVERIFY(::poll(&fd, 1, 2000) > 0 && (fd.revents & (POLLHUP | POLLERR)));
+        ::close(port);
     }
 
     void closing_the_port_forgets_the_pulses()

@@ -121,7 +121,8 @@ bool AvrChip::read(const QString& firmware_path, QString& error)
         return false;
     }
     if (std::strncmp(firmware.mmcu, kChipName, sizeof firmware.mmcu) != 0) {
-        const QString named = QString::fromLatin1(firmware.mmcu, qstrnlen(firmware.mmcu, sizeof firmware.mmcu));
+        const QString named =
+            QString::fromLatin1(firmware.mmcu, static_cast<qsizetype>(qstrnlen(firmware.mmcu, sizeof firmware.mmcu)));
         error = QStringLiteral("прошивка собрана не для %1, а для «%2»")
                     .arg(QLatin1String(kChipName),
                          named.isEmpty() ? QStringLiteral("неизвестного микроконтроллера") : named);
@@ -221,8 +222,8 @@ QString AvrChip::state_text() const
 
 void AvrChip::reset()
 {
-    for (int servo = 0; servo < kServos; ++servo)
-        high_[servo] = false;
+    for (bool& high : high_)
+        high = false;
     avr_reset(avr_);
     receiving_ = true;
 }
