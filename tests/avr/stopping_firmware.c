@@ -1,4 +1,4 @@
-/* A firmware whose program ends a little after it starts: it sleeps with interrupts off,
+/* A firmware whose program ends STOP_AFTER_MS after it starts: it sleeps with interrupts off,
    which the emulator takes for the end. */
 #include <avr/interrupt.h>
 #include <avr/sleep.h>
@@ -7,9 +7,13 @@
 
 AVR_MCU(16000000, "atmega328p");
 
+#ifndef STOP_AFTER_MS
+#define STOP_AFTER_MS 50
+#endif
+
 int main(void)
 {
-    _delay_ms(50);
+    _delay_ms(STOP_AFTER_MS);
     cli();
     sleep_enable();
     sleep_cpu();

@@ -61,6 +61,10 @@ private slots:
         QByteArray for_another_chip = firmware;
         for_another_chip.replace(QByteArray("atmega328p", 11), QByteArray("atmega168\0\0", 11));
         QTest::newRow("for another chip") << for_another_chip << QStringLiteral("не для atmega328p, а для «atmega168»");
+        QFile ends_at_once(QStringLiteral(KINETRA_STOPPED_FIRMWARE));
+        QVERIFY(ends_at_once.open(QIODevice::ReadOnly));
+        QTest::newRow("a program that ends at once")
+            << ends_at_once.readAll() << QStringLiteral("остановился на первых командах");
         // What the emulator reads of an AVR file cut short is no program.
         QTest::newRow("cut short") << firmware.left(firmware.size() / 2) << QStringLiteral("нет программы");
     }
