@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <chrono>
 #include <cmath>
 #include <fcntl.h>
 #include <future>
@@ -25,6 +26,8 @@ constexpr int kAllServos = (1 << AvrChip::kServos) - 1;
 constexpr int kClosedLookMs = 250;
 // A paused board wakes on input; this only bounds a wait that missed its wake.
 constexpr int kPausedLookMs = 250;
+// The bootloader looks at its input this often, to drop it.
+constexpr int kBootLookMs = 2;
 const QString kFirmwareResource = QStringLiteral(":/virtual/controller.elf");
 
 // libsimavr reads the firmware from a path: the built-in one goes to a private temporary
@@ -148,7 +151,10 @@ void VirtualBoard::run(std::unique_ptr<AvrChip> chip)
         }
         if (phase_ == Phase::Booting) {
             boot(*chip);
-        } else if (!run_slice(*chip, clock_ + kSliceCycles)) {
+            hold.restart(clock_);
+            continue;
+        }
+        if (!run_slice(*chip, clock_ + kSliceCycles)) {
             running_ = false;
             sketch_running_ = false;
             pty_.close();
@@ -156,7 +162,13 @@ void VirtualBoard::run(std::unique_ptr<AvrChip> chip)
             return;
         }
         publish(*chip);
-        if (phase_ == Phase::Running && idle()) {
+        if (!sketch_running_) {
+            // The first slice after the reset has cleared the sketch's memory: its log is
+            // its own from here.
+            sketch_running_ = true;
+            emit sketch_started();
+        }
+        if (idle()) {
             pause();
             hold.restart(clock_);
         } else if (pace_ == Pace::RealTime) {
@@ -173,16 +185,24 @@ void VirtualBoard::begin_restart()
     dropped_ = 0;
     board_ms_ = 0;
     sketch_running_ = false;
+    boot_started_ = std::chrono::steady_clock::now();
     forget_pulses();
 }
 
-// The bootloader's time: the sketch does not run and what comes in is lost.
+// The bootloader's time: the sketch does not run and what comes in is lost. It lasts its
+// 1400 ms on the wall clock whatever the pace, so that a program's wait for the restart
+// covers it even on a machine too busy for the chip to keep up.
 void VirtualBoard::boot(AvrChip& chip)
 {
     dropped_ += pty_.drop_waiting();
-    clock_ += kSliceCycles;
-    if (clock_ < static_cast<uint64_t>(kBootloaderMs) * kCyclesPerMs)
+    const auto booting = std::chrono::steady_clock::now() - boot_started_;
+    if (booting < std::chrono::milliseconds(kBootloaderMs)) {
+        clock_ = static_cast<uint64_t>(std::chrono::duration<double, std::milli>(booting).count()) * kCyclesPerMs;
+        board_ms_ = static_cast<double>(clock_) / kCyclesPerMs;
+        pty_.wait(wake_[0], kBootLookMs);
         return;
+    }
+    clock_ = static_cast<uint64_t>(kBootloaderMs) * kCyclesPerMs;
     chip.reset();
     chip_base_ = chip.cycle() - clock_;
     next_byte_ = clock_;
@@ -194,8 +214,6 @@ void VirtualBoard::boot(AvrChip& chip)
         log_.clear(); // the chip's memory starts anew
     }
     phase_ = Phase::Running;
-    sketch_running_ = true;
-    emit sketch_started();
 }
 
 bool VirtualBoard::run_slice(AvrChip& chip, uint64_t slice_end)
@@ -267,7 +285,7 @@ void VirtualBoard::pause()
 void VirtualBoard::publish(const AvrChip& chip)
 {
     board_ms_ = static_cast<double>(clock_) / kCyclesPerMs;
-    const int count = phase_ == Phase::Running ? chip.servo_log_count() : log_count_;
+    const int count = chip.servo_log_count();
     if (count == log_count_)
         return;
     log_count_ = count;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -32,6 +33,7 @@ public:
     };
     // What a program waits after opening the port before its lines reach the sketch.
     static constexpr int kRestartMs = 1600;
+    // The bootloader's time after an open, on the wall clock in either pace.
     static constexpr int kBootloaderMs = 1400;
     // Pulse-width changes smaller than this are the timer's jitter, not a move.
     static constexpr double kJitterMicroseconds = 3.0;
@@ -113,4 +115,5 @@ private:
     int pulsed_ = 0; // a bit for each servo whose pin pulsed since the restart
     std::array<double, AvrChip::kServos> reported_{};
     int log_count_ = -1;
+    std::chrono::steady_clock::time_point boot_started_;
 };
