@@ -10,7 +10,7 @@ packages=("$@")
     qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev libfontconfig-dev libxcb1-dev
     nlohmann-json3-dev
     xvfb xauth fonts-dejavu-core
-    gcc-avr avr-libc arduino-core-avr libsimavr-dev libelf-dev
+    gcc-avr binutils-avr avr-libc arduino-core-avr libsimavr-dev libelf-dev
 )
 
 missing=()

@@ -25,7 +25,13 @@ deb=$(ls build-deb/kinetra_*.deb)
 # Errors and warnings fail the check; the notes below them are shown.
 lintian --display-info --fail-on error,warning "$deb"
 echo "lintian accepts $deb"
-dpkg-deb --field "$deb" Depends
+depends=$(dpkg-deb --field "$deb" Depends)
+echo "$depends"
+# The virtual board, where it is built, runs on libsimavr and libelf.
+if grep -q '^KINETRA_VIRTUAL_BOARD:BOOL=ON' build-deb/CMakeCache.txt; then
+    grep -q 'libsimavr2' <<<"$depends" && grep -q 'libelf1' <<<"$depends" ||
+        { echo "the .deb does not depend on the virtual board's libsimavr2 and libelf1" >&2; exit 1; }
+fi
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "./$deb"

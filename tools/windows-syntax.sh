@@ -13,7 +13,8 @@ trap 'rm -rf "$json"' EXIT
 ln -s /usr/include/nlohmann "$json/nlohmann"
 
 export qt json
-git ls-files 'src/*.cpp' | xargs -P 8 -I {} x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wno-attributes \
+# The virtual board (src/logic/virtual/) is not built on Windows: no pseudo-terminals, no libsimavr.
+git ls-files 'src/*.cpp' ':!:src/logic/virtual/*' | xargs -P 8 -I {} x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wno-attributes \
     -DKINETRA_VERSION='"0"' -I src -I "$json" -I "$qt" -I "$qt/QtCore" -I "$qt/QtGui" -I "$qt/QtWidgets" \
     -I "$qt/QtSerialPort" {}
 echo "windows syntax: clean"

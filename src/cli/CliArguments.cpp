@@ -19,6 +19,10 @@ const QCommandLineOption kLoop(QStringLiteral("loop"), QString());
 const QCommandLineOption kLoopCount(QStringLiteral("loop-count"), QString(), QStringLiteral("n"));
 const QCommandLineOption kSmooth(QStringLiteral("smooth"), QString());
 const QCommandLineOption kQuiet(QStringLiteral("quiet"), QString());
+const QCommandLineOption kTrace(QStringLiteral("trace"), QString(), QStringLiteral("file"));
+// The virtual board's port, and the restart it makes on every open.
+const QString kVirtualPort = QStringLiteral("virtual");
+constexpr int kVirtualRestartMs = 1600;
 
 struct Subcommand {
     CliRequest::Kind kind;
@@ -32,13 +36,16 @@ const std::map<QString, Subcommand>& subcommands()
     static const std::map<QString, Subcommand> table{
         {QStringLiteral("ports"), {CliRequest::Kind::Ports, {}, false, {}}},
         {QStringLiteral("send"),
-         {CliRequest::Kind::Send, {QStringLiteral("ПОРТ"), QStringLiteral("N,A,S")}, true, {QStringLiteral("settle")}}},
+         {CliRequest::Kind::Send,
+          {QStringLiteral("ПОРТ"), QStringLiteral("N,A,S")},
+          true,
+          {QStringLiteral("settle"), QStringLiteral("trace")}}},
         {QStringLiteral("play"),
          {CliRequest::Kind::Play,
           {QStringLiteral("ПОРТ"), QStringLiteral("ФАЙЛ")},
           false,
           {QStringLiteral("settle"), QStringLiteral("delay"), QStringLiteral("loop"), QStringLiteral("loop-count"),
-           QStringLiteral("smooth"), QStringLiteral("quiet")}}},
+           QStringLiteral("smooth"), QStringLiteral("quiet"), QStringLiteral("trace")}}},
         {QStringLiteral("check"), {CliRequest::Kind::Check, {QStringLiteral("ФАЙЛ")}, false, {}}},
         {QStringLiteral("flash"),
          {CliRequest::Kind::Flash, {QStringLiteral("ПОРТ"), QStringLiteral("FQBN")}, false, {}}},
@@ -71,7 +78,7 @@ QString parse_error(const QCommandLineParser& parser, const QStringList& argumen
     if (!parser.unknownOptionNames().isEmpty())
         return QStringLiteral("Неизвестный параметр «%1»")
             .arg(as_typed(arguments, parser.unknownOptionNames().first()));
-    for (const QCommandLineOption* option : {&kSettle, &kDelay, &kLoopCount})
+    for (const QCommandLineOption* option : {&kSettle, &kDelay, &kLoopCount, &kTrace})
         for (const QString& name : option->names())
             if (arguments.last() == dashed(name))
                 return QStringLiteral("Не задано значение параметра %1").arg(dashed(name));
@@ -122,7 +129,7 @@ bool CliArguments::parse(const QStringList& arguments)
     QCommandLineParser parser;
     // "-1,90,50" is one unknown option, named as typed, not seven short ones.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({kHelp, kVersion, kSettle, kDelay, kLoop, kLoopCount, kSmooth, kQuiet});
+    parser.addOptions({kHelp, kVersion, kSettle, kDelay, kLoop, kLoopCount, kSmooth, kQuiet, kTrace});
     if (!parser.parse(arguments)) {
         // A negative number in a servo line reads as an option; it is a bad line all the same.
         const QStringList unknown = parser.unknownOptionNames();
@@ -209,6 +216,18 @@ bool CliArguments::parse(const QStringList& arguments)
     default:
         break;
     }
+    return read_virtual_board(parser.isSet(kSettle), parser.value(kTrace));
+}
+
+bool CliArguments::read_virtual_board(bool settle_given, const QString& trace)
+{
+    const bool on_virtual = request_.port == kVirtualPort;
+    if (!trace.isEmpty() && !on_virtual)
+        return fail(QStringLiteral("Параметр --trace работает только с портом %1").arg(kVirtualPort));
+    request_.trace = trace;
+    // It always restarts when its port opens, whatever board the user has.
+    if (on_virtual && !settle_given)
+        request_.settle_ms = kVirtualRestartMs;
     return true;
 }
 
@@ -216,9 +235,9 @@ namespace {
 
 const char kSynopsis[] = "Использование:\n"
                          "  kinetra-cli ports\n"
-                         "  kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС]\n"
+                         "  kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС] [--trace ФАЙЛ]\n"
                          "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]\n"
-                         "                   [--settle МС] [--quiet]\n"
+                         "                   [--settle МС] [--quiet] [--trace ФАЙЛ]\n"
                          "  kinetra-cli check ФАЙЛ\n"
                          "  kinetra-cli flash ПОРТ FQBN\n";
 
@@ -241,7 +260,9 @@ QString CliArguments::help()
                           "Команды:\n"
                           "  ports  Последовательные порты, по одному в строке: имя устройства, как его\n"
                           "         показывает окно, и через табуляцию описание USB-устройства, если\n"
-                          "         система его знает.\n"
+                          "         система его знает. Порт virtual — виртуальная плата: скетч на\n"
+                          "         эмулированном ATmega328P; она перезапускается при открытии, и по\n"
+                          "         умолчанию ожидание --settle на ней 1600 мс.\n"
                           "  send   Отправляет строки сервоприводов по порядку. N — номер сервопривода\n"
                           "         от 1 до 4, A — угол от 0 до 180, S — скорость от 1 до 100, целые\n"
                           "         числа. Неверный аргумент называется в сообщении, и ничего не\n"
@@ -274,6 +295,10 @@ QString CliArguments::help()
                           "                   команда ставит его сразу; строки, отправленные после\n"
                           "                   ожидания --settle, считаются дошедшими.\n"
                           "  --quiet          Печатать только ошибки.\n"
+                          "  --trace ФАЙЛ     Только с портом virtual: импульсы сервоприводов виртуальной\n"
+                          "                   платы в файл CSV «мс,сервопривод,мкс,угол», строка на каждое\n"
+                          "                   изменение ширины импульса от 3 мкс, время от открытия порта.\n"
+                          "                   send ждёт, пока плата примет все байты и пройдут ещё 40 мс.\n"
                           "  -h, --help       Эта справка.\n"
                           "  -v, --version    Версия программы.\n"
                           "\n"

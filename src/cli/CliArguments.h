@@ -15,6 +15,7 @@ struct CliRequest {
     QString port;
     QString file;
     QString fqbn;                     // flash
+    QString trace;                    // send and play on the virtual board: the pulses' CSV
     std::vector<ServoArgument> lines; // send
     int settle_ms = 2000;
     int delay_ms = 500;
@@ -40,6 +41,7 @@ public:
 private:
     bool fail(const QString& error, bool show_usage = true);
     bool read_subcommand(const QStringList& positional);
+    bool read_virtual_board(bool settle_given, const QString& trace);
 
     CliRequest request_;
     QString error_;

@@ -6,6 +6,9 @@
 #include "cli/SendRun.h"
 #include "logic/commands/CommandFile.h"
 #include "logic/link/SerialLink.h"
+#ifdef KINETRA_VIRTUAL_BOARD
+#include "cli/VirtualPort.h"
+#endif
 
 #include <QCoreApplication>
 
@@ -103,6 +106,9 @@ int KinetraCli::list_ports()
 {
     for (const SerialLink::PortEntry& port : SerialLink::system_port_entries())
         console_.print(port.description.isEmpty() ? port.name : port.name + u'\t' + port.description);
+#ifdef KINETRA_VIRTUAL_BOARD
+    console_.print(VirtualPort::name() + u'\t' + VirtualPort::description());
+#endif
     return 0;
 }
 

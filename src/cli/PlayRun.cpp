@@ -7,7 +7,7 @@
 
 PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request, std::vector<Command> commands)
     : console_(console), commands_(std::move(commands)), delay_ms_(request.delay_ms), loop_count_(request.loop_count),
-      quiet_(request.quiet), session_(console, stops, request.port, request.settle_ms),
+      quiet_(request.quiet), session_(console, stops, request.port, request.settle_ms, request.trace),
       // Every start is unknown until a line has gone out after the settle time.
       motion_(session_.link(), request.settle_ms,
               [this](int servo_num, const ServoValue& angle, const ServoValue& speed) {

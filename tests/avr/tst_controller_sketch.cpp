@@ -1,16 +1,22 @@
-#include "AvrBoard.h"
+#include "SketchBoard.h"
 
 #include <QTest>
 
+#include <memory>
+#include <stdexcept>
+
+using test_support::SketchBoard;
 using Writes = std::vector<std::pair<int, int>>;
 Q_DECLARE_METATYPE(Writes)
 
 namespace {
 
-// A freshly started board, past setup(), with its attach calls cleared from the log.
-std::unique_ptr<AvrBoard> started_board()
+// A freshly restarted board, past setup(), with its attach calls cleared from the log.
+std::unique_ptr<SketchBoard> started_board()
 {
-    auto board = std::make_unique<AvrBoard>(KINETRA_SKETCH_ELF);
+    auto board = std::make_unique<SketchBoard>();
+    if (!board->open_and_start())
+        throw std::runtime_error("the sketch did not start");
     board->run_ms(30);
     board->clear_log();
     return board;
@@ -24,9 +30,10 @@ class ControllerSketchTest : public QObject {
 private slots:
     void setup_attaches_pins_four_to_seven_and_writes_nothing()
     {
-        AvrBoard board(KINETRA_SKETCH_ELF);
+        SketchBoard board;
+        QVERIFY(board.open_and_start());
         board.run_ms(100);
-        const std::vector<AvrBoard::Call> expected{{1, 4, 0}, {1, 5, 0}, {1, 6, 0}, {1, 7, 0}};
+        const std::vector<AvrChip::LogEntry> expected{{1, 4, 0}, {1, 5, 0}, {1, 6, 0}, {1, 7, 0}};
         QVERIFY(board.calls() == expected);
     }
 

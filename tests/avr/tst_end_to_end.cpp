@@ -1,6 +1,6 @@
 // The real servo manager window, connected to a pseudo-terminal whose other end feeds an
 // emulated board running the controller sketch: what the user does ends as servo moves.
-#include "AvrBoard.h"
+#include "SketchBoard.h"
 #include "TestSupport.h"
 
 #include "gui/servo_manager/CommandManager.h"
@@ -16,19 +16,23 @@
 #include <QTest>
 
 #include <cmath>
+#include <stdexcept>
 
 using namespace test_support;
 using Writes = std::vector<std::pair<int, int>>;
 
 namespace {
 
-// The shared window rig with an emulated board on the far side of its pty.
+// The shared window rig with the virtual board on the far side of its pty: what the
+// window writes is handed on to the board's own port.
 struct BoardRig : WindowRig {
-    AvrBoard board{KINETRA_SKETCH_ELF};
+    SketchBoard board;
     QByteArray wire; // everything that arrived on the master
 
     BoardRig()
     {
+        if (!board.open_and_start())
+            throw std::runtime_error("the sketch did not start");
         board.run_ms(30);
         board.clear_log();
     }
@@ -43,8 +47,8 @@ struct BoardRig : WindowRig {
         wire.clear();
         board.run_until_sent(100);
     }
-    // Smooth motion on, with every line taken as reaching the board: the emulated board
-    // does not restart when its port opens, so there is no settle time to wait out.
+    // Smooth motion on, with every line taken as reaching the board: the window's port is
+    // the rig's pty, and the board restarted when the rig opened its own port.
     [[nodiscard]] bool smooth()
     {
         servos().set_board_settle_ms(0);

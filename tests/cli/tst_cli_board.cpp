@@ -1,7 +1,7 @@
 // kinetra-cli play --smooth against the controller sketch on an emulated board, through
 // a pseudo-terminal: the servo's writes are the ones the smooth motion formula gives.
-#include "AvrBoard.h"
 #include "CliProcess.h"
+#include "SketchBoard.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -9,8 +9,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <stdexcept>
 
 using test_support::PtyPair;
+using test_support::SketchBoard;
 using Writes = std::vector<std::pair<int, int>>;
 
 namespace {
@@ -36,12 +38,14 @@ Writes ramp_writes()
 
 struct CliBoardRig {
     PtyPair pty;
-    AvrBoard board{KINETRA_SKETCH_ELF};
+    SketchBoard board;
     QTemporaryDir dir;
     QString file = dir.filePath(QStringLiteral("ramp.json"));
 
     CliBoardRig()
     {
+        if (!board.open_and_start())
+            throw std::runtime_error("the sketch did not start");
         board.run_ms(30);
         board.clear_log();
         QFile out(file);

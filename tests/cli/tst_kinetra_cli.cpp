@@ -104,6 +104,9 @@ private slots:
         for (qsizetype i = 0; i < infos.size(); ++i)
             expected << (infos[i].description().isEmpty() ? window_names[i]
                                                           : window_names[i] + u'\t' + infos[i].description());
+#ifdef KINETRA_VIRTUAL_BOARD
+        expected << QStringLiteral("virtual\tВиртуальная плата"); // after the system's, never in the window's
+#endif
         CliProcess cli({"ports"});
         QVERIFY(cli.finished());
         QCOMPARE(cli.exit_code(), 0);

@@ -30,8 +30,7 @@ const QList<FolderRule>& folder_rules()
         {"gui/widgets/", handlers, {}},
         {"gui/shell/", handlers, {}},
         {"logic/", {"gui/", "cli/"}, widget_headers},
-        // The logic's layers and the ones each may not reach. arm/ and virtual/ are not there
-        // yet; their rows say where they will stand.
+        // The logic's layers and the ones each may not reach. virtual/ stands on base/ alone.
         {"logic/base/",
          {"logic/commands/", "logic/link/", "logic/motion/", "logic/firmware/", "logic/arm/", "logic/virtual/"},
          {}},

@@ -1,0 +1,44 @@
+#include "cli/PulseTrace.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kShortestPulse = 544;
+constexpr double kLongestPulse = 2400;
+
+} // namespace
+
+bool PulseTrace::open(const QString& path, QString& error)
+{
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file_.write(QByteArrayLiteral("мс,сервопривод,мкс,угол\n")) < 0 || !file_.flush()) {
+        error = file_.errorString();
+        file_.close();
+        return false;
+    }
+    return true;
+}
+
+void PulseTrace::add(int servo, double microseconds, double at_ms)
+{
+    if (!file_.isOpen() || microseconds <= 0)
+        return; // a pin that stopped pulsing has no width to show
+    // The C locale's point, whatever the user's: the file is read by scripts.
+    const QByteArray row = QByteArray::number(static_cast<qint64>(std::floor(at_ms))) + ',' +
+                           QByteArray::number(servo + 1) + ',' + QByteArray::number(microseconds, 'f', 1) + ',' +
+                           QByteArray::number(angle_of(microseconds), 'f', 1) + '\n';
+    file_.write(row);
+    file_.flush();
+}
+
+void PulseTrace::close()
+{
+    file_.close();
+}
+
+double PulseTrace::angle_of(double microseconds)
+{
+    return (microseconds - kShortestPulse) * 180.0 / (kLongestPulse - kShortestPulse);
+}

@@ -1,0 +1,162 @@
+// kinetra-cli on its `virtual` port: the virtual board started for the run, its restart
+// waited out, and the trace of its servo pulses as CSV.
+#include "CliProcess.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using test_support::PtyPair;
+
+namespace {
+
+struct TraceRow {
+    int ms;
+    int servo;
+    double microseconds;
+    double angle;
+};
+
+// The trace's rows after its header; a row not in the trace's format fails the test.
+struct TraceFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("trace.csv"));
+    QStringList lines() const
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n');
+    }
+    std::vector<TraceRow> rows() const
+    {
+        static const QRegularExpression row(QStringLiteral(R"(^(\d+),([1-4]),(\d+\.\d),(-?\d+\.\d)$)"));
+        std::vector<TraceRow> result;
+        const QStringList all = lines();
+        for (const QString& line : all.mid(1)) {
+            if (line.isEmpty())
+                continue;
+            const QRegularExpressionMatch match = row.match(line);
+            if (!match.hasMatch())
+                throw std::runtime_error("not a trace row: " + line.toStdString());
+            result.push_back({match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toDouble(),
+                              match.captured(4).toDouble()});
+        }
+        return result;
+    }
+    // The last width traced for the servo (1 to 4), -1 for none.
+    double last_width(int servo) const
+    {
+        double width = -1;
+        for (const TraceRow& row : rows())
+            if (row.servo == servo)
+                width = row.microseconds;
+        return width;
+    }
+};
+
+} // namespace
+
+class CliVirtualTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ports_lists_the_virtual_board_last()
+    {
+        CliProcess cli({"ports"});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        const QStringList lines = cli.out().split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last(), QStringLiteral("virtual\tВиртуальная плата"));
+    }
+
+    void send_traces_the_pulse_of_the_line_sent()
+    {
+        TraceFile trace;
+        CliProcess cli({"send", "virtual", "1,45,50", "--trace", trace.path});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        QCOMPARE(cli.err(), QString());
+        QCOMPARE(trace.lines().first(), QStringLiteral("мс,сервопривод,мкс,угол"));
+        const std::vector<TraceRow> rows = trace.rows();
+        // After the restart, the four servos at 1500 µs from attach(), then the column's move.
+        QVERIFY(rows.size() >= 5);
+        for (const TraceRow& row : rows)
+            QVERIFY(row.ms >= 1400);
+        const TraceRow& moved = rows.back();
+        QCOMPARE(moved.servo, 1);
+        QVERIFY2(std::abs(moved.microseconds - 1008) <= 2, qPrintable(QString::number(moved.microseconds)));
+        QVERIFY2(std::abs(moved.angle - 45) <= 0.2, qPrintable(QString::number(moved.angle)));
+        for (int servo = 2; servo <= 4; ++servo)
+            QVERIFY(std::abs(trace.last_width(servo) - 1500) <= 2);
+    }
+
+    void a_line_sent_before_the_restart_is_over_is_lost()
+    {
+        TraceFile trace;
+        CliProcess cli({"send", "virtual", "1,45,50", "--settle", "0", "--trace", trace.path});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        QVERIFY(std::abs(trace.last_width(1) - 1500) <= 2 || trace.last_width(1) < 0);
+    }
+
+    void play_traces_the_poses_of_the_file()
+    {
+        TraceFile trace;
+        const QString commands = trace.dir.filePath(QStringLiteral("poses.json"));
+        QFile file(commands);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[{\"angles\": [0, 90, 180, 45], \"speeds\": [50, 50, 50, 50], \"delay\": 100}]");
+        file.close();
+        CliProcess cli({"play", "virtual", commands, "--quiet", "--trace", trace.path});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        const double expected[] = {544, 1472, 2400, 1008};
+        for (int servo = 1; servo <= 4; ++servo)
+            QVERIFY2(std::abs(trace.last_width(servo) - expected[servo - 1]) <= 2,
+                     qPrintable(QString::number(trace.last_width(servo))));
+    }
+
+    void a_trace_with_another_port_is_a_usage_error()
+    {
+        PtyPair pty;
+        TraceFile trace;
+        CliProcess cli({"send", pty.slave_name(), "1,45,50", "--settle", "0", "--trace", trace.path});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 2);
+        QVERIFY(cli.err().startsWith(QStringLiteral("Параметр --trace работает только с портом virtual")));
+        QCOMPARE(pty.read_available(200), QByteArray());
+        QVERIFY(!QFile::exists(trace.path));
+    }
+
+    void a_trace_that_cannot_be_written_fails_before_the_board_starts()
+    {
+        const QString path = QStringLiteral("/nonexistent/trace.csv");
+        CliProcess cli({"send", "virtual", "1,45,50", "--trace", path});
+        QVERIFY(cli.finished(5000));
+        QCOMPARE(cli.exit_code(), 1);
+        QVERIFY2(cli.err().startsWith(QStringLiteral("Не удалось записать файл %1: ").arg(path)),
+                 qPrintable(cli.err()));
+    }
+
+    void a_stop_leaves_the_trace_whole()
+    {
+        TraceFile trace;
+        CliProcess cli({"send", "virtual", "1,45,50", "--settle", "60000", "--trace", trace.path});
+        // The sketch has attached its servos: their first pulses are in the file.
+        QVERIFY(QTest::qWaitFor([&] { return trace.rows().size() >= 4; }, 20000));
+        cli.signal(SIGINT);
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 130);
+        QVERIFY(trace.lines().last().isEmpty()); // the last row ends with its line feed
+        QVERIFY(trace.last_width(1) > 0 && std::abs(trace.last_width(1) - 1500) <= 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(CliVirtualTest)
+#include "tst_cli_virtual.moc"
