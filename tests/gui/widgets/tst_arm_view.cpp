@@ -1,0 +1,161 @@
+// The arm view drawn into an image at a fixed size: the arm's colour where the geometry
+// puts its joints, the dashed target where the arm is not yet, and no paint for nothing.
+#include "gui/widgets/ArmView.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+struct ArmViewRig {
+    ArmView view;
+
+    ArmViewRig() { view.resize(480, 360); }
+    void told(const ArmAngles& angles)
+    {
+        for (int servo = 0; servo < 4; ++servo)
+            view.show_sent(servo, angles[static_cast<std::size_t>(servo)]);
+    }
+    QImage image() { return view.grab().toImage(); }
+};
+
+QColor at(const QImage& image, const QPointF& point)
+{
+    return image.pixelColor(point.toPoint().x(), point.toPoint().y());
+}
+
+QColor at(const QImage& image, const QPointF& point, int dx, int dy)
+{
+    return image.pixelColor(static_cast<int>(point.x()) + dx, static_cast<int>(point.y()) + dy);
+}
+
+// A dashed outline pixel: grey, darker than the background, in the 3×3 around `point`.
+bool outline_near(const QImage& image, const QPointF& point)
+{
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QColor c = at(image, point, dx, dy);
+            if (std::abs(c.red() - c.blue()) < 12 && std::abs(c.red() - c.green()) < 12 && c.value() < 200)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+class ArmViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void the_arm_is_drawn_where_the_geometry_puts_it_data()
+    {
+        QTest::addColumn<QList<double>>("angles");
+        QTest::addColumn<QColor>("tip_color");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("all at 90, grip closed") << QList<double>{90, 90, 90, 0} << ArmView::kArmColor << QString();
+        QTest::newRow("reaching forward to the right")
+            << QList<double>{20, 10, 100, 0} << ArmView::kArmColor << QString();
+        QTest::newRow("the grip in the table")
+            << QList<double>{120, 45, 0, 0} << ArmView::kBelowFloorColor << QString("Ниже уровня стола: захват");
+    }
+
+    void the_arm_is_drawn_where_the_geometry_puts_it()
+    {
+        QFETCH(QList<double>, angles);
+        QFETCH(QColor, tip_color);
+        QFETCH(QString, warning);
+        ArmViewRig rig;
+        const ArmAngles pose{angles[0], angles[1], angles[2], angles[3]};
+        rig.view.show_target(pose);
+        rig.told(pose);
+        const QImage image = rig.image();
+        QCOMPARE(image.size(), QSize(480, 360));
+        const ArmPoints points = arm_points(pose);
+        QCOMPARE(at(image, rig.view.side_pixel(points.grip_tip)), tip_color);
+        QCOMPARE(at(image, rig.view.side_pixel(points.elbow)), ArmView::kArmColor);
+        QCOMPARE(at(image, rig.view.top_pixel(points.top(points.elbow))), ArmView::kArmColor);
+        QCOMPARE(rig.view.warning(), warning);
+    }
+
+    void the_outline_stays_at_the_target_while_the_arm_lags()
+    {
+        ArmViewRig rig;
+        const ArmAngles target{90, 90, 150, 0};
+        rig.view.show_target(target);
+        rig.told({90, 90, 90, 0}); // halfway through a smooth motion: the upper arm is level still
+        const QImage image = rig.image();
+        const ArmPoints goal = arm_points(target);
+        const ArmPoints now = arm_points({90, 90, 90, 0});
+        QCOMPARE(at(image, rig.view.side_pixel(now.grip_tip)), ArmView::kArmColor);
+        QVERIFY(at(image, rig.view.side_pixel(goal.grip_tip)) != ArmView::kArmColor);
+        // Along the target's upper arm, away from the solid one, the dashes show.
+        int dashed = 0;
+        for (double t = 0.3; t <= 0.91; t += 0.1) {
+            const ArmPlanePoint point{goal.elbow.reach + t * (goal.wrist.reach - goal.elbow.reach),
+                                      goal.elbow.height + t * (goal.wrist.height - goal.elbow.height)};
+            dashed += outline_near(image, rig.view.side_pixel(point)) ? 1 : 0;
+        }
+        QVERIFY2(dashed >= 4, QByteArray::number(dashed));
+    }
+
+    void an_unknown_servo_is_grey_at_its_target_with_no_angle()
+    {
+        ArmViewRig rig;
+        const ArmAngles target{90, 30, 120, 0};
+        rig.view.show_target(target);
+        rig.view.show_sent(0, 90);
+        rig.view.show_sent(1, 30);
+        rig.view.show_sent(3, 0);
+        const QImage image = rig.image();
+        const ArmPoints points = arm_points(target);
+        QCOMPARE(at(image, rig.view.side_pixel(points.elbow)), ArmView::kArmColor);
+        const ArmPlanePoint middle{(points.elbow.reach + points.wrist.reach) / 2,
+                                   (points.elbow.height + points.wrist.height) / 2};
+        QCOMPARE(at(image, rig.view.side_pixel(middle)), ArmView::kUnknownColor);
+        QCOMPARE(rig.view.readout(), QString("Колонна 90°  Левое плечо 30°  Правое плечо —  Захват 0°"));
+    }
+
+    void nothing_known_draws_everything_grey_at_the_targets()
+    {
+        ArmViewRig rig;
+        rig.view.show_target({60, 90, 90, 0});
+        const QImage image = rig.image();
+        const ArmPoints points = arm_points({60, 90, 90, 0});
+        QCOMPARE(at(image, rig.view.side_pixel(points.grip_tip)), ArmView::kUnknownColor);
+        QCOMPARE(at(image, rig.view.side_pixel(points.elbow)), ArmView::kUnknownColor);
+        QCOMPARE(rig.view.readout(), QString("Колонна —  Левое плечо —  Правое плечо —  Захват —"));
+    }
+
+    void only_a_change_of_pose_repaints()
+    {
+        ArmViewRig rig;
+        rig.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+        int paints = 0;
+        struct PaintCounter : QObject {
+            int* paints;
+            explicit PaintCounter(int* count) : paints(count) {}
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    ++*paints;
+                return false;
+            }
+        } counter(&paints);
+        QTest::qWait(50);
+        rig.view.installEventFilter(&counter);
+        rig.view.show_target({90, 90, 90, 90});
+        rig.view.show_sent(2, std::nullopt);
+        QTest::qWait(100);
+        QCOMPARE(paints, 0);
+        rig.view.show_sent(2, 91);
+        QTRY_COMPARE(paints, 1);
+        rig.view.removeEventFilter(&counter);
+    }
+};
+
+QTEST_MAIN(ArmViewTest)
+#include "tst_arm_view.moc"
