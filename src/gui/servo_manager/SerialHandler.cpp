@@ -48,6 +48,7 @@ void SerialHandler::connect_port()
         return;
     }
     show_connection(QStringLiteral("Подключено к %1").arg(port), Qt::darkGreen);
+    note_opened();
 }
 
 void SerialHandler::disconnect_port()
@@ -66,6 +67,7 @@ bool SerialHandler::reconnect_port(const QString& port)
         return false;
     }
     show_connection(QStringLiteral("Подключено к %1").arg(port), Qt::darkGreen);
+    note_opened();
     return true;
 }
 

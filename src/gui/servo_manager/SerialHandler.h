@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QColor;
 class ServoControllerApp;
 
@@ -37,8 +39,15 @@ public:
     // The held connection: none until the first successful open, then always the last
     // one opened, open or closed.
     SerialLink ser;
+    // Told after every successful open, whoever asked for it.
+    std::function<void()> on_opened;
 
 private:
+    void note_opened() const
+    {
+        if (on_opened)
+            on_opened();
+    }
     void show_connection(const QString& text, const QColor& color);
 
     PortLister list_ports_;

@@ -1,10 +1,12 @@
 #include "gui/servo_manager/ServoControllerApp.h"
 
+#include "gui/servo_manager/ArmViewWindow.h"
 #include "gui/servo_manager/CommandManager.h"
 #include "gui/servo_manager/FirmwareUploader.h"
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/shell/WindowState.h"
+#include "gui/widgets/ArmView.h"
 #include "gui/widgets/CommandListModel.h"
 #include "gui/widgets/DocumentViewer.h"
 #include "logic/base/Config.h"
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSlider>
 
 #include <algorithm>
@@ -50,6 +53,8 @@ ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_por
 }
 
 namespace {
+
+const QString kArmViewOpenKey = QStringLiteral("view/open");
 
 template <typename Handler>
 void on_trigger(QAction* action, QObject* context, Handler handler)
@@ -111,6 +116,15 @@ void ServoControllerApp::bind_controls()
     connect(ui->sliders_follow_action, &QAction::toggled, this,
             [servos](bool on) { guarded([&] { servos->set_sliders_follow_playback(on); }); });
 
+    connect(a.arm_view, &QAction::toggled, this, [this](bool on) {
+        guarded([&] {
+            show_arm_view(on);
+            user_settings::set_flag(kArmViewOpenKey, on);
+        });
+    });
+    // A port just opened may have restarted the board: nothing it was told holds any more.
+    link->on_opened = [servos] { servos->forget_told_angles(); };
+
     FirmwareUploader* uploader = firmware_uploader.get();
     on_click(ui->upload_button, this, [uploader] { uploader->upload_firmware(); });
     on_click(ui->refresh_ports_button, this, [link] { link->refresh_ports(); });
@@ -169,6 +183,41 @@ void remember_choice(QComboBox* list, const QString& key)
 }
 
 } // namespace
+
+void ServoControllerApp::show_arm_view(bool open)
+{
+    if (!open) {
+        if (arm_view && arm_view->isVisible()) {
+            arm_view->keep_place();
+            arm_view->hide();
+        }
+        return;
+    }
+    if (!arm_view) {
+        arm_view = new ArmViewWindow(*this, ui->arm_view_keys());
+        connect(arm_view, &ArmViewWindow::closed, ui->actions.arm_view, [this] { ui->actions.arm_view->setChecked(false); });
+        connect(servo_handler.get(), &ServoHandler::pose_changed, arm_view, [this] { guarded([&] { refresh_arm_view(); }); });
+    }
+    refresh_arm_view();
+    arm_view->open();
+}
+
+void ServoControllerApp::refresh_arm_view()
+{
+    ArmView& view = *arm_view->view;
+    const ServoHandler& servos = *servo_handler;
+    view.show_target(servos.pose_targets);
+    for (int i = 0; i < 4; ++i)
+        view.show_sent(i, servos.told_angles.at(static_cast<std::size_t>(i)));
+}
+
+void ServoControllerApp::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The view opens beside this window, so only once this one has its place.
+    if (!std::exchange(shown_before_, true) && user_settings::flag(kArmViewOpenKey))
+        guarded([this] { ui->actions.arm_view->setChecked(true); });
+}
 
 void ServoControllerApp::fill_lists(const QStringList& ports)
 {
@@ -236,6 +285,9 @@ void ServoControllerApp::on_close()
 {
     // Not a line more once the window is closed, though it goes only on the next turn.
     stop_everything_pending();
+    // The view goes with this window and opens with it next time, where it stands now.
+    if (arm_view && arm_view->isVisible())
+        arm_view->keep_place();
     WindowState::instance().set_window_instance(nullptr);
     deleteLater();
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class ArmViewWindow;
 class BoardManager;
 class CommandManager;
 class FirmwareUploader;
@@ -46,9 +47,13 @@ public:
     QString lic_info;
     QString lic_info_gpl;
     std::unique_ptr<UIComponents> ui;
+    // Made when first opened, so a closed view costs the start nothing; a child window,
+    // so it goes with this one.
+    ArmViewWindow* arm_view = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Binds the built widgets to the handlers: actions, buttons, sliders, the menus'
@@ -61,10 +66,13 @@ private:
     void fill_lists(const QStringList& ports);
     // The delay entry as the user left it, and kept as they change it.
     void restore_delay();
+    void show_arm_view(bool open);
+    void refresh_arm_view();
     // Asks about unsaved changes to the command list; true when the window may go.
     bool may_close();
 
     bool close_bound_ = false;
+    bool shown_before_ = false;
 };
 
 // The servo manager started by itself: a configuration failure is reported on standard

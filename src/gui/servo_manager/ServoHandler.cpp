@@ -35,6 +35,20 @@ std::optional<int> slider_value(const QSlider& slider, const ServoValue& value)
     return static_cast<int>(number);
 }
 
+std::optional<double> angle_of(const ServoValue& value)
+{
+    if (!value.is_number())
+        return std::nullopt;
+    return value.get<double>();
+}
+
+// The angle the user set that a line's wire value stands for. The line carries the user's
+// angle as it is; a servo's own limits, trim or direction would be undone here.
+std::optional<double> user_angle(int /*index*/, const ServoValue& wire_value)
+{
+    return angle_of(wire_value);
+}
+
 } // namespace
 
 ServoHandler::ServoHandler(ServoControllerApp& parent)
@@ -79,6 +93,28 @@ void ServoHandler::show_angle(int num, int angle)
 {
     target_angles.at(num) = angle;
     parent.ui->angle_labels.at(num)->setText(QStringLiteral("%1°").arg(angle));
+    note_target(num, angle);
+}
+
+bool ServoHandler::move_servo(int index, const ServoValue& angle, const ServoValue& speed)
+{
+    note_target(index, angle);
+    return motion_.move(index, angle, speed);
+}
+
+void ServoHandler::note_target(int index, const ServoValue& angle)
+{
+    const auto target = angle_of(angle);
+    if (!target || *target == pose_targets.at(static_cast<std::size_t>(index)))
+        return;
+    pose_targets.at(static_cast<std::size_t>(index)) = *target;
+    emit pose_changed();
+}
+
+void ServoHandler::forget_told_angles()
+{
+    told_angles = {};
+    emit pose_changed();
 }
 
 void ServoHandler::show_speed(int num, int speed)
@@ -128,7 +164,13 @@ bool ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, cons
         return false;
     }
     command_queue.push_back(::servo_line(servo_num, angle, speed));
-    return process_command_queue();
+    if (!process_command_queue())
+        return false;
+    if (servo_num >= 1 && servo_num <= 4) {
+        told_angles.at(static_cast<std::size_t>(servo_num - 1)) = user_angle(servo_num - 1, angle);
+        emit pose_changed();
+    }
+    return true;
 }
 
 bool ServoHandler::process_command_queue()

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <deque>
+#include <optional>
 
 class ServoControllerApp;
 
@@ -29,10 +30,7 @@ public:
 
     // The one way to the servos' motion: a new target for servo `index` (0-based), smooth
     // or at once as the playback menu says; false when a line sent at once did not go.
-    bool move_servo(int index, const ServoValue& angle, const ServoValue& speed)
-    {
-        return motion_.move(index, angle, speed);
-    }
+    bool move_servo(int index, const ServoValue& angle, const ServoValue& speed);
     // Ends every motion where it stands, with no further line.
     void stop_motion() { motion_.stop(); }
     bool motion_running() const { return motion_.moving(); }
@@ -65,17 +63,27 @@ public:
     // once, so it never holds more than that one; the line is taken off before it is
     // written, so a line that failed is dropped and never goes out later behind the next.
     std::deque<QString> command_queue;
+    // The pose being moved to, in the user's angles: the sliders, or the command being played.
+    std::array<double, 4> pose_targets{90, 90, 90, 90};
+    // The angle each servo was last told on this connection, every smooth step included;
+    // nothing when no line has reached it since the port was opened.
+    std::array<std::optional<double>, 4> told_angles{};
+    // A port has been opened: the board may have restarted, so no position is known.
+    void forget_told_angles();
 
 signals:
     // The motion's own: every servo has come to rest, and a line of a motion was refused
     // or failed (and reported), which ended every motion; motion_finished() follows.
     void motion_finished();
     void motion_send_failed();
+    // pose_targets or told_angles changed.
+    void pose_changed();
 
 private:
     void report_failure(const QString& text);
     void show_angle(int num, int angle);
     void show_speed(int num, int speed);
+    void note_target(int index, const ServoValue& angle);
 
     // A slider held on its groove keeps stepping while a box is open; those steps
     // must not stack a box on top of the open one.

@@ -131,6 +131,8 @@ void UIComponents::create_actions()
     a.stop = make_action(window, QStringLiteral("Остановить"), {QKeySequence(Qt::Key_Escape)}, anywhere);
     a.loop = make_action(window, QStringLiteral("Повторять по кругу"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, anywhere);
     a.loop->setCheckable(true);
+    a.arm_view = make_action(window, QStringLiteral("Вид манипулятора"), {QKeySequence(Qt::Key_F3)}, anywhere);
+    a.arm_view->setCheckable(true);
     a.context_menu = make_action(window, QString(), {QKeySequence(Qt::SHIFT | Qt::Key_F10)}, in_list);
     QObject::connect(a.context_menu, &QAction::triggered, window,
                      guard([this] { static_cast<CommandListView*>(command_listbox)->request_menu_on_current(); }));
@@ -139,6 +141,12 @@ void UIComponents::create_actions()
     window->addActions(
         {a.load_commands, a.save, a.save_commands, a.close, a.undo, a.redo, a.auto_play, a.stop, a.loop});
     window->addActions({a.play_next, a.play_previous});
+    window->addAction(a.arm_view);
+}
+
+QList<QAction*> UIComponents::arm_view_keys() const
+{
+    return {actions.arm_view, actions.auto_play, actions.stop, actions.loop, actions.play_next, actions.play_previous};
 }
 
 QList<QAction*> UIComponents::list_actions() const
@@ -153,6 +161,7 @@ void UIComponents::create_menu()
     QMenuBar* bar = parent.menuBar();
     create_file_menu(bar);
     create_edit_menu(bar);
+    create_view_menu(bar);
     create_playback_menu(bar);
     create_help_menu(bar);
 }
@@ -198,6 +207,12 @@ void UIComponents::create_edit_menu(QMenuBar* bar)
     edit->addAction(actions.redo);
     edit->addSeparator();
     edit->addActions(list_actions());
+}
+
+void UIComponents::create_view_menu(QMenuBar* bar)
+{
+    view_menu = bar->addMenu(QStringLiteral("Вид"));
+    view_menu->addAction(actions.arm_view);
 }
 
 void UIComponents::create_playback_menu(QMenuBar* bar)

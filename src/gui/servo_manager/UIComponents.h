@@ -58,6 +58,7 @@ public:
         QAction* auto_play = nullptr;
         QAction* stop = nullptr;
         QAction* loop = nullptr;
+        QAction* arm_view = nullptr;
         QAction* context_menu = nullptr;
         QAction* program_info = nullptr;
         QAction* license_info = nullptr;
@@ -70,6 +71,7 @@ public:
     void create_menu();
     void create_file_menu(QMenuBar* bar);
     void create_edit_menu(QMenuBar* bar);
+    void create_view_menu(QMenuBar* bar);
     void create_playback_menu(QMenuBar* bar);
     void create_help_menu(QMenuBar* bar);
     // Smooth motion and sliders that follow playback, at the end of the playback menu.
@@ -102,10 +104,14 @@ public:
     QMenu* recent_menu = nullptr;
     // What choosing a recent file does; the window sets it.
     std::function<void(const QString& path)> open_recent;
+    QMenu* view_menu = nullptr;
     // The list's context menu: the list actions of "Правка" and "Воспроизвести выбранную".
     QMenu* command_menu = nullptr;
     QAction* smooth_motion_action = nullptr;
     QAction* sliders_follow_action = nullptr;
+
+    // The window-wide entries whose keys also work in the arm view's window.
+    QList<QAction*> arm_view_keys() const;
 
 private:
     // The actions that act on the list's entries; their keys work while the list has focus.

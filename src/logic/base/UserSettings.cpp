@@ -54,4 +54,14 @@ void set_list(const QString& key, const QStringList& values)
     store(key, values);
 }
 
+QVariant value(const QString& key, const QVariant& fallback)
+{
+    return open_settings().value(key, fallback);
+}
+
+void set_value(const QString& key, const QVariant& value)
+{
+    store(key, value);
+}
+
 } // namespace user_settings

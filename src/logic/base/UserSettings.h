@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // The choices a user makes in the program's menus, kept between runs in an INI file in
 // the user's configuration folder: never the application folder, never the registry.
@@ -17,5 +18,8 @@ QString text(const QString& key);
 void set_text(const QString& key, const QString& value);
 QStringList list(const QString& key);
 void set_list(const QString& key, const QStringList& values);
+// Any other kept value: `fallback` when it was never kept.
+QVariant value(const QString& key, const QVariant& fallback = {});
+void set_value(const QString& key, const QVariant& value);
 
 } // namespace user_settings

@@ -1,0 +1,78 @@
+#include "gui/servo_manager/ArmViewWindow.h"
+
+#include "gui/shell/WindowPlacement.h"
+#include "gui/widgets/ArmView.h"
+#include "logic/base/Guard.h"
+#include "logic/base/UserSettings.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kGeometryKey = QStringLiteral("view/geometry");
+
+QList<QRect> screen_areas()
+{
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    return areas;
+}
+
+} // namespace
+
+ArmViewWindow::ArmViewWindow(QWidget& owner, const QList<QAction*>& window_keys)
+    : QWidget(&owner, Qt::Window), owner_(owner)
+{
+    setWindowTitle(QStringLiteral("Вид манипулятора"));
+    setMinimumSize(320, 240);
+    resize(kFirstSize);
+    view = new ArmView(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+
+    addActions(window_keys);
+    // Here Ctrl+W closes the view alone; the servo manager's own closes the servo manager.
+    auto* close_view = new QAction(QStringLiteral("Закрыть"), this);
+    close_view->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    close_view->setShortcutContext(Qt::WindowShortcut);
+    connect(close_view, &QAction::triggered, this, guard([this] { close(); }));
+    addAction(close_view);
+}
+
+void ArmViewWindow::open()
+{
+    if (!isVisible()) {
+        const QRect kept = user_settings::value(kGeometryKey).toRect();
+        if (kept.isValid()) {
+            setGeometry(window_placement::onto_screens(kept, screen_areas()));
+        } else {
+            const QScreen* screen = owner_.screen();
+            const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(), kFirstSize);
+            // The frame's extra beyond the client area is not known before the first show;
+            // the owner's is the best guess for a window of the same desktop.
+            const QSize frame_extra = owner_.frameGeometry().size() - owner_.size();
+            const QRect frame = window_placement::beside(owner_.frameGeometry(), size() + frame_extra, area);
+            move(frame.topLeft());
+        }
+    }
+    show();
+    raise();
+}
+
+void ArmViewWindow::keep_place() const
+{
+    user_settings::set_value(kGeometryKey, geometry());
+}
+
+void ArmViewWindow::closeEvent(QCloseEvent* event)
+{
+    guarded([this] { keep_place(); });
+    event->accept();
+    emit closed();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class ArmView;
+class QAction;
+
+// "Вид манипулятора": the arm view in a window of its own beside the servo manager, which
+// owns it and takes it along when it closes. It keeps its place, its size and the arm's
+// build between runs; what it shows is fed in from outside.
+class ArmViewWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr QSize kFirstSize{480, 360};
+
+    // `window_keys`: the owner's window-wide entries, whose keys work here as well.
+    ArmViewWindow(QWidget& owner, const QList<QAction*>& window_keys);
+
+    // Shows it at its kept place, or beside the owner the first time.
+    void open();
+    // Keeps the place and size for the next run.
+    void keep_place() const;
+
+    ArmView* view = nullptr;
+
+signals:
+    // Closed from its own title bar or by Ctrl+W.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget& owner_;
+};

@@ -1,0 +1,256 @@
+// "Вид манипулятора" in the real window: the menu, the keys, the kept place, and over a
+// pty the arm that follows what was written to the board.
+#include "TestSupport.h"
+
+#include "gui/servo_manager/ArmViewWindow.h"
+#include "gui/servo_manager/SerialHandler.h"
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/ServoHandler.h"
+#include "gui/servo_manager/UIComponents.h"
+#include "gui/widgets/ArmView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSlider>
+#include <QTest>
+
+using namespace test_support;
+
+namespace {
+
+struct ArmWindowRig : WindowRig {
+    using WindowRig::WindowRig;
+
+    QAction& entry() const { return *ui().actions.arm_view; }
+    ArmViewWindow* view_window() const { return window->arm_view; }
+    ArmView& view() const { return *window->arm_view->view; }
+    // Opens the view from its menu entry, as a click does.
+    [[nodiscard]] bool open_view() const
+    {
+        entry().trigger();
+        return view_window() && view_window()->isVisible();
+    }
+    // The view as the active window. Its own isActive() holds already while its owner has
+    // the focus, so this waits for the application to say so.
+    [[nodiscard]] bool activate_view() const
+    {
+        view_window()->activateWindow();
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == view_window(); });
+    }
+    void slide(int servo, int angle) const { ui().angle_sliders.at(static_cast<std::size_t>(servo))->setValue(angle); }
+    QString settings_file() const
+    {
+        return QDir(app.settings_path()).filePath(QStringLiteral("Kinetra/ServoManager.ini"));
+    }
+    QVariant kept(const QString& key) const { return QSettings(settings_file(), QSettings::IniFormat).value(key); }
+    void keep(const QString& key, const QVariant& value) const
+    {
+        QSettings settings(settings_file(), QSettings::IniFormat);
+        settings.setValue(key, value);
+    }
+};
+
+QStringList menu_titles(QMenuBar* bar)
+{
+    QStringList titles;
+    for (const QAction* menu : bar->actions())
+        titles << menu->text();
+    return titles;
+}
+
+} // namespace
+
+class ArmViewWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void the_view_menu_follows_the_edit_menu()
+    {
+        ArmWindowRig rig(WindowRig::Ports::None);
+        const QStringList titles = menu_titles(rig.window->menuBar());
+        QCOMPARE(titles.indexOf("Вид"), titles.indexOf("Правка") + 1);
+        QCOMPARE(rig.ui().view_menu->actions().first(), &rig.entry());
+        QCOMPARE(rig.entry().text(), QString("Вид манипулятора"));
+        QVERIFY(rig.entry().isCheckable());
+        QCOMPARE(rig.entry().shortcut(), QKeySequence(Qt::Key_F3));
+        // Closed, it is not even made.
+        QVERIFY(!rig.view_window());
+    }
+
+    void f3_opens_the_view_beside_and_closes_it_from_there()
+    {
+        ArmWindowRig rig(WindowRig::Ports::None);
+        QVERIFY(rig.show_active());
+        QTest::keyClick(rig.window.get(), Qt::Key_F3);
+        QVERIFY(rig.view_window() && rig.view_window()->isVisible());
+        QVERIFY(rig.view_window()->isWindow());
+        QVERIFY(!rig.view_window()->isModal());
+        QCOMPARE(rig.view_window()->windowTitle(), QString("Вид манипулятора"));
+        QCOMPARE(rig.view_window()->size(), QSize(480, 360));
+        QCOMPARE(rig.view_window()->minimumSize(), QSize(320, 240));
+        QCOMPARE(rig.window->size(), QSize(910, 700));
+        QCOMPARE(rig.window->minimumSize(), rig.window->maximumSize());
+        QVERIFY(rig.entry().isChecked());
+
+        QVERIFY(rig.activate_view());
+        QTest::keyClick(rig.view_window(), Qt::Key_F3);
+        QVERIFY(!rig.view_window()->isVisible());
+        QVERIFY(!rig.entry().isChecked());
+        QVERIFY(rig.window->isVisible());
+    }
+
+    void the_window_wide_keys_work_in_the_view_and_ctrl_w_closes_it_alone()
+    {
+        ArmWindowRig rig(WindowRig::Ports::None);
+        QVERIFY(rig.show_active());
+        QVERIFY(rig.open_view());
+        QVERIFY(rig.activate_view());
+        QVERIFY(!rig.ui().actions.loop->isChecked());
+        rig.view_window()->activateWindow();
+        QTest::qWait(200);
+        QTest::keyClick(rig.view_window(), Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(rig.ui().actions.loop->isChecked());
+        // F5 with no commands says so in the servo manager's status line.
+        QTest::keyClick(rig.view_window(), Qt::Key_F5);
+        QCOMPARE(rig.status(), QString("Нет команд для воспроизведения"));
+
+        QTest::keyClick(rig.view_window(), Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!rig.view_window()->isVisible());
+        QVERIFY(!rig.entry().isChecked());
+        QVERIFY(rig.window->isVisible());
+        QCOMPARE(rig.kept("view/open").toBool(), false);
+    }
+
+    void place_size_and_open_state_are_kept_between_runs()
+    {
+        ArmWindowRig rig(WindowRig::Ports::None);
+        QVERIFY(rig.show_active());
+        QVERIFY(rig.open_view());
+        const QRect place(120, 90, 400, 300);
+        rig.view_window()->setGeometry(place);
+        QTRY_COMPARE(rig.view_window()->geometry(), place);
+        close_window(rig.window.get());
+        QCOMPARE(rig.kept("view/open").toBool(), true);
+
+        OpenWindow again = make_window(rig.dialogs);
+        QVERIFY(!again->arm_view); // not before the servo manager shows
+        QVERIFY(show_active(*again));
+        QVERIFY(again->arm_view && again->arm_view->isVisible());
+        QVERIFY(again->ui->actions.arm_view->isChecked());
+        QCOMPARE(again->arm_view->geometry(), place);
+
+        again->arm_view->close(); // by the user: the next run starts without it
+        close_window(again.get());
+        OpenWindow third = make_window(rig.dialogs);
+        QVERIFY(show_active(*third));
+        QVERIFY(!third->arm_view);
+        QVERIFY(!third->ui->actions.arm_view->isChecked());
+    }
+
+    void a_kept_place_on_no_screen_comes_back_onto_one()
+    {
+        ArmWindowRig rig(WindowRig::Ports::None);
+        rig.keep("view/open", true);
+        rig.keep("view/geometry", QRect(9000, 7000, 400, 300));
+        OpenWindow window = make_window(rig.dialogs);
+        QVERIFY(show_active(*window));
+        QVERIFY(window->arm_view);
+        const QRect screen = window->screen()->availableGeometry();
+        QVERIFY2(screen.contains(window->arm_view->geometry()), qPrintable(QString("%1,%2").arg(
+                                                                     window->arm_view->x())
+                                                                     .arg(window->arm_view->y())));
+        QCOMPARE(window->arm_view->size(), QSize(400, 300));
+    }
+
+    void with_no_connection_the_arm_is_grey_at_the_targets()
+    {
+        ArmWindowRig rig(WindowRig::Ports::None);
+        QVERIFY(rig.open_view());
+        rig.slide(1, 40);
+        QCOMPARE(rig.dialogs.texts(), QStringList{"Соединение с портом не установлено."});
+        QCOMPARE(rig.view().target().elbow.reach, arm_points({90, 40, 90, 90}).elbow.reach);
+        QCOMPARE(rig.view().arm_angles(), (ArmAngles{90, 40, 90, 90}));
+        for (int servo = 0; servo < 4; ++servo)
+            QVERIFY(!rig.view().known(servo));
+    }
+
+    void the_arm_follows_each_written_line()
+    {
+        ArmWindowRig rig;
+        QVERIFY(rig.connect());
+        QVERIFY(rig.open_view());
+        rig.slide(1, 40);
+        rig.slide(3, 170);
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+        QVERIFY(rig.view().known(1) && rig.view().known(3));
+        QVERIFY(!rig.view().known(0) && !rig.view().known(2));
+        QCOMPARE(rig.view().arm_angles(), (ArmAngles{90, 40, 90, 170}));
+        QCOMPARE(rig.view().readout(), QString("Колонна —  Левое плечо 40°  Правое плечо —  Захват 170°"));
+        QCOMPARE(rig.pty.read_available(), QByteArray("2,40,50\n4,170,50\n"));
+    }
+
+    void smooth_motion_steps_move_the_arm_behind_the_outline()
+    {
+        ArmWindowRig rig;
+        rig.servos().set_board_settle_ms(0);
+        rig.ui().smooth_motion_action->setChecked(true);
+        QVERIFY(rig.connect());
+        QVERIFY(rig.open_view());
+        rig.slide(2, 100); // known from here: the motion starts from 100
+        QList<double> seen;
+        QObject::connect(&rig.servos(), &ServoHandler::pose_changed, rig.view_window(), [&] {
+            if (rig.view().known(2) && (seen.isEmpty() || seen.last() != rig.view().arm_angles()[2]))
+                seen << rig.view().arm_angles()[2];
+        });
+        rig.slide(2, 130);
+        QCOMPARE(rig.servos().pose_targets[2], 130.0);
+        QVERIFY(rig.servos().motion_running());
+        QVERIFY(rig.view().arm_angles()[2] < 130);
+        QCOMPARE(rig.view().target().wrist.height, arm_points({90, 90, 130, 90}).wrist.height);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.servos().motion_running(), 10000);
+        QCOMPARE(rig.view().arm_angles()[2], 130.0);
+        // 50 °/s in 50 ms ticks: 2 or 3 degrees a step, every step drawn.
+        QVERIFY2(seen.size() >= 10, qPrintable(QString::number(seen.size())));
+        for (qsizetype i = 1; i < seen.size(); ++i)
+            QVERIFY(seen[i] > seen[i - 1]);
+    }
+
+    void a_refused_send_leaves_the_arm_where_it_was()
+    {
+        ArmWindowRig rig;
+        QVERIFY(rig.connect());
+        QVERIFY(rig.open_view());
+        rig.slide(0, 60);
+        rig.link().disconnect_port();
+        rig.slide(0, 120);
+        QCOMPARE(rig.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
+        QCOMPARE(rig.view().arm_angles()[0], 60.0);
+        QVERIFY(rig.view().known(0));
+        QCOMPARE(rig.servos().pose_targets[0], 120.0);
+    }
+
+    void reconnecting_makes_the_arm_grey_until_each_servo_is_sent_again()
+    {
+        ArmWindowRig rig;
+        QVERIFY(rig.connect());
+        QVERIFY(rig.open_view());
+        for (int servo = 0; servo < 4; ++servo)
+            rig.slide(servo, 80 + servo);
+        for (int servo = 0; servo < 4; ++servo)
+            QVERIFY(rig.view().known(servo));
+        QVERIFY(rig.connect());
+        for (int servo = 0; servo < 4; ++servo)
+            QVERIFY(!rig.view().known(servo));
+        QCOMPARE(rig.view().arm_angles(), (ArmAngles{80, 81, 82, 83})); // grey, at the targets
+        rig.slide(2, 100);
+        QVERIFY(rig.view().known(2));
+        QVERIFY(!rig.view().known(0) && !rig.view().known(1) && !rig.view().known(3));
+    }
+};
+
+QTEST_MAIN(ArmViewWindowTest)
+#include "tst_arm_view_window.moc"
