@@ -9,6 +9,7 @@
 #include "gui/widgets/ArmView.h"
 #include "gui/widgets/CommandListModel.h"
 #include "gui/widgets/DocumentViewer.h"
+#include "gui/widgets/StatusLine.h"
 #include "logic/base/Config.h"
 #include "logic/base/Guard.h"
 #include "logic/base/UserSettings.h"
@@ -55,6 +56,7 @@ ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_por
 namespace {
 
 const QString kArmViewOpenKey = QStringLiteral("view/open");
+const QString kOfflineLine = QStringLiteral("Без платы: на плату ничего не отправляется");
 
 template <typename Handler>
 void on_trigger(QAction* action, QObject* context, Handler handler)
@@ -123,7 +125,14 @@ void ServoControllerApp::bind_controls()
         });
     });
     // A port just opened may have restarted the board: nothing it was told holds any more.
-    link->on_opened = [servos] { servos->forget_told_angles(); };
+    // A real board is there now, so working without one ends.
+    link->on_opened = [this, servos] {
+        servos->forget_told_angles();
+        ui->actions.offline->setChecked(false);
+    };
+    ui->actions.offline->setChecked(servos->offline());
+    show_offline_line(servos->offline());
+    connect(ui->actions.offline, &QAction::toggled, this, [this](bool on) { guarded([&] { set_offline(on); }); });
 
     FirmwareUploader* uploader = firmware_uploader.get();
     on_click(ui->upload_button, this, [uploader] { uploader->upload_firmware(); });
@@ -209,6 +218,24 @@ void ServoControllerApp::refresh_arm_view()
     view.show_target(servos.pose_targets);
     for (int i = 0; i < 4; ++i)
         view.show_sent(i, servos.told_angles.at(static_cast<std::size_t>(i)));
+}
+
+void ServoControllerApp::set_offline(bool on)
+{
+    servo_handler->set_offline(on);
+    show_offline_line(on);
+}
+
+void ServoControllerApp::show_offline_line(bool on)
+{
+    StatusLine& line = *ui->connection_label;
+    if (on && !serial_handler->is_open() && line.text() != kOfflineLine) {
+        line_before_offline_ = line.text();
+        color_before_offline_ = line.color();
+        line.show_text(kOfflineLine, kWarningColor);
+    } else if (!on && line.text() == kOfflineLine) {
+        line.show_text(line_before_offline_, color_before_offline_);
+    }
 }
 
 void ServoControllerApp::showEvent(QShowEvent* event)

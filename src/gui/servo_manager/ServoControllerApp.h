@@ -3,6 +3,7 @@
 #include "gui/servo_manager/SerialHandler.h"
 #include "gui/shell/UserDialogs.h"
 
+#include <QColor>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -68,11 +69,17 @@ private:
     void restore_delay();
     void show_arm_view(bool open);
     void refresh_arm_view();
+    void set_offline(bool on);
+    // While working without a board and no port is open, the connection line says so.
+    void show_offline_line(bool on);
     // Asks about unsaved changes to the command list; true when the window may go.
     bool may_close();
 
     bool close_bound_ = false;
     bool shown_before_ = false;
+    // The connection line as it was before "Без платы" took it over.
+    QString line_before_offline_;
+    QColor color_before_offline_;
 };
 
 // The servo manager started by itself: a configuration failure is reported on standard

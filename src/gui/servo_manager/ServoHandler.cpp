@@ -23,6 +23,7 @@ constexpr int kBoardRestartMs = 2000;
 
 const QString kSmoothMotionKey = QStringLiteral("playback/smooth_motion");
 const QString kSlidersFollowKey = QStringLiteral("playback/sliders_follow_playback");
+const QString kOfflineKey = QStringLiteral("view/offline");
 
 // A whole number the slider can take, or nothing.
 std::optional<int> slider_value(const QSlider& slider, const ServoValue& value)
@@ -59,6 +60,8 @@ ServoHandler::ServoHandler(ServoControllerApp& parent)
               })
 {
     motion_.set_enabled(user_settings::flag(kSmoothMotionKey));
+    offline_ = user_settings::flag(kOfflineKey);
+    motion_.set_stand_in_board(offline_);
     connect(&motion_, &SmoothMotion::finished, this, &ServoHandler::motion_finished);
     connect(&motion_, &SmoothMotion::send_failed, this, &ServoHandler::motion_send_failed);
 }
@@ -73,6 +76,13 @@ void ServoHandler::set_sliders_follow_playback(bool on)
 {
     sliders_follow_playback_ = on;
     user_settings::set_flag(kSlidersFollowKey, on);
+}
+
+void ServoHandler::set_offline(bool on)
+{
+    offline_ = on;
+    motion_.set_stand_in_board(on);
+    user_settings::set_flag(kOfflineKey, on);
 }
 
 void ServoHandler::update_angle_slider(int num, double value)
@@ -155,6 +165,10 @@ void ServoHandler::follow_pose(const Command& command)
 bool ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, const ServoValue& speed)
 {
     const SerialHandler& link = *parent.serial_handler;
+    if (offline_ && !link.is_open()) {
+        note_told(servo_num, angle);
+        return true;
+    }
     if (!link.has_connection()) {
         report_failure(QStringLiteral("Соединение с портом не установлено."));
         return false;
@@ -166,11 +180,16 @@ bool ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, cons
     command_queue.push_back(::servo_line(servo_num, angle, speed));
     if (!process_command_queue())
         return false;
-    if (servo_num >= 1 && servo_num <= 4) {
-        told_angles.at(static_cast<std::size_t>(servo_num - 1)) = user_angle(servo_num - 1, angle);
-        emit pose_changed();
-    }
+    note_told(servo_num, angle);
     return true;
+}
+
+void ServoHandler::note_told(int servo_num, const ServoValue& angle)
+{
+    if (servo_num < 1 || servo_num > 4)
+        return;
+    told_angles.at(static_cast<std::size_t>(servo_num - 1)) = user_angle(servo_num - 1, angle);
+    emit pose_changed();
 }
 
 bool ServoHandler::process_command_queue()

@@ -46,6 +46,10 @@ public:
     void set_smooth_motion(bool on);
     bool smooth_motion() const { return motion_.enabled(); }
     void set_sliders_follow_playback(bool on);
+    // "Без платы": while no port is open, every line counts as taken by a board and goes
+    // nowhere, with no box. Kept between runs.
+    void set_offline(bool on);
+    bool offline() const { return offline_; }
     bool sliders_follow_playback() const { return sliders_follow_playback_; }
     // The same for playback with the sliders following it: each value a slider can't show
     // leaves that slider and its target as they were, and the others follow.
@@ -84,11 +88,13 @@ private:
     void show_angle(int num, int angle);
     void show_speed(int num, int speed);
     void note_target(int index, const ServoValue& angle);
+    void note_told(int servo_num, const ServoValue& angle);
 
     // A slider held on its groove keeps stepping while a box is open; those steps
     // must not stack a box on top of the open one.
     bool failure_box_open_ = false;
     bool sliders_follow_playback_ = false;
+    bool offline_ = false;
     // Every line goes through it: at once, or in steps at the servo's speed when smooth
     // motion is on.
     SmoothMotion motion_;

@@ -213,6 +213,8 @@ void UIComponents::create_view_menu(QMenuBar* bar)
 {
     view_menu = bar->addMenu(QStringLiteral("Вид"));
     view_menu->addAction(actions.arm_view);
+    actions.offline = view_menu->addAction(QStringLiteral("Без платы"));
+    actions.offline->setCheckable(true);
 }
 
 void UIComponents::create_playback_menu(QMenuBar* bar)

@@ -59,6 +59,7 @@ public:
         QAction* stop = nullptr;
         QAction* loop = nullptr;
         QAction* arm_view = nullptr;
+        QAction* offline = nullptr;
         QAction* context_menu = nullptr;
         QAction* program_info = nullptr;
         QAction* license_info = nullptr;

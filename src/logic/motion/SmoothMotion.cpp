@@ -43,7 +43,14 @@ void SmoothMotion::set_enabled(bool enabled)
 
 bool SmoothMotion::start_known_now() const
 {
-    return link_.is_open() && link_.ms_since_open() >= settle_ms_;
+    if (!link_.is_open())
+        return stand_in_board_;
+    return link_.ms_since_open() >= settle_ms_;
+}
+
+bool SmoothMotion::board_takes_lines() const
+{
+    return link_.is_open() || stand_in_board_;
 }
 
 bool SmoothMotion::forget_if_reopened()
@@ -79,8 +86,9 @@ bool SmoothMotion::send_now(const MotionPlanner::Line& line)
 bool SmoothMotion::move(int servo, const ServoValue& angle, const ServoValue& speed)
 {
     forget_if_reopened();
-    // Nothing moves on a port that is not open: the line is refused at once, as always.
-    if (!enabled_ || !link_.is_open())
+    // Nothing moves on a port that is not open: the line is refused at once, as always
+    // (unless the stand-in board takes it).
+    if (!enabled_ || !board_takes_lines())
         return send_now({servo, angle, speed});
     const unsigned long begun = planner_.motions_begun(servo);
     if (const auto at_once = planner_.set_target(servo, angle, speed)) {
@@ -98,7 +106,7 @@ bool SmoothMotion::move(int servo, const ServoValue& angle, const ServoValue& sp
 bool SmoothMotion::change_speed(int servo, const ServoValue& angle, const ServoValue& speed)
 {
     forget_if_reopened();
-    if (!enabled_ || !link_.is_open())
+    if (!enabled_ || !board_takes_lines())
         return send_now({servo, angle, speed});
     const MotionPlanner::Line line = planner_.set_speed(servo, angle, speed);
     // A moving servo keeps its clock: restarting it at every step of a dragged speed

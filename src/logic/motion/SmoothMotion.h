@@ -34,6 +34,9 @@ public:
     // A board that does not restart on open (or a test) needs no wait.
     void set_settle_ms(int settle_ms) { settle_ms_ = settle_ms; }
     int settle_ms() const { return settle_ms_; }
+    // With no port open, moves as if a board took every line at once (the sender takes
+    // them too), so a sequence can be played through with nothing connected.
+    void set_stand_in_board(bool on) { stand_in_board_ = on; }
 
     // A new target for servo `servo` (0-based): moved smoothly when enabled and the start
     // is known, else sent at once. False when a line sent at once was refused or failed.
@@ -69,6 +72,8 @@ private:
     void note_rest();
     QTimer& clock(int servo);
     bool start_known_now() const;
+    // A port is open, or the stand-in board takes the lines.
+    bool board_takes_lines() const;
     // True when the port was opened again since the last line: nothing is known then.
     bool forget_if_reopened();
 
@@ -76,6 +81,7 @@ private:
     int settle_ms_;
     Sender send_;
     bool enabled_ = false;
+    bool stand_in_board_ = false;
     MotionPlanner planner_;
     // One clock a servo, so that each motion's first tick comes a whole tick after its
     // target was set, whatever the other servos are doing.

@@ -3,11 +3,13 @@
 #include "TestSupport.h"
 
 #include "gui/servo_manager/ArmViewWindow.h"
+#include "gui/servo_manager/CommandManager.h"
 #include "gui/servo_manager/SerialHandler.h"
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/ArmView.h"
+#include "gui/widgets/StatusLine.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +44,9 @@ struct ArmWindowRig : WindowRig {
         return QTest::qWaitFor([this] { return QApplication::activeWindow() == view_window(); });
     }
     void slide(int servo, int angle) const { ui().angle_sliders.at(static_cast<std::size_t>(servo))->setValue(angle); }
+    QAction& offline() const { return *ui().actions.offline; }
+    QString connection_line() const { return ui().connection_label->text(); }
+    QColor connection_color() const { return ui().connection_label->color(); }
     QString settings_file() const
     {
         return QDir(app.settings_path()).filePath(QStringLiteral("Kinetra/ServoManager.ini"));
@@ -249,6 +254,120 @@ private slots:
         rig.slide(2, 100);
         QVERIFY(rig.view().known(2));
         QVERIFY(!rig.view().known(0) && !rig.view().known(1) && !rig.view().known(3));
+    }
+
+    // "Без платы": poses made and played with nothing connected.
+    void the_offline_entry_sits_under_the_view_and_starts_off()
+    {
+        ArmWindowRig rig(WindowRig::Ports::None);
+        const QList<QAction*> entries = rig.ui().view_menu->actions();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[1], &rig.offline());
+        QCOMPARE(rig.offline().text(), QString("Без платы"));
+        QVERIFY(rig.offline().isCheckable());
+        QVERIFY(!rig.offline().isChecked());
+        QCOMPARE(rig.connection_line(), QString("Нет соединения"));
+        rig.slide(0, 10);
+        QCOMPARE(rig.dialogs.texts(), QStringList{"Соединение с портом не установлено."});
+    }
+
+    void without_a_port_nothing_is_sent_no_box_opens_and_the_arm_moves()
+    {
+        ArmWindowRig rig(WindowRig::Ports::None);
+        rig.offline().trigger();
+        QCOMPARE(rig.connection_line(), QString("Без платы: на плату ничего не отправляется"));
+        QCOMPARE(rig.connection_color(), QColor("#C05000"));
+        QVERIFY(rig.open_view());
+        for (int step = 1; step <= 5; ++step)
+            rig.slide(1, 90 - step);
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+        QVERIFY(rig.view().known(1));
+        QCOMPARE(rig.view().arm_angles()[1], 85.0);
+
+        rig.record({10, 20, 30, 40});
+        rig.select(0);
+        rig.ui().actions.go_to_pose->trigger();
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+        QCOMPARE(rig.view().arm_angles(), (ArmAngles{10, 20, 30, 40}));
+        rig.record({170, 160, 150, 140});
+        rig.select(1);
+        rig.ui().actions.play_selected->trigger();
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+        QCOMPARE(rig.view().arm_angles(), (ArmAngles{170, 160, 150, 140}));
+        for (int servo = 0; servo < 4; ++servo)
+            QVERIFY(rig.view().known(servo));
+    }
+
+    void a_closed_port_gets_nothing_either()
+    {
+        ArmWindowRig rig;
+        QVERIFY(rig.connect());
+        rig.link().disconnect_port();
+        rig.offline().trigger();
+        QCOMPARE(rig.connection_line(), QString("Без платы: на плату ничего не отправляется"));
+        rig.slide(2, 45);
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+        QCOMPARE(rig.servos().told_angles[2], 45.0);
+        QTest::qWait(50);
+        QCOMPARE(rig.pty.read_available(), QByteArray());
+    }
+
+    void smooth_motion_runs_as_if_a_board_took_every_line()
+    {
+        ArmWindowRig rig(WindowRig::Ports::None);
+        rig.ui().smooth_motion_action->setChecked(true);
+        rig.offline().trigger();
+        QVERIFY(rig.open_view());
+        rig.slide(0, 100); // nothing known yet: at once
+        QCOMPARE(rig.view().arm_angles()[0], 100.0);
+        rig.slide(0, 120);
+        QVERIFY(rig.servos().motion_running());
+        QCOMPARE(rig.view().arm_angles()[0], 100.0);
+        QTRY_VERIFY(rig.view().arm_angles()[0] > 100.0 && rig.view().arm_angles()[0] < 120.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.servos().motion_running(), 10000);
+        QCOMPARE(rig.view().arm_angles()[0], 120.0);
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+    }
+
+    void connecting_turns_it_off_and_lines_reach_the_board_again()
+    {
+        ArmWindowRig rig;
+        rig.offline().trigger();
+        rig.slide(3, 20);
+        QVERIFY(rig.connect());
+        QVERIFY(!rig.offline().isChecked());
+        QCOMPARE(rig.kept("view/offline").toBool(), false);
+        QCOMPARE(rig.connection_line(), "Подключено к " + rig.pty.slave_name());
+        QVERIFY(!rig.servos().told_angles[3]); // what the stand-in took, the new board never heard
+        rig.slide(3, 25);
+        QCOMPARE(rig.pty.read_available(), QByteArray("4,25,50\n"));
+        rig.link().disconnect_port();
+        rig.slide(3, 30);
+        QCOMPARE(rig.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
+    }
+
+    void turning_it_off_gives_the_line_and_the_boxes_back()
+    {
+        ArmWindowRig rig(WindowRig::Ports::None);
+        rig.offline().trigger();
+        rig.offline().trigger();
+        QCOMPARE(rig.connection_line(), QString("Нет соединения"));
+        QCOMPARE(rig.connection_color(), QColor(Qt::red));
+        rig.slide(0, 10);
+        QCOMPARE(rig.dialogs.texts(), QStringList{"Соединение с портом не установлено."});
+    }
+
+    void the_choice_is_kept_between_runs()
+    {
+        ArmWindowRig rig(WindowRig::Ports::None);
+        rig.offline().trigger();
+        close_window(rig.window.get());
+        QCOMPARE(rig.kept("view/offline").toBool(), true);
+        OpenWindow again = make_window(rig.dialogs);
+        QVERIFY(again->ui->actions.offline->isChecked());
+        QCOMPARE(again->ui->connection_label->text(), QString("Без платы: на плату ничего не отправляется"));
+        again->ui->angle_sliders[0]->setValue(12);
+        QVERIFY(rig.dialogs.boxes.isEmpty());
     }
 };
 
