@@ -1,13 +1,17 @@
 #include "gui/servo_manager/ArmViewWindow.h"
 
 #include "gui/shell/WindowPlacement.h"
+#include "gui/widgets/ArmModelDialog.h"
 #include "gui/widgets/ArmView.h"
+#include "logic/arm/ArmModelSettings.h"
 #include "logic/base/Guard.h"
 #include "logic/base/UserSettings.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -32,6 +36,7 @@ ArmViewWindow::ArmViewWindow(QWidget& owner, const QList<QAction*>& window_keys)
     setMinimumSize(320, 240);
     resize(kFirstSize);
     view = new ArmView(this);
+    view->set_model(arm_model_settings::load());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
@@ -43,6 +48,26 @@ ArmViewWindow::ArmViewWindow(QWidget& owner, const QList<QAction*>& window_keys)
     close_view->setShortcutContext(Qt::WindowShortcut);
     connect(close_view, &QAction::triggered, this, guard([this] { close(); }));
     addAction(close_view);
+
+    dimensions = new QAction(QStringLiteral("Размеры…"), this);
+    connect(dimensions, &QAction::triggered, this, guard([this] { edit_model(); }));
+}
+
+void ArmViewWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addAction(dimensions);
+    menu.exec(event->globalPos());
+}
+
+void ArmViewWindow::edit_model()
+{
+    ArmModelDialog dialog(view->model(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const ArmModel model = sane_model(dialog.model());
+    arm_model_settings::save(model);
+    view->set_model(model);
 }
 
 void ArmViewWindow::open()

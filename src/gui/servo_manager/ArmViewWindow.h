@@ -23,7 +23,12 @@ public:
     // Keeps the place and size for the next run.
     void keep_place() const;
 
+    // Asks for the arm's lengths and joints, and keeps and draws what was given.
+    void edit_model();
+
     ArmView* view = nullptr;
+    // "Размеры…", in the window's context menu.
+    QAction* dimensions = nullptr;
 
 signals:
     // Closed from its own title bar or by Ctrl+W.
@@ -31,6 +36,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QWidget& owner_;

@@ -8,12 +8,17 @@
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
+#include "gui/widgets/ArmModelDialog.h"
 #include "gui/widgets/ArmView.h"
 #include "gui/widgets/StatusLine.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QTimer>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -254,6 +259,64 @@ private slots:
         rig.slide(2, 100);
         QVERIFY(rig.view().known(2));
         QVERIFY(!rig.view().known(0) && !rig.view().known(1) && !rig.view().known(3));
+    }
+
+    void the_context_menu_offers_the_dimensions()
+    {
+        ArmWindowRig rig(WindowRig::Ports::None);
+        QVERIFY(rig.open_view());
+        QList<QAction*> offered;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            offered = QApplication::activePopupWidget()->actions();
+            QApplication::activePopupWidget()->close();
+        });
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10), rig.view_window()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(rig.view_window()->view, &request);
+        QCOMPARE(offered, QList<QAction*>{rig.view_window()->dimensions});
+    }
+
+    void the_arms_dimensions_are_asked_drawn_and_kept()
+    {
+        ArmWindowRig rig(WindowRig::Ports::None);
+        QVERIFY(rig.show_active());
+        QVERIFY(rig.open_view());
+        QCOMPARE(rig.view_window()->dimensions->text(), QString("Размеры…"));
+        when_modal_opens([](QWidget* modal) {
+            auto* dialog = qobject_cast<ArmModelDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->lengths[1]->value(), 80.0);
+            dialog->lengths[1]->setValue(120);
+            dialog->lengths[3]->setValue(700); // held to 500 by the box
+            dialog->reversed[0]->setChecked(true);
+            dialog->offsets[0]->setValue(180);
+            dialog->accept();
+        });
+        rig.view_window()->dimensions->trigger();
+        const ArmModel model = rig.view().model();
+        QCOMPARE(model.lower_mm, 120.0);
+        QCOMPARE(model.grip_mm, 500.0);
+        QCOMPARE(model.joints[0].sign, -1);
+        QCOMPARE(rig.kept("view/model/lower_mm").toDouble(), 120.0);
+        QCOMPARE(rig.kept("view/model/column/offset_deg").toDouble(), 180.0);
+        // The column reversed from 180: its 90 stays ahead, its 0 now points left.
+        QCOMPARE(rig.view().target().elbow.height, 60.0 + 120.0);
+
+        when_modal_opens([](QWidget* modal) {
+            auto* dialog = qobject_cast<ArmModelDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->lengths[1]->setValue(33);
+            dialog->reject();
+        });
+        rig.view_window()->dimensions->trigger();
+        QCOMPARE(rig.view().model().lower_mm, 120.0);
+
+        close_window(rig.window.get());
+        OpenWindow again = make_window(rig.dialogs);
+        QVERIFY(show_active(*again));
+        QVERIFY(again->arm_view);
+        QCOMPARE(again->arm_view->view->model().lower_mm, 120.0);
+        QCOMPARE(again->arm_view->view->model().joints[0].offset_deg, 180.0);
     }
 
     // "Без платы": poses made and played with nothing connected.

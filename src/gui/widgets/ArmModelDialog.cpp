@@ -1,0 +1,93 @@
+#include "gui/widgets/ArmModelDialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const std::array<QString, 4> kLengthNames{QStringLiteral("Основание (до оси плеча):"),
+                                          QStringLiteral("Нижнее звено:"), QStringLiteral("Верхнее звено:"),
+                                          QStringLiteral("Захват:")};
+const std::array<QString, 4> kJointNames{QStringLiteral("Колонна"), QStringLiteral("Левое плечо"),
+                                         QStringLiteral("Правое плечо"), QStringLiteral("Захват")};
+
+QDoubleSpinBox* spin_box(double minimum, double maximum, double value, const QString& suffix)
+{
+    auto* box = new QDoubleSpinBox;
+    box->setRange(minimum, maximum);
+    box->setDecimals(1);
+    box->setSuffix(suffix);
+    box->setValue(value);
+    return box;
+}
+
+} // namespace
+
+ArmModelDialog::ArmModelDialog(const ArmModel& given, QWidget* parent) : QDialog(parent)
+{
+    const ArmModel model = sane_model(given);
+    setWindowTitle(QStringLiteral("Размеры манипулятора"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* sizes = new QGroupBox(QStringLiteral("Длины"));
+    auto* form = new QFormLayout(sizes);
+    const std::array<double, 4> values{model.base_mm, model.lower_mm, model.upper_mm, model.grip_mm};
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        lengths[i] = spin_box(ArmModel::kMinLengthMm, ArmModel::kMaxLengthMm, values[i], QStringLiteral(" мм"));
+        form->addRow(kLengthNames[i], lengths[i]);
+    }
+    layout->addWidget(sizes);
+
+    auto* joints = new QGroupBox(QStringLiteral("Сервоприводы"));
+    auto* grid = new QGridLayout(joints);
+    grid->addWidget(new QLabel(QStringLiteral("Обратное направление")), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Смещение нуля")), 0, 2);
+    for (std::size_t i = 0; i < reversed.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        grid->addWidget(new QLabel(kJointNames[i]), row, 0);
+        reversed[i] = new QCheckBox;
+        reversed[i]->setChecked(model.joints[i].sign < 0);
+        grid->addWidget(reversed[i], row, 1, Qt::AlignCenter);
+        offsets[i] = spin_box(-360.0, 360.0, model.joints[i].offset_deg, QStringLiteral("°"));
+        grid->addWidget(offsets[i], row, 2);
+    }
+    layout->addWidget(joints);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                                         QDialogButtonBox::RestoreDefaults);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    buttons->button(QDialogButtonBox::RestoreDefaults)->setText(QStringLiteral("По умолчанию"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this, [this] {
+        const ArmModel defaults;
+        const std::array<double, 4> standard{defaults.base_mm, defaults.lower_mm, defaults.upper_mm,
+                                             defaults.grip_mm};
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            lengths[i]->setValue(standard[i]);
+            reversed[i]->setChecked(false);
+            offsets[i]->setValue(0.0);
+        }
+    });
+    layout->addWidget(buttons);
+}
+
+ArmModel ArmModelDialog::model() const
+{
+    ArmModel model;
+    model.base_mm = lengths[0]->value();
+    model.lower_mm = lengths[1]->value();
+    model.upper_mm = lengths[2]->value();
+    model.grip_mm = lengths[3]->value();
+    for (std::size_t i = 0; i < reversed.size(); ++i)
+        model.joints[i] = {reversed[i]->isChecked() ? -1 : 1, offsets[i]->value()};
+    return model;
+}
