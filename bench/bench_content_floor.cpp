@@ -9,6 +9,10 @@
 // is the staged logo.png compiled in as a Qt resource, so its bytes come from the binary
 // and every file the window opens counts as the window's own cost. The lists stay empty:
 // what they hold is read from files.
+//
+// With --view it also opens the arm view's window: a second window of the same size, title
+// and owner that only fills its background, the floor of the servo manager started with its
+// view open.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -49,6 +53,7 @@ struct Actions {
     QAction *load, *save_here, *save, *close, *undo, *redo;
     QAction *add, *insert, *duplicate, *replace, *go_to_pose, *move_up, *move_down, *hold_time, *remove;
     QAction *play_selected, *play_next, *play_previous, *auto_play, *stop, *loop, *context_menu;
+    QAction* arm_view;
 };
 
 QAction* action(QMainWindow& window, const QString& text, const QList<QKeySequence>& keys,
@@ -93,8 +98,11 @@ Actions::Actions(QMainWindow& window)
     loop = action(window, QStringLiteral("Повторять по кругу"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, anywhere);
     loop->setCheckable(true);
     context_menu = action(window, QString(), {QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    arm_view = action(window, QStringLiteral("Вид манипулятора"), {QKeySequence(Qt::Key_F3)}, anywhere);
+    arm_view->setCheckable(true);
     window.addActions({load, save_here, save, close, undo, redo, auto_play, stop, loop});
     window.addActions({play_next, play_previous});
+    window.addAction(arm_view);
 }
 
 void add_menus(QMenuBar* bar, const Actions& a)
@@ -114,6 +122,9 @@ void add_menus(QMenuBar* bar, const Actions& a)
     edit->addAction(a.redo);
     edit->addSeparator();
     edit->addActions(a.list());
+    QMenu* view = bar->addMenu(QStringLiteral("Вид"));
+    view->addAction(a.arm_view);
+    view->addAction(QStringLiteral("Без платы"))->setCheckable(true);
     QMenu* playback = bar->addMenu(QStringLiteral("Воспроизведение"));
     playback->addActions({a.play_selected, a.play_next, a.play_previous, a.auto_play, a.stop, a.loop});
     QMenu* help = bar->addMenu(QStringLiteral("Справка"));
@@ -311,5 +322,15 @@ int main(int argc, char* argv[])
     window.setCentralWidget(central);
 
     window.show();
+    if (app.arguments().contains(QStringLiteral("--view"))) {
+        auto* view = new QWidget(&window, Qt::Window);
+        view->setWindowTitle(QStringLiteral("Вид манипулятора"));
+        view->setMinimumSize(320, 240);
+        view->resize(480, 360);
+        view->addActions(
+            {actions.arm_view, actions.auto_play, actions.stop, actions.loop, actions.play_next, actions.play_previous});
+        view->move(window.frameGeometry().topRight());
+        view->show();
+    }
     return app.exec();
 }

@@ -3,7 +3,7 @@
 // idle cost, big lists and their edits. Prints a table; never fails on a time. Process start
 // and idle need an X display (Xvfb); without one those rows are left out and memory is read
 // from offscreen processes. Group names as arguments (wire, pacing, smooth, open, process,
-// idle, lists, edits, reloads) measure only those.
+// viewstart, view, idle, lists, edits, reloads) measure only those.
 #include "PeakMemory.h"
 #include "TestSupport.h"
 
@@ -13,6 +13,7 @@
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
+#include "gui/widgets/ArmView.h"
 #include "gui/widgets/CommandListModel.h"
 #include "logic/base/LargeBlocks.h"
 #include "logic/commands/CommandFile.h"
@@ -24,7 +25,9 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -482,9 +485,12 @@ double cpu_ms(qint64 pid)
 }
 
 // The window programs the process rows start, and how the watcher knows their windows.
+// A program given settings runs on a settings folder of its own holding just them.
 struct WindowProgram {
     QString path;
     QString title;
+    QStringList arguments{};
+    QByteArray settings{};
 };
 
 const WindowProgram kServoManager{QStringLiteral(KINETRA_SERVO_MANAGER), QStringLiteral("Менеджер Сервоприводов")};
@@ -493,6 +499,13 @@ const WindowProgram kContentFloor{QStringLiteral(KINETRA_BENCH_CONTENT_FLOOR),
 const WindowProgram kEmptyWindow{QStringLiteral(KINETRA_BENCH_WINDOW_PROCESS), QStringLiteral("Empty")};
 const WindowProgram kConnectedWindow{QStringLiteral(KINETRA_BENCH_CONNECTED_WINDOW),
                                      QStringLiteral("Менеджер Сервоприводов")};
+// The same with the arm view open, told by the settings the view keeps; watched until the
+// view's window is mapped, which the servo manager opens once it is shown itself.
+const QByteArray kViewOpen = "[view]\nopen=true\n";
+const QString kViewTitle = QStringLiteral("Вид манипулятора");
+const WindowProgram kServoManagerWithView{QStringLiteral(KINETRA_SERVO_MANAGER), kViewTitle, {}, kViewOpen};
+const WindowProgram kContentFloorWithView{QStringLiteral(KINETRA_BENCH_CONTENT_FLOOR), kViewTitle, {"--view"}};
+const WindowProgram kConnectedWindowWithView{QStringLiteral(KINETRA_BENCH_CONNECTED_WINDOW), kViewTitle, {}, kViewOpen};
 
 // A window program started on the display (or offscreen without one), killed when it goes.
 class WindowProcess {
@@ -501,12 +514,19 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", watcher ? "xcb" : "offscreen");
+        if (!program.settings.isEmpty()) {
+            QDir(settings_.path()).mkpath("Kinetra");
+            QFile ini(settings_.filePath("Kinetra/ServoManager.ini"));
+            if (ini.open(QIODevice::WriteOnly))
+                ini.write(program.settings);
+            env.insert("XDG_CONFIG_HOME", settings_.path());
+        }
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         if (watcher_)
             watcher_->forget_earlier();
         started_ = Clock::now();
-        process_.start(program.path, {});
+        process_.start(program.path, program.arguments);
         process_.waitForStarted();
     }
     ~WindowProcess()
@@ -538,6 +558,7 @@ public:
 private:
     WindowProgram program_;
     MapWatcher* watcher_;
+    QTemporaryDir settings_;
     QProcess process_;
     Clock::time_point started_;
 };
@@ -604,6 +625,66 @@ void processes()
            median(peaks[2]) / 1024, "MiB");
 }
 
+// The servo manager started with its arm view open, against the content floor opening the
+// same second window, in turns; to the view's window shown.
+void start_with_the_view()
+{
+    MapWatcher* const watcher = display_watcher();
+    if (!watcher)
+        return;
+    std::vector<double> window, floor;
+    for (int round = 0; round < 41; ++round) {
+        const bool window_first = round % 2 == 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool the_window = (turn == 0) == window_first;
+            const ProcessRun run = run_process(the_window ? kServoManagerWithView : kContentFloorWithView, watcher);
+            (the_window ? window : floor).push_back(run.start_to_shown_ms);
+        }
+    }
+    report("process start to shown arm view, against the content floor with the same second window",
+           percentile(window, 50), percentile(floor, 50), "ms");
+}
+
+// A widget that fills its background and draws nothing else: the floor of one frame.
+class BackgroundOnly : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Base));
+    }
+};
+
+// One frame of the arm view at its first size, the arm lagging behind its target so both
+// are drawn, against a frame of a widget that only fills its background, in turns.
+void arm_view_frame()
+{
+    ArmView view;
+    view.resize(480, 360);
+    view.show_target({60, 60, 150, 120});
+    for (int servo = 0; servo < 4; ++servo)
+        view.show_sent(servo, 90.0 - 10.0 * servo);
+    BackgroundOnly floor;
+    floor.resize(480, 360);
+    QImage image(480, 360, QImage::Format_ARGB32_Premultiplied);
+    const auto frame_ms = [&image](QWidget& widget) {
+        const auto start = Clock::now();
+        widget.render(&image);
+        return ms_since(start);
+    };
+    std::vector<double> frames, floor_frames;
+    for (int i = 0; i < 2100; ++i) {
+        const double view_ms = frame_ms(view);
+        const double floor_ms = frame_ms(floor);
+        if (i < 100)
+            continue; // fonts and caches warm up
+        frames.push_back(view_ms);
+        floor_frames.push_back(floor_ms);
+    }
+    report("arm view frame at 480x360, median", percentile(frames, 50), percentile(floor_frames, 50), "ms");
+    report("arm view frame at 480x360, 99th percentile", percentile(frames, 99), percentile(floor_frames, 99), "ms");
+}
+
 // What a process does while nothing happens: the context switches of each of its threads
 // and its CPU time, summed over all threads, dead ones included.
 struct Activity {
@@ -666,10 +747,12 @@ void idle()
     MapWatcher* const watcher = display_watcher();
     if (!watcher)
         return;
-    std::vector<IdleRun> window, floor;
+    std::vector<IdleRun> window, floor, with_view, floor_with_view;
     for (int round = 0; round < 3; ++round) {
         window.push_back(idle_run(kConnectedWindow, *watcher));
         floor.push_back(idle_run(kContentFloor, *watcher));
+        with_view.push_back(idle_run(kConnectedWindowWithView, *watcher));
+        floor_with_view.push_back(idle_run(kContentFloorWithView, *watcher));
     }
     const auto median = [](const std::vector<IdleRun>& runs, double IdleRun::*field) {
         std::vector<double> values(runs.size());
@@ -684,6 +767,11 @@ void idle()
            Floor::MayBeZero);
     report("idle 10 s connected, threads", median(window, &IdleRun::threads), median(floor, &IdleRun::threads), "",
            Floor::MayBeZero);
+    report("idle 10 s connected with the arm view open, main thread's context switches",
+           median(with_view, &IdleRun::main_thread), median(floor_with_view, &IdleRun::main_thread), "",
+           Floor::MayBeZero);
+    report("idle 10 s connected with the arm view open, CPU time", median(with_view, &IdleRun::cpu_ms),
+           median(floor_with_view, &IdleRun::cpu_ms), "ms", Floor::MayBeZero);
 }
 
 void big_lists()
@@ -843,6 +931,10 @@ int main(int argc, char* argv[])
         window_open();
     if (wanted("process"))
         processes();
+    if (wanted("viewstart"))
+        start_with_the_view();
+    if (wanted("view"))
+        arm_view_frame();
     if (wanted("idle"))
         idle();
     if (wanted("lists"))

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots of both windows and of the firmware upload's progress box
+# Takes the README's screenshots of both windows, the arm view and the firmware upload's progress box
 # from the staged application folder, under a private Xvfb display. Needs xvfb,
 # imagemagick (import), xdotool, and openbox and x11-utils (xwininfo, xprop) for the
 # progress box.
@@ -74,6 +74,43 @@ JSON
     rm -rf "$folder"
 }
 
+# The arm view beside a servo manager with no board: a list loaded, its second pose taken,
+# then the fifth, caught halfway through the smooth motion with the target dashed ahead.
+shoot_arm_view() {
+    local folder list pid id view
+    folder=$(mktemp -d)
+    list="$folder/poses.json"
+    cat >"$list" <<'JSON'
+[{"angles": [90, 90, 90, 90], "speeds": [50, 50, 50, 50]},
+ {"angles": [45, 120, 60, 90], "speeds": [40, 50, 50, 50], "delay": 800},
+ {"angles": [45, 150, 30, 20], "speeds": [40, 30, 30, 80]},
+ {"angles": [135, 150, 30, 20], "speeds": [60, 30, 30, 80], "delay": 1500},
+ {"angles": [135, 100, 80, 90], "speeds": [60, 20, 20, 80]}]
+JSON
+    mkdir -p "$folder/Kinetra"
+    printf '%s\n' "[playback]" "smooth_motion=true" "[view]" "open=true" "offline=true" \
+        "geometry=@Rect(0 0 480 360)" >"$folder/Kinetra/ServoManager.ini"
+    XDG_CONFIG_HOME="$folder" "$app/ServoManager" >/dev/null 2>&1 &
+    pid=$!
+    id=$(window_of "$pid" "Менеджер Сервоприводов")
+    view=$(window_of "$pid" "Вид манипулятора")
+    xdotool windowmove "$id" 0 200
+    sleep 1
+    xdotool mousemove --window "$id" 300 560 click 1 windowfocus "$id" key ctrl+o
+    sleep 1
+    xdotool type --delay 20 "$list"
+    xdotool key Return
+    sleep 1
+    xdotool mousemove --window "$id" 300 458 click 1 key Up ctrl+g
+    sleep 2.5
+    xdotool key Down Down Down ctrl+g
+    sleep 0.6
+    import -window "$view" "$out/arm-view.png"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    rm -rf "$folder"
+}
+
 # wait_for "WINDOW TITLE": the id of the visible window of that title
 wait_for() {
     local id=""
@@ -133,5 +170,6 @@ mkdir -p "$out"
 shoot Kinetra "Kinetra" launcher.png
 shoot ServoManager "Менеджер Сервоприводов" servo-manager.png
 shoot_editing
+shoot_arm_view
 shoot_flash
 echo "screenshots written to $out"

@@ -204,8 +204,10 @@ void ServoControllerApp::show_arm_view(bool open)
     }
     if (!arm_view) {
         arm_view = new ArmViewWindow(*this, ui->arm_view_keys());
-        connect(arm_view, &ArmViewWindow::closed, ui->actions.arm_view, [this] { ui->actions.arm_view->setChecked(false); });
-        connect(servo_handler.get(), &ServoHandler::pose_changed, arm_view, [this] { guarded([&] { refresh_arm_view(); }); });
+        connect(arm_view, &ArmViewWindow::closed, ui->actions.arm_view,
+                [this] { ui->actions.arm_view->setChecked(false); });
+        connect(servo_handler.get(), &ServoHandler::pose_changed, arm_view,
+                [this] { guarded([&] { refresh_arm_view(); }); });
     }
     refresh_arm_view();
     arm_view->open();

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,9 +11,8 @@
 
 namespace {
 
-const std::array<QString, 4> kLengthNames{QStringLiteral("Основание (до оси плеча):"),
-                                          QStringLiteral("Нижнее звено:"), QStringLiteral("Верхнее звено:"),
-                                          QStringLiteral("Захват:")};
+const std::array<QString, 4> kLengthNames{QStringLiteral("Основание (до оси плеча):"), QStringLiteral("Нижнее звено:"),
+                                          QStringLiteral("Верхнее звено:"), QStringLiteral("Захват:")};
 const std::array<QString, 4> kJointNames{QStringLiteral("Колонна"), QStringLiteral("Левое плечо"),
                                          QStringLiteral("Правое плечо"), QStringLiteral("Захват")};
 
@@ -36,16 +34,19 @@ ArmModelDialog::ArmModelDialog(const ArmModel& given, QWidget* parent) : QDialog
     setWindowTitle(QStringLiteral("Размеры манипулятора"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* sizes = new QGroupBox(QStringLiteral("Длины"));
-    auto* form = new QFormLayout(sizes);
+    auto* sizes = new QGroupBox(QStringLiteral("Длины"), this);
+    auto* rows = new QGridLayout(sizes);
     const std::array<double, 4> values{model.base_mm, model.lower_mm, model.upper_mm, model.grip_mm};
     for (std::size_t i = 0; i < lengths.size(); ++i) {
+        const int row = static_cast<int>(i);
         lengths[i] = spin_box(ArmModel::kMinLengthMm, ArmModel::kMaxLengthMm, values[i], QStringLiteral(" мм"));
-        form->addRow(kLengthNames[i], lengths[i]);
+        rows->addWidget(new QLabel(kLengthNames[i]), row, 0);
+        rows->addWidget(lengths[i], row, 1);
     }
+    rows->setColumnStretch(1, 1);
     layout->addWidget(sizes);
 
-    auto* joints = new QGroupBox(QStringLiteral("Сервоприводы"));
+    auto* joints = new QGroupBox(QStringLiteral("Сервоприводы"), this);
     auto* grid = new QGridLayout(joints);
     grid->addWidget(new QLabel(QStringLiteral("Обратное направление")), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Смещение нуля")), 0, 2);
@@ -60,8 +61,8 @@ ArmModelDialog::ArmModelDialog(const ArmModel& given, QWidget* parent) : QDialog
     }
     layout->addWidget(joints);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
-                                         QDialogButtonBox::RestoreDefaults);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
     buttons->button(QDialogButtonBox::RestoreDefaults)->setText(QStringLiteral("По умолчанию"));
@@ -69,8 +70,7 @@ ArmModelDialog::ArmModelDialog(const ArmModel& given, QWidget* parent) : QDialog
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this, [this] {
         const ArmModel defaults;
-        const std::array<double, 4> standard{defaults.base_mm, defaults.lower_mm, defaults.upper_mm,
-                                             defaults.grip_mm};
+        const std::array<double, 4> standard{defaults.base_mm, defaults.lower_mm, defaults.upper_mm, defaults.grip_mm};
         for (std::size_t i = 0; i < lengths.size(); ++i) {
             lengths[i]->setValue(standard[i]);
             reversed[i]->setChecked(false);

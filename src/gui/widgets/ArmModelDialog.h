@@ -15,7 +15,7 @@ class ArmModelDialog : public QDialog {
     Q_OBJECT
 
 public:
-    ArmModelDialog(const ArmModel& model, QWidget* parent = nullptr);
+    ArmModelDialog(const ArmModel& given, QWidget* parent = nullptr);
 
     ArmModel model() const;
 

@@ -41,7 +41,7 @@ QString angle_text(const std::optional<double>& angle)
 ArmView::ArmView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(minimumSizeHint());
+    setMinimumSize(kMinimumSize);
 }
 
 void ArmView::show_target(const ArmAngles& angles)

@@ -46,8 +46,9 @@ public:
     QPointF side_pixel(const ArmPlanePoint& point) const;
     QPointF top_pixel(const ArmTopPoint& point) const;
 
+    static constexpr QSize kMinimumSize{320, 240};
     QSize sizeHint() const override { return {480, 360}; }
-    QSize minimumSizeHint() const override { return {320, 240}; }
+    QSize minimumSizeHint() const override { return kMinimumSize; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -53,9 +53,9 @@ ArmModel sane_model(ArmModel model)
     return model;
 }
 
-ArmPoints arm_points(const ArmAngles& angles, const ArmModel& given)
+ArmPoints arm_points(const ArmAngles& angles, const ArmModel& built)
 {
-    const ArmModel model = sane_model(given);
+    const ArmModel model = sane_model(built);
     ArmPoints points;
     points.column_deg = joint_angle(model, angles, 0);
     const double lower_deg = joint_angle(model, angles, 1);

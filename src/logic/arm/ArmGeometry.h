@@ -63,7 +63,7 @@ using ArmAngles = std::array<double, 4>;
 // The left shoulder raises the lower arm above the forward horizontal; a parallel linkage
 // holds the upper arm at the right shoulder's angle minus 90° from the horizontal, whatever
 // the lower arm does; the jaws open from closed at 0° to 45° each side at 180°.
-ArmPoints arm_points(const ArmAngles& angles, const ArmModel& model = {});
+ArmPoints arm_points(const ArmAngles& angles, const ArmModel& built = {});
 
 // The model with every length held to its range and every sign to ±1.
 ArmModel sane_model(ArmModel model);

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QTimer>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QMenu>
@@ -24,6 +23,7 @@
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 using namespace test_support;
 
@@ -170,9 +170,8 @@ private slots:
         QVERIFY(show_active(*window));
         QVERIFY(window->arm_view);
         const QRect screen = window->screen()->availableGeometry();
-        QVERIFY2(screen.contains(window->arm_view->geometry()), qPrintable(QString("%1,%2").arg(
-                                                                     window->arm_view->x())
-                                                                     .arg(window->arm_view->y())));
+        QVERIFY2(screen.contains(window->arm_view->geometry()),
+                 qPrintable(QString("%1,%2").arg(window->arm_view->x()).arg(window->arm_view->y())));
         QCOMPARE(window->arm_view->size(), QSize(400, 300));
     }
 
@@ -271,7 +270,8 @@ private slots:
             offered = QApplication::activePopupWidget()->actions();
             QApplication::activePopupWidget()->close();
         });
-        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10), rig.view_window()->mapToGlobal(QPoint(10, 10)));
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                  rig.view_window()->mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(rig.view_window()->view, &request);
         QCOMPARE(offered, QList<QAction*>{rig.view_window()->dimensions});
     }

@@ -93,7 +93,8 @@ private slots:
         QVERIFY(at(image, rig.view.side_pixel(goal.grip_tip)) != ArmView::kArmColor);
         // Along the target's upper arm, away from the solid one, the dashes show.
         int dashed = 0;
-        for (double t = 0.3; t <= 0.91; t += 0.1) {
+        for (int tenth = 3; tenth <= 9; ++tenth) {
+            const double t = tenth / 10.0;
             const ArmPlanePoint point{goal.elbow.reach + t * (goal.wrist.reach - goal.elbow.reach),
                                       goal.elbow.height + t * (goal.wrist.height - goal.elbow.height)};
             dashed += outline_near(image, rig.view.side_pixel(point)) ? 1 : 0;

@@ -71,8 +71,8 @@ private slots:
         QTest::newRow("reach forward, column to the right")
             << ArmModel{} << QList<double>{0, 0, 90, 0} << Plane{80, 60} << Plane{160, 60} << Plane{200, 60}
             << Top{200, 0} << 0.0 << QStringList{};
-        QTest::newRow("straight up") << ArmModel{} << QList<double>{90, 90, 180, 180} << Plane{0, 140}
-                                     << Plane{0, 220} << Plane{0, 260} << Top{0, 0} << 45.0 << QStringList{};
+        QTest::newRow("straight up") << ArmModel{} << QList<double>{90, 90, 180, 180} << Plane{0, 140} << Plane{0, 220}
+                                     << Plane{0, 260} << Top{0, 0} << 45.0 << QStringList{};
         // 45° up, then straight down: the grip's end is 3.4 mm into the table.
         QTest::newRow("grip below the floor")
             << ArmModel{} << QList<double>{90, 45, 0, 0} << Plane{56.57, 116.57} << Plane{56.57, 36.57}
@@ -85,11 +85,10 @@ private slots:
             << left_shoulder_mounted_low() << QList<double>{90, 0, 90, 0} << Plane{0, -20} << Plane{80, -20}
             << Plane{120, -20} << Top{0, 120} << 0.0 << QStringList{"локоть", "захват"};
         QTest::newRow("a reversed column points left at 0")
-            << column_reversed() << QList<double>{0, 0, 90, 0} << Plane{80, 60} << Plane{160, 60}
-            << Plane{200, 60} << Top{-200, 0} << 0.0 << QStringList{};
+            << column_reversed() << QList<double>{0, 0, 90, 0} << Plane{80, 60} << Plane{160, 60} << Plane{200, 60}
+            << Top{-200, 0} << 0.0 << QStringList{};
         QTest::newRow("other lengths") << long_arm() << QList<double>{90, 0, 90, 90} << Plane{120, 100}
-                                       << Plane{270, 100} << Plane{320, 100} << Top{0, 320} << 22.5
-                                       << QStringList{};
+                                       << Plane{270, 100} << Plane{320, 100} << Top{0, 320} << 22.5 << QStringList{};
     }
 
     void the_joints_stand_where_the_angles_put_them()

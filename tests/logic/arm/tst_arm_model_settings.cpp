@@ -54,14 +54,22 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("a length that is no number") << "lower_mm" << "длинное";
-        QTest::newRow("a length too short") << "lower_mm" << "5";
-        QTest::newRow("a length too long") << "lower_mm" << "900";
-        QTest::newRow("a length not finite") << "lower_mm" << "inf";
-        QTest::newRow("a sign neither way") << "left_shoulder/sign" << "2";
-        QTest::newRow("a sign of nothing") << "left_shoulder/sign" << "0";
-        QTest::newRow("an offset beyond a turn") << "left_shoulder/offset_deg" << "1e9";
-        QTest::newRow("an offset that is no number") << "left_shoulder/offset_deg" << "ноль";
+        QTest::newRow("a length that is no number") << "lower_mm"
+                                                    << "длинное";
+        QTest::newRow("a length too short") << "lower_mm"
+                                            << "5";
+        QTest::newRow("a length too long") << "lower_mm"
+                                           << "900";
+        QTest::newRow("a length not finite") << "lower_mm"
+                                             << "inf";
+        QTest::newRow("a sign neither way") << "left_shoulder/sign"
+                                            << "2";
+        QTest::newRow("a sign of nothing") << "left_shoulder/sign"
+                                           << "0";
+        QTest::newRow("an offset beyond a turn") << "left_shoulder/offset_deg"
+                                                 << "1e9";
+        QTest::newRow("an offset that is no number") << "left_shoulder/offset_deg"
+                                                     << "ноль";
     }
 
     void a_bad_value_takes_its_default_alone()
