@@ -46,14 +46,14 @@ public:
     void set_smooth_motion(bool on);
     bool smooth_motion() const { return motion_.enabled(); }
     void set_sliders_follow_playback(bool on);
-    // "Без платы": while no port is open, every line counts as taken by a board and goes
-    // nowhere, with no box. Kept between runs.
-    void set_offline(bool on);
-    bool offline() const { return offline_; }
     bool sliders_follow_playback() const { return sliders_follow_playback_; }
     // The same for playback with the sliders following it: each value a slider can't show
     // leaves that slider and its target as they were, and the others follow.
     void follow_pose(const Command& command);
+    // "Без платы": while no port is open, every line counts as taken by a board and goes
+    // nowhere, with no box. Kept between runs.
+    void set_offline(bool on);
+    bool offline() const { return offline_; }
 
     static QString servo_line(int servo_num, const ServoValue& angle, const ServoValue& speed)
     {
