@@ -127,6 +127,18 @@ private slots:
         // F5 with no commands says so in the servo manager's status line.
         QTest::keyClick(rig.view_window(), Qt::Key_F5);
         QCOMPARE(rig.status(), QString("Нет команд для воспроизведения"));
+        // F6 and Shift+F6 step through the list from here too.
+        rig.record({10, 20, 30, 40});
+        rig.record({50, 60, 70, 80});
+        rig.record({90, 90, 90, 90});
+        rig.offline().trigger(); // so the steps play without a box
+        QTest::keyClick(rig.view_window(), Qt::Key_F6);
+        QCOMPARE(rig.selected_row(), 0);
+        QTest::keyClick(rig.view_window(), Qt::Key_F6);
+        QCOMPARE(rig.selected_row(), 1);
+        QTest::keyClick(rig.view_window(), Qt::Key_F6, Qt::ShiftModifier);
+        QCOMPARE(rig.selected_row(), 0);
+        QVERIFY(rig.dialogs.boxes.isEmpty());
 
         QTest::keyClick(rig.view_window(), Qt::Key_W, Qt::ControlModifier);
         QVERIFY(!rig.view_window()->isVisible());
