@@ -327,8 +327,8 @@ int main(int argc, char* argv[])
         view->setWindowTitle(QStringLiteral("Вид манипулятора"));
         view->setMinimumSize(320, 240);
         view->resize(480, 360);
-        view->addActions(
-            {actions.arm_view, actions.auto_play, actions.stop, actions.loop, actions.play_next, actions.play_previous});
+        view->addActions({actions.arm_view, actions.auto_play, actions.stop, actions.loop, actions.play_next,
+                          actions.play_previous});
         view->move(window.frameGeometry().topRight());
         view->show();
     }
