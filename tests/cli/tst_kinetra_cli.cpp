@@ -268,7 +268,10 @@ private slots:
         QCOMPARE(cli.err(), warning);
     }
 
-    void a_long_read_ends_at_a_stop_data() { add_stop_signal_rows(); }
+    void a_long_read_ends_at_a_stop_data()
+    {
+        add_stop_signal_rows();
+    }
 
     // Stopped while it parses a large file, check ends at once and prints no count.
     void a_long_read_ends_at_a_stop()
