@@ -114,6 +114,9 @@ void add_menus(QMenuBar* bar, const Actions& a)
     edit->addAction(a.redo);
     edit->addSeparator();
     edit->addActions(a.list());
+    QMenu* board = bar->addMenu(QStringLiteral("Плата"));
+    board->addAction(QStringLiteral("Подключиться"));
+    board->addAction(QStringLiteral("Отключиться"));
     QMenu* playback = bar->addMenu(QStringLiteral("Воспроизведение"));
     playback->addActions({a.play_selected, a.play_next, a.play_previous, a.auto_play, a.stop, a.loop});
     QMenu* help = bar->addMenu(QStringLiteral("Справка"));

@@ -120,6 +120,9 @@ void UIComponents::create_actions()
         make_action(window, QStringLiteral("Задержка после команды…"), {QKeySequence(Qt::CTRL | Qt::Key_T)}, in_list);
     a.delete_command = make_action(window, QStringLiteral("Удалить команду"), {QKeySequence(Qt::Key_Delete)}, in_list);
 
+    a.connect_port = new QAction(QStringLiteral("Подключиться"), window);
+    a.disconnect_port = new QAction(QStringLiteral("Отключиться"), window);
+
     // Enter first, so that menus and tooltips name the key as the keyboard does.
     a.play_selected = make_action(window, QStringLiteral("Воспроизвести выбранную"),
                                   {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)}, in_list);
@@ -153,6 +156,7 @@ void UIComponents::create_menu()
     QMenuBar* bar = parent.menuBar();
     create_file_menu(bar);
     create_edit_menu(bar);
+    create_board_menu(bar);
     create_playback_menu(bar);
     create_help_menu(bar);
 }
@@ -198,6 +202,12 @@ void UIComponents::create_edit_menu(QMenuBar* bar)
     edit->addAction(actions.redo);
     edit->addSeparator();
     edit->addActions(list_actions());
+}
+
+void UIComponents::create_board_menu(QMenuBar* bar)
+{
+    QMenu* board = bar->addMenu(QStringLiteral("Плата"));
+    board->addActions({actions.connect_port, actions.disconnect_port});
 }
 
 void UIComponents::create_playback_menu(QMenuBar* bar)

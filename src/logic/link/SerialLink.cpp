@@ -22,8 +22,7 @@
 namespace {
 
 constexpr int kBaudRate = 9600;
-// A line is at most ten bytes; a port that takes none of them for this long is stuck.
-constexpr int kWriteTimeoutMs = 2000;
+constexpr int kWriteTimeoutMs = SerialLink::kWriteTimeoutMs;
 // The system's own queue offers no wait with a limit (tcdrain waits for ever): it is looked
 // at this often while a drain waits for it.
 constexpr int kQueueLookMs = 10;

@@ -81,9 +81,11 @@ public:
     bool stalled() const { return stalled_; }
     // Bytes written but not yet gone to the board: the library's buffer and the system's queue.
     qint64 unsent_bytes() const;
+    // A line is at most ten bytes; a port that takes none of them for this long is stuck.
+    static constexpr int kWriteTimeoutMs = 2000;
     // Waits, at most limit_ms, for every byte written to leave; while the board goes on
     // taking data the wait goes on with it. True when nothing is left.
-    bool drain(int limit_ms);
+    bool drain(int limit_ms = kWriteTimeoutMs);
 
     // The held connection itself, for reading its settings; nullptr when none is held.
     QSerialPort* port() const { return port_.get(); }

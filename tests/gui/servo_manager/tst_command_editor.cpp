@@ -535,10 +535,10 @@ private slots:
         QStringList titles;
         for (QAction* menu : rig.window->menuBar()->actions())
             titles << menu->text();
-        QCOMPARE(titles, (QStringList{"Файл", "Правка", "Воспроизведение", "Справка"}));
+        QCOMPARE(titles, (QStringList{"Файл", "Правка", "Плата", "Воспроизведение", "Справка"}));
         const QList<QAction*> menus = rig.window->menuBar()->actions();
         QStringList shown;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i + 1 < menus.size(); ++i)
             for (const QAction* entry : menus[i]->menu()->actions())
                 shown << (entry->isSeparator() ? QStringLiteral("-")
                                                : entry->text() + " " + entry->shortcut().toString());
@@ -560,6 +560,8 @@ private slots:
                                      "Переместить вниз Ctrl+Down",
                                      "Задержка после команды… Ctrl+T",
                                      "Удалить команду Del",
+                                     "Подключиться ",
+                                     "Отключиться ",
                                      "Воспроизвести выбранную Enter",
                                      "Следующая команда F6",
                                      "Предыдущая команда Shift+F6",

@@ -34,10 +34,10 @@ private slots:
         QVERIFY(!window->windowIcon().isNull());
 
         const QList<QAction*> menus = window->menuBar()->actions();
-        QCOMPARE(menus.size(), 4); // the other three are the command editor's
-        QCOMPARE(menus[3]->text(), QStringLiteral("Справка"));
+        QCOMPARE(menus.size(), 5); // the others are the command editor's and the link's
+        QCOMPARE(menus[4]->text(), QStringLiteral("Справка"));
         QStringList entries;
-        for (QAction* entry : menus[3]->menu()->actions())
+        for (QAction* entry : menus[4]->menu()->actions())
             entries << entry->text();
         QCOMPARE(entries,
                  (QStringList{"О программе", "Пользовательское соглашение", "LICENSE-GPL", "Схема подключения"}));
