@@ -12,11 +12,11 @@ SerialHandler::SerialHandler(ServoControllerApp& parent, PortLister list_ports)
 {
     QObject::connect(&ser, &SerialLink::taking_data_again, &parent, guard([this] { show_connected(); }));
     QObject::connect(&unplug_, &PortWatch::gone, &parent, guard([this] {
-                         if (!ser.is_open())
-                             return;
-                         ser.close();
-                         show_lost();
-                     }));
+        if (!ser.is_open())
+            return;
+        ser.close();
+        show_lost();
+    }));
 }
 
 QStringList SerialHandler::get_ports() const

@@ -170,9 +170,7 @@ bool ServoHandler::process_command_queue()
 void ServoHandler::hold(const QString& line)
 {
     const QString servo = line.section(QLatin1Char(','), 0, 0);
-    const auto same_servo = [&servo](const QString& queued) {
-        return queued.section(QLatin1Char(','), 0, 0) == servo;
-    };
+    const auto same_servo = [&servo](const QString& queued) { return queued.section(QLatin1Char(','), 0, 0) == servo; };
     const auto older = std::find_if(command_queue.begin(), command_queue.end(), same_servo);
     if (older != command_queue.end())
         command_queue.erase(older);

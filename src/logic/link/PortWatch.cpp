@@ -19,7 +19,10 @@
 // native event filter sees every window's messages.
 class PortWatch::DeviceChanges : public QAbstractNativeEventFilter {
 public:
-    explicit DeviceChanges(PortWatch& watch) : watch_(watch) { QCoreApplication::instance()->installNativeEventFilter(this); }
+    explicit DeviceChanges(PortWatch& watch) : watch_(watch)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
     ~DeviceChanges() override
     {
         if (QCoreApplication::instance())
@@ -43,7 +46,8 @@ public:
         if (QString::fromWCharArray(port->dbcp_name).compare(watch_.port_, Qt::CaseInsensitive) == 0) {
             // Not from inside the window procedure: whoever hears of it may close the port.
             PortWatch* watch = &watch_;
-            QMetaObject::invokeMethod(watch, [watch] { watch->report_gone(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                watch, [watch] { watch->report_gone(); }, Qt::QueuedConnection);
         }
         return false;
     }
