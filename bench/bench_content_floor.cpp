@@ -125,6 +125,9 @@ void add_menus(QMenuBar* bar, const Actions& a)
     QMenu* view = bar->addMenu(QStringLiteral("Вид"));
     view->addAction(a.arm_view);
     view->addAction(QStringLiteral("Без платы"))->setCheckable(true);
+    QMenu* board = bar->addMenu(QStringLiteral("Плата"));
+    board->addAction(QStringLiteral("Подключиться"));
+    board->addAction(QStringLiteral("Отключиться"));
     QMenu* playback = bar->addMenu(QStringLiteral("Воспроизведение"));
     playback->addActions({a.play_selected, a.play_next, a.play_previous, a.auto_play, a.stop, a.loop});
     QMenu* help = bar->addMenu(QStringLiteral("Справка"));

@@ -85,6 +85,9 @@ void PortSession::finish(int exit_status)
     if (on_finish)
         on_finish();
     console_.end_progress();
+    // The lines written are the board's: a close now would throw away what the system
+    // still holds, and could leave the start of a line for the next run to finish.
+    link_.drain();
     link_.close();
 #ifdef KINETRA_VIRTUAL_BOARD
     if (virtual_)

@@ -30,7 +30,8 @@ public:
     // Opens the port, starts `work` once the settle time has passed and runs the event
     // loop until finish(); returns the exit status.
     int run(std::function<void()> work);
-    // Ends the run: the port is closed and nothing more is written.
+    // Ends the run: what was written goes out (waiting for a board that reads again as long
+    // as a write may take), then the port is closed and nothing more is written.
     void finish(int exit_status);
     // Ends the run with 0 once what was written has done its work: on the virtual board
     // with a trace, once every byte reached the chip and two servo frames more passed, so

@@ -1,6 +1,7 @@
 // kinetra-cli play on a pseudo-terminal: the same playback as the window's, its lines
 // byte for byte, smooth motion, loops, progress, bad files, stops and a lost port.
 #include "CliProcess.h"
+#include "StallingReader.h"
 #include "TestSupport.h"
 
 #include "logic/commands/CommandFile.h"
@@ -296,6 +297,24 @@ private slots:
         const QString err = cli.err();
         QVERIFY2(err.startsWith(prefix) && err.size() > prefix.size() + 1, qPrintable(err));
         QCOMPARE(err.count(u'\n'), 1);
+    }
+
+    void a_board_that_stops_reading_gets_whole_lines_only()
+    {
+        PtyPair pty;
+        CommandFile file(json_of({kUp, kDown}));
+        test_support::StallingReader board(pty, 3000);
+        CliProcess cli({"play", pty.slave_name(), file.path(), "--settle", "0", "--delay", "1", "--loop", "--quiet"});
+        QTRY_VERIFY_WITH_TIMEOUT(board.reading(), 20000);
+        if (!cli.finished(1000))
+            cli.signal(SIGTERM);
+        QVERIFY(cli.finished());
+        const QByteArray wire = board.finish();
+        const QByteArray pass = lines_of(kUp) + lines_of(kDown);
+        QVERIFY2(whole_lines_from(wire, pass.repeated(wire.size() / pass.size() + 1)), wire.right(200).constData());
+        if (cli.exit_code() == 1)
+            QVERIFY2(cli.err().startsWith(QStringLiteral("Произошла ошибка при отправке данных в порт ")),
+                     qPrintable(cli.err()));
     }
 };
 

@@ -1,6 +1,7 @@
 // kinetra-cli send on a pseudo-terminal: the servo lines byte for byte, the settle wait,
 // stops by signal and ports that can't be opened.
 #include "CliProcess.h"
+#include "StallingReader.h"
 #include "TestSupport.h"
 
 #include <QFileInfo>
@@ -18,6 +19,31 @@ class SendRunTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void a_board_that_stops_reading_gets_whole_lines_and_the_next_run_starts_on_a_new_one()
+    {
+        PtyPair pty;
+        test_support::StallingReader board(pty, 3000);
+        // More than the system's queue holds, so the run stalls.
+        QStringList lines;
+        QByteArray all;
+        for (int n = 0; n < 4000; ++n) {
+            lines << QStringLiteral("%1,%2,%3").arg(n % 4 + 1).arg(n / 4 % 181).arg(1 + n / 724 % 100);
+            all += lines.last().toLatin1() + '\n';
+        }
+        CliProcess stalled(QStringList{"send", pty.slave_name()} + lines + QStringList{"--settle", "0"});
+        QVERIFY(stalled.finished());
+        CliProcess next({"send", pty.slave_name(), "3,167,50", "--settle", "0"});
+        QVERIFY(next.finished());
+        QCOMPARE(next.exit_code(), 0);
+        const QByteArray wire = board.finish();
+        QVERIFY2(wire.endsWith("\n3,167,50\n"), wire.right(100).constData());
+        const QByteArray first_run = wire.chopped(9);
+        QVERIFY2(all.startsWith(first_run), first_run.right(100).constData());
+        if (stalled.exit_code() != 0)
+            QVERIFY2(stalled.err().startsWith(QStringLiteral("Произошла ошибка при отправке данных в порт ")),
+                     qPrintable(stalled.err()));
+    }
+
     void lines_go_out_byte_for_byte_in_order_data()
     {
         QTest::addColumn<QStringList>("lines");

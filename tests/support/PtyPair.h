@@ -20,6 +20,8 @@ public:
     // True once no program holds the slave open any more.
     bool slave_released(int timeout_ms = 2000);
     void close_master();
+    // The board's end, for a reader of its own.
+    int master_fd() const { return master_; }
 
 private:
     int master_ = -1;

@@ -3,12 +3,20 @@
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/StatusLine.h"
+#include "logic/base/Guard.h"
 
 #include <QComboBox>
 
 SerialHandler::SerialHandler(ServoControllerApp& parent, PortLister list_ports)
     : parent(parent), list_ports_(std::move(list_ports))
 {
+    QObject::connect(&ser, &SerialLink::taking_data_again, &parent, guard([this] { show_connected(); }));
+    QObject::connect(&unplug_, &PortWatch::gone, &parent, guard([this] {
+        if (!ser.is_open())
+            return;
+        ser.close();
+        show_lost();
+    }));
 }
 
 QStringList SerialHandler::get_ports() const
@@ -47,16 +55,41 @@ void SerialHandler::connect_port()
         show_connection(QStringLiteral("Ошибка подключения: %1").arg(error), Qt::red);
         return;
     }
-    show_connection(QStringLiteral("Подключено к %1").arg(port), Qt::darkGreen);
+    unplug_.watch(port);
+    show_connected();
     note_opened();
+}
+
+void SerialHandler::show_connected()
+{
+    show_connection(QStringLiteral("Подключено к %1").arg(ser.port_name()), Qt::darkGreen);
+}
+
+void SerialHandler::show_lost()
+{
+    show_connection(QStringLiteral("Соединение потеряно: %1").arg(ser.port_name()), Qt::red);
+}
+
+void SerialHandler::close_connection()
+{
+    unplug_.stop();
+    ser.close();
 }
 
 void SerialHandler::disconnect_port()
 {
     if (!is_open())
         return;
-    ser.close();
+    close_connection();
     show_connection(QStringLiteral("Порт отключен"), Qt::black);
+}
+
+void SerialHandler::disconnect_by_user()
+{
+    if (!is_open())
+        return;
+    close_connection();
+    show_connection(QStringLiteral("Отключено"), Qt::red);
 }
 
 bool SerialHandler::reconnect_port(const QString& port)
@@ -66,15 +99,26 @@ bool SerialHandler::reconnect_port(const QString& port)
         show_connection(QStringLiteral("Не удалось переподключиться"), Qt::red);
         return false;
     }
-    show_connection(QStringLiteral("Подключено к %1").arg(port), Qt::darkGreen);
+    unplug_.watch(port);
+    show_connected();
     note_opened();
     return true;
 }
 
-bool SerialHandler::write_now(const QByteArray& bytes, QString& error)
+SerialLink::WriteFailure SerialHandler::write_now(const QByteArray& bytes, QString& error)
 {
     const SerialLink::WriteFailure failure = ser.write_now(bytes, error);
-    if (failure == SerialLink::WriteFailure::DeviceGone)
-        show_connection(QStringLiteral("Соединение потеряно: %1").arg(ser.port_name()), Qt::red);
-    return failure == SerialLink::WriteFailure::None;
+    switch (failure) {
+    case SerialLink::WriteFailure::DeviceGone:
+        unplug_.stop();
+        show_lost();
+        break;
+    case SerialLink::WriteFailure::Stalled:
+    case SerialLink::WriteFailure::Unfinished:
+        show_connection(QStringLiteral("Плата не принимает данные: %1").arg(ser.port_name()), Qt::red);
+        break;
+    default:
+        break;
+    }
+    return failure;
 }

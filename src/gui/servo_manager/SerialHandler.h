@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/link/PortWatch.h"
 #include "logic/link/SerialLink.h"
 
 #include <QByteArray>
@@ -26,14 +27,17 @@ public:
 
     void refresh_ports();
     void connect_port();
+    // The upload's: closes an open connection, "Порт отключен".
     void disconnect_port();
+    // The user's, from the board menu: closes an open connection, "Отключено".
+    void disconnect_by_user();
     bool reconnect_port(const QString& port);
 
     bool has_connection() const { return ser.has_connection(); }
     bool is_open() const { return ser.is_open(); }
-    // Writes on the held connection; a device gone away closes it, and the connection line
-    // says so.
-    bool write_now(const QByteArray& bytes, QString& error);
+    // Writes on the held connection; a device gone away closes it, and a board that takes
+    // no data stalls it, and the connection line says either.
+    SerialLink::WriteFailure write_now(const QByteArray& bytes, QString& error);
 
     ServoControllerApp& parent;
     // The held connection: none until the first successful open, then always the last
@@ -49,6 +53,11 @@ private:
             on_opened();
     }
     void show_connection(const QString& text, const QColor& color);
+    void show_connected();
+    void show_lost();
+    void close_connection();
 
     PortLister list_ports_;
+    // An unplug noticed while nothing is sent.
+    PortWatch unplug_;
 };

@@ -138,6 +138,8 @@ void ServoControllerApp::bind_controls()
     on_click(ui->upload_button, this, [uploader] { uploader->upload_firmware(); });
     on_click(ui->refresh_ports_button, this, [link] { link->refresh_ports(); });
     on_click(ui->connect_button, this, [link] { link->connect_port(); });
+    on_trigger(a.connect_port, this, [link] { link->connect_port(); });
+    on_trigger(a.disconnect_port, this, [link] { link->disconnect_by_user(); });
 
     for (int index = 0; index < 4; ++index) {
         const auto i = static_cast<std::size_t>(index);

@@ -3,6 +3,7 @@
 #include "gui/servo_manager/SerialHandler.h"
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/UIComponents.h"
+#include "logic/base/Guard.h"
 #include "logic/base/UserSettings.h"
 #include "logic/link/ServoLine.h"
 
@@ -11,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -64,6 +66,8 @@ ServoHandler::ServoHandler(ServoControllerApp& parent)
     motion_.set_stand_in_board(offline_);
     connect(&motion_, &SmoothMotion::finished, this, &ServoHandler::motion_finished);
     connect(&motion_, &SmoothMotion::send_failed, this, &ServoHandler::motion_send_failed);
+    connect(&parent.serial_handler->ser, &SerialLink::taking_data_again, this,
+            [this] { guarded([this] { send_held_lines(); }); });
 }
 
 void ServoHandler::set_smooth_motion(bool on)
@@ -177,7 +181,17 @@ bool ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, cons
         report_failure(QStringLiteral("Порт закрыт для передачи сигнала."));
         return false;
     }
-    command_queue.push_back(::servo_line(servo_num, angle, speed));
+    if (queued_for_ != link.ser.connection_id()) {
+        command_queue.clear();
+        queued_for_ = link.ser.connection_id();
+    }
+    const QString line = ::servo_line(servo_num, angle, speed);
+    // Said once, when the board stopped taking data; the line waits without a box.
+    if (link.ser.stalled()) {
+        hold(line);
+        return false;
+    }
+    command_queue.push_back(line);
     if (!process_command_queue())
         return false;
     note_told(servo_num, angle);
@@ -197,13 +211,42 @@ bool ServoHandler::process_command_queue()
     SerialHandler& link = *parent.serial_handler;
     if (!link.is_open() || command_queue.empty())
         return false;
-    const QByteArray bytes = wire_bytes(command_queue.front());
-    command_queue.pop_front();
-    QString error;
-    if (link.write_now(bytes, error))
-        return true;
-    report_failure(QStringLiteral("Произошла ошибка при отправке данных: %1").arg(error));
-    return false;
+    while (!command_queue.empty()) {
+        const QString line = command_queue.front();
+        command_queue.pop_front();
+        QString error;
+        const SerialLink::WriteFailure failure = link.write_now(wire_bytes(line), error);
+        if (failure == SerialLink::WriteFailure::None)
+            continue;
+        if (failure == SerialLink::WriteFailure::Stalled)
+            hold(line); // nothing of it went
+        else if (failure != SerialLink::WriteFailure::Unfinished)
+            command_queue.clear();
+        report_failure(QStringLiteral("Произошла ошибка при отправке данных: %1").arg(error));
+        return false;
+    }
+    return true;
+}
+
+void ServoHandler::hold(const QString& line)
+{
+    const QString servo = line.section(QLatin1Char(','), 0, 0);
+    const auto same_servo = [&servo](const QString& queued) { return queued.section(QLatin1Char(','), 0, 0) == servo; };
+    const auto older = std::find_if(command_queue.begin(), command_queue.end(), same_servo);
+    if (older != command_queue.end())
+        command_queue.erase(older);
+    command_queue.push_back(line);
+}
+
+void ServoHandler::send_held_lines()
+{
+    const SerialHandler& link = *parent.serial_handler;
+    if (queued_for_ != link.ser.connection_id())
+        command_queue.clear();
+    // The stale positions the planner knows are not where the servos are going now.
+    if (!command_queue.empty())
+        motion_.forget_positions();
+    process_command_queue();
 }
 
 void ServoHandler::report_failure(const QString& text)

@@ -63,9 +63,12 @@ public:
     ServoControllerApp& parent;
     std::array<int, 4> target_angles{90, 90, 90, 90};
     std::array<int, 4> target_speeds{50, 50, 50, 50};
-    // The line on its way to the board. send_servo_angle queues one line and sends it at
-    // once, so it never holds more than that one; the line is taken off before it is
-    // written, so a line that failed is dropped and never goes out later behind the next.
+    // The lines on their way to the board. send_servo_angle queues one line and sends it
+    // at once, so with a board that reads it holds no more than that one; a line is taken
+    // off before it is written, so a line that failed is dropped and never goes out later
+    // behind the next. While the board takes no data the queue keeps each servo's latest
+    // line, at most one a servo, and sends them once it takes data again: the servos go to
+    // their latest targets, not through the stale steps in between.
     std::deque<QString> command_queue;
     // The pose being moved to, in the user's angles: the sliders, or the command being played.
     std::array<double, 4> pose_targets{90, 90, 90, 90};
@@ -85,6 +88,10 @@ signals:
 
 private:
     void report_failure(const QString& text);
+    // Keeps `line` as its servo's latest, in place of an older one of the same servo.
+    void hold(const QString& line);
+    // The board takes data again: the held lines go out.
+    void send_held_lines();
     void show_angle(int num, int angle);
     void show_speed(int num, int speed);
     void note_target(int index, const ServoValue& angle);
@@ -93,6 +100,8 @@ private:
     // A slider held on its groove keeps stepping while a box is open; those steps
     // must not stack a box on top of the open one.
     bool failure_box_open_ = false;
+    // The connection the queued lines were meant for: a line held for one never goes to the next.
+    quint64 queued_for_ = 0;
     bool sliders_follow_playback_ = false;
     bool offline_ = false;
     // Every line goes through it: at once, or in steps at the servo's speed when smooth

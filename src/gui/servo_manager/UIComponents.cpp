@@ -120,6 +120,9 @@ void UIComponents::create_actions()
         make_action(window, QStringLiteral("Задержка после команды…"), {QKeySequence(Qt::CTRL | Qt::Key_T)}, in_list);
     a.delete_command = make_action(window, QStringLiteral("Удалить команду"), {QKeySequence(Qt::Key_Delete)}, in_list);
 
+    a.connect_port = new QAction(QStringLiteral("Подключиться"), window);
+    a.disconnect_port = new QAction(QStringLiteral("Отключиться"), window);
+
     // Enter first, so that menus and tooltips name the key as the keyboard does.
     a.play_selected = make_action(window, QStringLiteral("Воспроизвести выбранную"),
                                   {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)}, in_list);
@@ -162,6 +165,7 @@ void UIComponents::create_menu()
     create_file_menu(bar);
     create_edit_menu(bar);
     create_view_menu(bar);
+    create_board_menu(bar);
     create_playback_menu(bar);
     create_help_menu(bar);
 }
@@ -215,6 +219,12 @@ void UIComponents::create_view_menu(QMenuBar* bar)
     view_menu->addAction(actions.arm_view);
     actions.offline = view_menu->addAction(QStringLiteral("Без платы"));
     actions.offline->setCheckable(true);
+}
+
+void UIComponents::create_board_menu(QMenuBar* bar)
+{
+    QMenu* board = bar->addMenu(QStringLiteral("Плата"));
+    board->addActions({actions.connect_port, actions.disconnect_port});
 }
 
 void UIComponents::create_playback_menu(QMenuBar* bar)

@@ -52,6 +52,8 @@ public:
         QAction* move_down = nullptr;
         QAction* hold_time = nullptr;
         QAction* delete_command = nullptr;
+        QAction* connect_port = nullptr;
+        QAction* disconnect_port = nullptr;
         QAction* play_selected = nullptr;
         QAction* play_next = nullptr;
         QAction* play_previous = nullptr;
@@ -73,6 +75,7 @@ public:
     void create_file_menu(QMenuBar* bar);
     void create_edit_menu(QMenuBar* bar);
     void create_view_menu(QMenuBar* bar);
+    void create_board_menu(QMenuBar* bar);
     void create_playback_menu(QMenuBar* bar);
     void create_help_menu(QMenuBar* bar);
     // Smooth motion and sliders that follow playback, at the end of the playback menu.

@@ -142,6 +142,13 @@ void SmoothMotion::note_rest()
         emit finished();
 }
 
+void SmoothMotion::forget_positions()
+{
+    halt();
+    planner_.forget_positions();
+    note_rest();
+}
+
 void SmoothMotion::halt()
 {
     planner_.stop();

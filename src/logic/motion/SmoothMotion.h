@@ -50,6 +50,9 @@ public:
     // Ends every motion where it stands, with no further line and no finished(): whoever
     // stops it is not waiting for it.
     void stop();
+    // Lines went to the board past the motion (held while it took no data): where each
+    // servo stands is unknown again, so the next target of each goes out at once.
+    void forget_positions();
 
 signals:
     // Every servo has come to rest: at its target, or where a failed send, a new

@@ -535,10 +535,10 @@ private slots:
         QStringList titles;
         for (QAction* menu : rig.window->menuBar()->actions())
             titles << menu->text();
-        QCOMPARE(titles, (QStringList{"Файл", "Правка", "Вид", "Воспроизведение", "Справка"}));
+        QCOMPARE(titles, (QStringList{"Файл", "Правка", "Вид", "Плата", "Воспроизведение", "Справка"}));
         const QList<QAction*> menus = rig.window->menuBar()->actions();
         QStringList shown;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i + 1 < menus.size(); ++i)
             for (const QAction* entry : menus[i]->menu()->actions())
                 shown << (entry->isSeparator() ? QStringLiteral("-")
                                                : entry->text() + " " + entry->shortcut().toString());
@@ -562,6 +562,8 @@ private slots:
                                      "Удалить команду Del",
                                      "Вид манипулятора F3",
                                      "Без платы ",
+                                     "Подключиться ",
+                                     "Отключиться ",
                                      "Воспроизвести выбранную Enter",
                                      "Следующая команда F6",
                                      "Предыдущая команда Shift+F6",

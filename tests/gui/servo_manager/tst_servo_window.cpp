@@ -34,10 +34,10 @@ private slots:
         QVERIFY(!window->windowIcon().isNull());
 
         const QList<QAction*> menus = window->menuBar()->actions();
-        QCOMPARE(menus.size(), 5); // the other four are the command editor's and the view's
-        QCOMPARE(menus[4]->text(), QStringLiteral("Справка"));
+        QCOMPARE(menus.size(), 6); // the others are the command editor's, the view's and the link's
+        QCOMPARE(menus[5]->text(), QStringLiteral("Справка"));
         QStringList entries;
-        for (QAction* entry : menus[4]->menu()->actions())
+        for (QAction* entry : menus[5]->menu()->actions())
             entries << entry->text();
         QCOMPARE(entries,
                  (QStringList{"О программе", "Пользовательское соглашение", "LICENSE-GPL", "Схема подключения"}));

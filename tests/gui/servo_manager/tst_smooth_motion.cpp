@@ -397,7 +397,10 @@ private slots:
             rig.link().disconnect_port();
         QTRY_VERIFY(!rig.moving());
         QCOMPARE(rig.dialogs.boxes.size(), 1);
-        QVERIFY2(rig.dialogs.boxes[0].text.startsWith(box), qPrintable(rig.dialogs.boxes[0].text));
+        // An unplug may be noticed between two ticks, closing the port before the next line.
+        const QString& text = rig.dialogs.boxes[0].text;
+        QVERIFY2(text.startsWith(box) || (unplugged && text == QStringLiteral("Порт закрыт для передачи сигнала.")),
+                 qPrintable(text));
     }
 
     void a_run_stops_at_a_failed_motion_data()

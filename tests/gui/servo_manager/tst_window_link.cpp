@@ -1,3 +1,4 @@
+#include "StallingReader.h"
 #include "TestSupport.h"
 
 #include "gui/servo_manager/CommandManager.h"
@@ -6,12 +7,15 @@
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/StatusLine.h"
+#include "logic/link/ServoLine.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSerialPort>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -26,6 +30,26 @@ using namespace test_support;
 namespace {
 
 const QString kSendFailure = QStringLiteral("Произошла ошибка при отправке данных: ");
+
+// The entry `text` of the window's menu `menu`, or nullptr.
+QAction* menu_entry(const ServoControllerApp& window, const QString& menu, const QString& text)
+{
+    for (QAction* title : window.menuBar()->actions())
+        if (title->text() == menu && title->menu())
+            for (QAction* entry : title->menu()->actions())
+                if (entry->text() == text)
+                    return entry;
+    return nullptr;
+}
+
+// A servo's target for line n of a long run: no two lines alike.
+struct NumberedTarget {
+    explicit NumberedTarget(int n) : servo(n % 4 + 1), angle(n / 4 % 181), speed(1 + n / 724 % 100) {}
+    QByteArray line() const { return servo_line_bytes(servo, angle, speed); }
+    int servo;
+    int angle;
+    int speed;
+};
 
 } // namespace
 
@@ -363,9 +387,11 @@ private slots:
         QCOMPARE(rig.pty.read_available(), QByteArray("1,90,50\n2,90,50\n3,90,50\n4,90,50\n"));
         rig.pty.close_master();
         QTRY_VERIFY(!rig.window->command_manager->auto_play_running());
-        // The first failure ends the run: one box, and none for the lines it had left.
+        // The first failure ends the run: one box, and none for the lines it had left. The
+        // unplug is noticed between two commands, closing the port, or by the send after it.
         QCOMPARE(rig.dialogs.boxes.size(), 1);
-        QVERIFY(rig.dialogs.boxes[0].text.startsWith(kSendFailure));
+        QVERIFY(rig.dialogs.boxes[0].text.startsWith(kSendFailure) ||
+                rig.dialogs.boxes[0].text == QStringLiteral("Порт закрыт для передачи сигнала."));
         QCOMPARE(rig.ui().message_label->text(), QStringLiteral("Автовоспроизведение остановлено"));
         QCOMPARE(rig.ui().connection_label->text(),
                  QStringLiteral("Соединение потеряно: %1").arg(rig.pty.slave_name()));
@@ -403,6 +429,116 @@ private slots:
         rig.dialogs.while_open = nullptr;
         slider->setValue(110);
         QCOMPARE(rig.dialogs.boxes.size(), 2);
+    }
+
+    void a_board_that_stops_reading_gets_whole_lines_and_then_the_latest_targets()
+    {
+        WindowRig rig;
+        QVERIFY(rig.connect());
+        const QString connected = rig.ui().connection_label->text();
+        StallingReader board(rig.pty, 3000);
+        QList<QByteArray> taken;
+        for (int n = 0; rig.dialogs.boxes.isEmpty() && n < 1000000; ++n) {
+            const NumberedTarget target(n);
+            if (rig.servos().send_servo_angle(target.servo, target.angle, target.speed))
+                taken << target.line();
+        }
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QVERIFY2(rig.dialogs.boxes[0].text.startsWith(kSendFailure), qPrintable(rig.dialogs.boxes[0].text));
+        QCOMPARE(rig.ui().connection_label->text(),
+                 QStringLiteral("Плата не принимает данные: %1").arg(rig.pty.slave_name()));
+        QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
+
+        // Meanwhile the user goes on: each servo's last target is what the board must get.
+        QList<QByteArray> latest;
+        for (int servo = 1; servo <= 4; ++servo) {
+            QVERIFY(!rig.servos().send_servo_angle(servo, 10 + servo, 20));
+            QVERIFY(!rig.servos().send_servo_angle(servo, 100 + servo, 30 + servo));
+            latest << servo_line_bytes(servo, 100 + servo, 30 + servo);
+        }
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+
+        QTRY_COMPARE_WITH_TIMEOUT(rig.ui().connection_label->text(), connected, 20000);
+        QCOMPARE(rig.ui().connection_label->color(), QColor("green"));
+        QCOMPARE(test_support::lines_of(board.finish()), taken + latest);
+        QCOMPARE(rig.servos().command_queue.size(), std::size_t{0});
+    }
+
+    void an_unplug_while_idle_is_noticed_without_a_send_data()
+    {
+        QTest::addColumn<bool>("through_a_link");
+        QTest::newRow("device node") << false;
+        QTest::newRow("link to the device node") << true;
+    }
+
+    void an_unplug_while_idle_is_noticed_without_a_send()
+    {
+        QFETCH(bool, through_a_link);
+        WindowRig rig;
+        QTemporaryDir devices;
+        QString name = rig.pty.slave_name();
+        if (through_a_link) {
+            // As /dev/serial/by-id names a board: the link stays when the board goes.
+            name = QDir(devices.path()).filePath(QStringLiteral("usb-Kinetra-if00"));
+            QVERIFY(QFile::link(rig.pty.slave_name(), name));
+            *rig.ports = QStringList{name};
+            rig.link().refresh_ports();
+        }
+        QVERIFY(rig.connect());
+        rig.pty.close_master();
+        QTRY_COMPARE(rig.ui().connection_label->text(), QStringLiteral("Соединение потеряно: %1").arg(name));
+        QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
+        QVERIFY(!rig.link().is_open());
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+        rig.ui().angle_sliders[0]->setValue(40);
+        QCOMPARE(rig.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
+    }
+
+    void another_device_coming_and_going_leaves_the_connection_alone()
+    {
+        WindowRig rig;
+        QVERIFY(rig.connect());
+        {
+            PtyPair other;
+            QTest::qWait(100);
+        }
+        QTest::qWait(200);
+        QVERIFY(rig.link().is_open());
+        QCOMPARE(rig.ui().connection_label->color(), QColor("green"));
+        rig.ui().angle_sliders[0]->setValue(41);
+        QCOMPARE(rig.pty.read_available(1000), QByteArray("1,41,50\n"));
+    }
+
+    void the_board_menu_connects_and_disconnects()
+    {
+        WindowRig rig;
+        QStringList titles;
+        for (QAction* title : rig.window->menuBar()->actions())
+            titles << title->text();
+        QCOMPARE(titles.indexOf(QStringLiteral("Плата")) + 1, titles.indexOf(QStringLiteral("Воспроизведение")));
+        QAction* connect = menu_entry(*rig.window, QStringLiteral("Плата"), QStringLiteral("Подключиться"));
+        QAction* disconnect = menu_entry(*rig.window, QStringLiteral("Плата"), QStringLiteral("Отключиться"));
+        QVERIFY(connect && disconnect);
+
+        connect->trigger();
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(rig.pty.slave_name()));
+        QCOMPARE(rig.ui().connection_label->color(), QColor("green"));
+        rig.ui().angle_sliders[0]->setValue(30);
+        QCOMPARE(rig.pty.read_available(), QByteArray("1,30,50\n"));
+
+        disconnect->trigger();
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Отключено"));
+        QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
+        QVERIFY(rig.pty.slave_released());
+        rig.ui().angle_sliders[0]->setValue(31);
+        QCOMPARE(rig.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
+
+        // Closing the port is no loss of the board: no word of one follows.
+        QTest::qWait(200);
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Отключено"));
+        connect->trigger();
+        rig.ui().angle_sliders[0]->setValue(32);
+        QCOMPARE(rig.pty.read_available(1000), QByteArray("1,32,50\n"));
     }
 
     void closing_the_window_frees_the_port()
