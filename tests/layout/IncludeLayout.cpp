@@ -30,7 +30,8 @@ const QList<FolderRule>& folder_rules()
         {"gui/widgets/", handlers, {}},
         {"gui/shell/", handlers, {}},
         {"logic/", {"gui/", "cli/"}, widget_headers},
-        // The logic's layers and the ones each may not reach. virtual/ stands on base/ alone.
+        // The logic's layers and the ones each may not reach. virtual/ stands on base/ alone;
+        // arm/ stands on base/ and commands/, and link/ and motion/ may use it.
         {"logic/base/",
          {"logic/commands/", "logic/link/", "logic/motion/", "logic/firmware/", "logic/arm/", "logic/virtual/"},
          {}},

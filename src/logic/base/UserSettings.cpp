@@ -64,4 +64,14 @@ void set_value(const QString& key, const QVariant& value)
     store(key, value);
 }
 
+void set_values(const std::vector<std::pair<QString, QVariant>>& values)
+{
+    QSettings settings = open_settings();
+    for (const auto& [key, value] : values)
+        settings.setValue(key, value);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        print_error_line("Не удалось сохранить настройки в " + settings.fileName().toStdString());
+}
+
 } // namespace user_settings

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+#include <vector>
+
 // The choices a user makes in the program's menus, kept between runs in an INI file in
 // the user's configuration folder: never the application folder, never the registry.
 namespace user_settings {
@@ -21,5 +24,7 @@ void set_list(const QString& key, const QStringList& values);
 // Any other kept value: `fallback` when it was never kept.
 QVariant value(const QString& key, const QVariant& fallback = {});
 void set_value(const QString& key, const QVariant& value);
+// Writes the values in one go, reporting as set_flag does.
+void set_values(const std::vector<std::pair<QString, QVariant>>& values);
 
 } // namespace user_settings

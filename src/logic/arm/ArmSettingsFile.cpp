@@ -1,0 +1,159 @@
+#include "logic/arm/ArmSettingsFile.h"
+
+#include "logic/base/WholeFile.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+#include <string>
+
+namespace arm_settings_file {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Far more than four servos and a few members of other tools ever need.
+constexpr qint64 kLargestFile = 1 << 20;
+const char* const kAuto = "auto";
+
+std::string servo_name(std::size_t index)
+{
+    return "servos[" + std::to_string(index) + "]";
+}
+
+const Json& member(const Json& object, const char* key, const std::string& where)
+{
+    const auto found = object.find(key);
+    if (found == object.end())
+        throw FormatError(where + ": нет члена " + key);
+    return *found;
+}
+
+int whole_in(const Json& object, const char* key, const std::string& where, int low, int high)
+{
+    const Json& value = member(object, key, where);
+    if (!value.is_number_integer())
+        throw FormatError(where + "." + key + ": нужно целое число");
+    const auto number = value.get<std::int64_t>();
+    if (number < low || number > high)
+        throw FormatError(where + "." + key + ": нужно от " + std::to_string(low) + " до " + std::to_string(high));
+    return static_cast<int>(number);
+}
+
+ServoSettings servo_of(const Json& entry, std::size_t index)
+{
+    const std::string where = servo_name(index);
+    if (!entry.is_object())
+        throw FormatError(where + ": не объект JSON");
+    ServoSettings servo;
+    servo.min = whole_in(entry, "min", where, ServoSettings::kLowest, ServoSettings::kHighest);
+    servo.max = whole_in(entry, "max", where, ServoSettings::kLowest, ServoSettings::kHighest);
+    const Json& trim = member(entry, "trim", where);
+    if (!trim.is_number())
+        throw FormatError(where + ".trim: нужно число");
+    servo.trim = trim.get<double>();
+    const Json& reversed = member(entry, "reversed", where);
+    if (!reversed.is_boolean())
+        throw FormatError(where + ".reversed: нужно true или false");
+    servo.reversed = reversed.get<bool>();
+    servo.home = whole_in(entry, "home", where, ServoSettings::kLowest, ServoSettings::kHighest);
+    if (const std::string fault = servo.fault(); !fault.empty())
+        throw FormatError(where + ": " + fault);
+    return servo;
+}
+
+std::optional<int> restart_of(const Json& document)
+{
+    const Json& value = member(document, "restart_ms", "файл");
+    if (value.is_string() && value.get<std::string>() == kAuto)
+        return std::nullopt;
+    if (!value.is_number_integer())
+        throw FormatError("restart_ms: нужно \"auto\" или целое число");
+    return whole_in(document, "restart_ms", "файл", 0, ArmSettings::kLongestRestartMs);
+}
+
+// A trim of tenths is written as the shortest number that reads back the same.
+Json trim_value(double trim)
+{
+    if (trim == std::floor(trim))
+        return static_cast<int>(trim);
+    return trim;
+}
+
+Json servo_entry(const ServoSettings& servo, const Json& kept)
+{
+    Json entry = kept.is_object() ? kept : Json::object();
+    entry["min"] = servo.min;
+    entry["max"] = servo.max;
+    entry["trim"] = trim_value(servo.trim);
+    entry["reversed"] = servo.reversed;
+    entry["home"] = servo.home;
+    return entry;
+}
+
+} // namespace
+
+QByteArray to_text(const Document& document)
+{
+    const ArmSettings& settings = document.settings;
+    Json out = document.members.is_object() ? document.members : Json::object();
+    const Json kept_servos = out.contains("servos") ? out["servos"] : Json();
+    Json servos = Json::array();
+    for (std::size_t i = 0; i < settings.servos.size(); ++i) {
+        const Json kept = kept_servos.is_array() && i < kept_servos.size() ? kept_servos[i] : Json();
+        servos.push_back(servo_entry(settings.servos[i], kept));
+    }
+    out["servos"] = std::move(servos);
+    out["restart_ms"] = settings.restart_ms ? Json(*settings.restart_ms) : Json(kAuto);
+    out["home_on_connect"] = settings.home_on_connect;
+    return QByteArray::fromStdString(out.dump(4, ' ', false) + "\n");
+}
+
+Document parse(const QByteArray& text)
+{
+    Json document;
+    try {
+        document = Json::parse(text.cbegin(), text.cend());
+    } catch (const Json::exception& e) {
+        throw FormatError(e.what());
+    }
+    if (!document.is_object())
+        throw FormatError("в файле должен быть объект JSON");
+    const Json& servos = member(document, "servos", "файл");
+    if (!servos.is_array() || servos.size() != ArmSettings::kServos)
+        throw FormatError("servos: нужен массив из 4 сервоприводов");
+    Document loaded;
+    for (std::size_t i = 0; i < servos.size(); ++i)
+        loaded.settings.servos[i] = servo_of(servos[i], i);
+    loaded.settings.restart_ms = restart_of(document);
+    const Json& home = member(document, "home_on_connect", "файл");
+    if (!home.is_boolean())
+        throw FormatError("home_on_connect: нужно true или false");
+    loaded.settings.home_on_connect = home.get<bool>();
+    loaded.members = std::move(document);
+    return loaded;
+}
+
+Document load(const QString& path)
+{
+    const QFileInfo file(path);
+    // A fifo or a device would hold the reader, or never end.
+    if (file.exists() && !file.isDir() && !file.isFile())
+        throw std::runtime_error(path.toStdString() + " — не обычный файл");
+    if (file.size() > kLargestFile)
+        throw std::runtime_error(path.toStdString() + " — слишком большой файл для настройки");
+    return parse(read_whole_file(path));
+}
+
+void save(const QString& path, const Document& document)
+{
+    const QByteArray text = to_text(document);
+    if (QFileInfo(path).isDir())
+        throw std::runtime_error(path.toStdString() + " — это папка");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text) != text.size() || !file.commit())
+        throw std::runtime_error(file.errorString().toStdString());
+}
+
+} // namespace arm_settings_file

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "logic/arm/ArmSettings.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+// The arm settings as a small JSON file for sharing between arms, UTF-8:
+//   {"servos": [{"min": 0, "max": 180, "trim": 0, "reversed": false, "home": 90}, ... 4],
+//    "restart_ms": "auto" or 0 to 5000, "home_on_connect": false}
+// A file with a member missing, of the wrong type or out of its range is refused whole.
+// Members of other tools (at the top or in a servo's entry) are kept and written back.
+namespace arm_settings_file {
+
+class FormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The settings a file holds, and the file's whole document for its unknown members (null
+// for settings made here).
+struct Document {
+    ArmSettings settings;
+    nlohmann::ordered_json members;
+};
+
+QByteArray to_text(const Document& document);
+Document parse(const QByteArray& text);
+
+// Reads a regular file of a sensible size; fails with a std::runtime_error.
+Document load(const QString& path);
+// Replaces the file only once it was written whole; fails with a std::runtime_error.
+void save(const QString& path, const Document& document);
+
+} // namespace arm_settings_file

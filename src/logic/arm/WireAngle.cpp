@@ -1,0 +1,52 @@
+#include "logic/arm/WireAngle.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The servo library's pulse for 0° and its span to 180°.
+constexpr double kPulseAtZero = 544.0;
+constexpr double kPulseSpan = 2400.0 - 544.0;
+// Trims come in tenths; a sum of them is whole when this close to a whole number.
+constexpr double kWholeWithin = 1e-6;
+
+} // namespace
+
+ServoValue wire_angle(const ServoSettings& servo, const ServoValue& angle)
+{
+    if (servo.drives_as_given() || !angle.is_number())
+        return angle;
+    const double user = angle.get<double>();
+    if (!std::isfinite(user))
+        return angle;
+    const double held = std::clamp(user, double(servo.min), double(servo.max));
+    const double turned = servo.reversed ? ServoSettings::kHighest - held : held;
+    // Held again after the trim: a fraction under 0 would give a pulse under 544, which the
+    // library reads as degrees and so turns the servo to the far end.
+    const double wire =
+        std::clamp(turned + servo.trim, double(ServoSettings::kLowest), double(ServoSettings::kHighest));
+    const double whole = std::round(wire);
+    if (std::abs(wire - whole) < kWholeWithin)
+        return static_cast<int>(whole);
+    return static_cast<int>(std::lround(kPulseAtZero + wire / ServoSettings::kHighest * kPulseSpan));
+}
+
+std::optional<ServoValue> limited_angle(const ServoSettings& servo, const ServoValue& angle)
+{
+    if (servo.drives_as_given() || !angle.is_number())
+        return std::nullopt;
+    const double user = angle.get<double>();
+    if (user < servo.min)
+        return ServoValue(servo.min);
+    if (user > servo.max)
+        return ServoValue(servo.max);
+    return std::nullopt;
+}
+
+int user_angle_at_wire(const ServoSettings& servo, double wire_degrees)
+{
+    const double untrimmed = wire_degrees - servo.trim;
+    const double user = servo.reversed ? ServoSettings::kHighest - untrimmed : untrimmed;
+    return std::clamp(static_cast<int>(std::lround(user)), servo.min, servo.max);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "logic/arm/ArmSettings.h"
+#include "logic/commands/Command.h"
+
+#include <optional>
+
+// The one way from the user's angle to the angle field of the servo line. The user's
+// angle is what the sliders, commands, files and the undo stack hold; only the wire
+// changes. A servo that drives as given gets the value untouched, so its line is the line
+// of a program without arm settings, a file's fractions and out-of-range values included.
+// Otherwise the angle is held to the limits, turned round when reversed, trimmed and held
+// to 0–180; a whole result is sent in degrees, a fractional one in microseconds, which
+// the sketch's servo library takes for any value of 544 and up.
+ServoValue wire_angle(const ServoSettings& servo, const ServoValue& angle);
+
+// The user's angle held to the servo's limits, when it lies outside them on a servo with
+// settings of its own; nothing otherwise.
+std::optional<ServoValue> limited_angle(const ServoSettings& servo, const ServoValue& angle);
+
+// The whole user's angle at which the servo stands when the wire says `wire_degrees`
+// (held to its limits): where a board that has just restarted put it.
+int user_angle_at_wire(const ServoSettings& servo, double wire_degrees);

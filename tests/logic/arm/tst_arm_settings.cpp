@@ -1,0 +1,381 @@
+// The arm's settings without a window: the wire angle, the board's restart time, the
+// exported file and the entries in the user's settings.
+#include "AppFolder.h"
+#include "logic/arm/ArmSettingsFile.h"
+#include "logic/arm/ArmSettingsStore.h"
+#include "logic/arm/BoardRestart.h"
+#include "logic/arm/WireAngle.h"
+#include "logic/link/ServoLine.h"
+
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using test_support::AppFolder;
+using Json = nlohmann::ordered_json;
+
+Q_DECLARE_METATYPE(ServoSettings)
+
+namespace {
+
+ServoSettings servo(int min, int max, double trim, bool reversed, int home = 90)
+{
+    return {min, max, trim, reversed, home};
+}
+
+const QByteArray kSample = R"({
+    "servos": [
+        {"min": 0, "max": 180, "trim": 0, "reversed": false, "home": 90},
+        {"min": 0, "max": 180, "trim": 0, "reversed": false, "home": 90},
+        {"min": 0, "max": 180, "trim": 0.5, "reversed": true, "home": 90},
+        {"min": 20, "max": 160, "trim": 0, "reversed": false, "home": 90}
+    ],
+    "restart_ms": "auto",
+    "home_on_connect": false
+})";
+
+// The sample with one member of the JSON path replaced (or removed when value is null).
+QByteArray sample_with(const Json::json_pointer& where, const Json& value)
+{
+    Json document = Json::parse(kSample.toStdString());
+    if (value.is_null()) {
+        document[where.parent_pointer()].erase(where.back());
+    } else {
+        document[where] = value;
+    }
+    return QByteArray::fromStdString(document.dump());
+}
+
+const QString kIni = QStringLiteral("user-settings/Kinetra/ServoManager.ini");
+
+} // namespace
+
+class ArmSettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void the_wire_angle_data()
+    {
+        QTest::addColumn<ServoSettings>("settings");
+        QTest::addColumn<QString>("angle"); // as JSON
+        QTest::addColumn<QString>("line");
+        const ServoSettings plain;
+        // At the defaults the line is the line of a program without arm settings.
+        QTest::newRow("defaults 0") << plain << "0"
+                                    << "1,0,50\n";
+        QTest::newRow("defaults 90") << plain << "90"
+                                     << "1,90,50\n";
+        QTest::newRow("defaults 180") << plain << "180"
+                                      << "1,180,50\n";
+        QTest::newRow("defaults fraction") << plain << "45.5"
+                                           << "1,45.5,50\n";
+        QTest::newRow("defaults whole fraction") << plain << "90.0"
+                                                 << "1,90.0,50\n";
+        QTest::newRow("defaults out of range") << plain << "200"
+                                               << "1,200,50\n";
+        QTest::newRow("defaults negative") << plain << "-5"
+                                           << "1,-5,50\n";
+        // A home of its own changes nothing on the wire.
+        QTest::newRow("home alone") << servo(0, 180, 0, false, 30) << "200"
+                                    << "1,200,50\n";
+        QTest::newRow("within limits") << servo(20, 160, 0, false) << "100"
+                                       << "1,100,50\n";
+        QTest::newRow("under the minimum") << servo(20, 160, 0, false) << "5"
+                                           << "1,20,50\n";
+        QTest::newRow("over the maximum") << servo(20, 160, 0, false) << "170"
+                                          << "1,160,50\n";
+        QTest::newRow("reversed") << servo(0, 180, 0, true) << "30"
+                                  << "1,150,50\n";
+        QTest::newRow("whole trim") << servo(0, 180, 3, false) << "90"
+                                    << "1,93,50\n";
+        QTest::newRow("negative trim") << servo(0, 180, -4, false) << "90"
+                                       << "1,86,50\n";
+        // 544 + 90.5 / 180 * 1856 = 1477.16
+        QTest::newRow("fractional trim in µs") << servo(0, 180, 0.5, false) << "90"
+                                               << "1,1477,50\n";
+        // 544 + 0.3 / 180 * 1856 = 547.09: still a pulse, never degrees
+        QTest::newRow("tenth over 0 in µs") << servo(0, 180, 0.3, false) << "0"
+                                            << "1,547,50\n";
+        QTest::newRow("trim under 0 held at 0") << servo(0, 180, -0.5, false) << "0"
+                                                << "1,0,50\n";
+        QTest::newRow("trim over 180 held at 180") << servo(0, 180, 0.5, false) << "180"
+                                                   << "1,180,50\n";
+        // Held to the limits before it is turned round: 10 → 20 → 160.
+        QTest::newRow("clamp before reverse") << servo(20, 160, 0, true) << "10"
+                                              << "1,160,50\n";
+        // 180 - 100 + 0.5 = 80.5 → 544 + 80.5 / 180 * 1856 = 1374.04
+        QTest::newRow("reversed with fractional trim") << servo(0, 180, 0.5, true) << "100"
+                                                       << "1,1374,50\n";
+        QTest::newRow("fraction made whole by trim") << servo(0, 180, 0.5, false) << "89.5"
+                                                     << "1,90,50\n";
+        QTest::newRow("sum of tenths stays whole") << servo(0, 180, 0.1, false) << "89.9"
+                                                   << "1,90,50\n";
+    }
+
+    void the_wire_angle()
+    {
+        QFETCH(ServoSettings, settings);
+        QFETCH(QString, angle);
+        QFETCH(QString, line);
+        const ServoValue user = Json::parse(angle.toStdString());
+        QCOMPARE(servo_line(1, wire_angle(settings, user), 50), line);
+    }
+
+    void limits_name_the_limit_reached_data()
+    {
+        QTest::addColumn<ServoSettings>("settings");
+        QTest::addColumn<int>("angle");
+        QTest::addColumn<int>("limit"); // -1: not limited
+        QTest::newRow("defaults never") << ServoSettings{} << 200 << -1;
+        QTest::newRow("inside") << servo(20, 160, 0, false) << 20 << -1;
+        QTest::newRow("under") << servo(20, 160, 0, false) << 10 << 20;
+        QTest::newRow("over") << servo(20, 160, 0, false) << 161 << 160;
+        QTest::newRow("trim alone limits at 0-180") << servo(0, 180, 1, false) << 190 << 180;
+    }
+
+    void limits_name_the_limit_reached()
+    {
+        QFETCH(ServoSettings, settings);
+        QFETCH(int, angle);
+        QFETCH(int, limit);
+        const auto limited = limited_angle(settings, angle);
+        QCOMPARE(limited.has_value(), limit >= 0);
+        if (limited)
+            QCOMPARE(limited->get<int>(), limit);
+    }
+
+    void the_restarted_board_stands_at_93_on_the_wire_data()
+    {
+        QTest::addColumn<ServoSettings>("settings");
+        QTest::addColumn<int>("user");
+        QTest::newRow("defaults") << ServoSettings{} << 93;
+        QTest::newRow("reversed") << servo(0, 180, 0, true) << 87;
+        QTest::newRow("trimmed") << servo(0, 180, 3, false) << 90;
+        QTest::newRow("outside the limits") << servo(100, 160, 0, false) << 100;
+    }
+
+    void the_restarted_board_stands_at_93_on_the_wire()
+    {
+        QFETCH(ServoSettings, settings);
+        QFETCH(int, user);
+        QCOMPARE(user_angle_at_wire(settings, 93), user);
+    }
+
+    void the_restart_time_follows_the_board_data()
+    {
+        QTest::addColumn<QString>("fqbn");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("uno") << "arduino:avr:uno" << 1600;
+        QTest::newRow("nano old") << "arduino:avr:nano:cpu=atmega328old" << 1600;
+        QTest::newRow("mega") << "arduino:avr:mega" << 1600;
+        QTest::newRow("leonardo") << "arduino:avr:leonardo" << 0;
+        QTest::newRow("micro") << "arduino:avr:micro" << 0;
+        QTest::newRow("yun") << "arduino:avr:yun" << 0;
+        QTest::newRow("esplora") << "arduino:avr:esplora" << 0;
+        QTest::newRow("lilypad usb") << "arduino:avr:LilyPadUSB" << 0;
+        QTest::newRow("lilypad usb with an option") << "arduino:avr:LilyPadUSB:opt=1" << 0;
+        QTest::newRow("unknown") << "vendor:arch:board" << 1600;
+        QTest::newRow("none") << "" << 1600;
+        QTest::newRow("leonardo's name only") << "leonardo" << 1600;
+    }
+
+    void the_restart_time_follows_the_board()
+    {
+        QFETCH(QString, fqbn);
+        QFETCH(int, ms);
+        QCOMPARE(board_restart::restart_ms(fqbn), ms);
+        ArmSettings own;
+        own.restart_ms = 250;
+        QCOMPARE(board_restart::wait_ms(own, fqbn), 250);
+        QCOMPARE(board_restart::wait_ms(ArmSettings{}, fqbn), ms);
+    }
+
+    // Every board of the shipped catalogue with USB on its chip gets no wait, every other 1600.
+    void the_shipped_catalogue_is_covered()
+    {
+        QFile boards(QStringLiteral(KINETRA_SOURCE_DIR "/data/resources/json/boards.json"));
+        QVERIFY(boards.open(QIODevice::ReadOnly));
+        const Json catalogue = Json::parse(boards.readAll().toStdString());
+        const QStringList native{QStringLiteral("Arduino Leonardo"), QStringLiteral("Arduino Micro"),
+                                 QStringLiteral("Arduino Yún"), QStringLiteral("Arduino Esplora"),
+                                 QStringLiteral("LilyPad Arduino USB")};
+        int without_wait = 0;
+        for (const auto& [name, fqbn] : catalogue.items()) {
+            const bool is_native = native.contains(QString::fromStdString(name));
+            without_wait += is_native ? 1 : 0;
+            QCOMPARE(board_restart::restart_ms(QString::fromStdString(fqbn.get<std::string>())), is_native ? 0 : 1600);
+        }
+        QCOMPARE(without_wait, native.size());
+    }
+
+    void the_sample_file_reads()
+    {
+        const arm_settings_file::Document read = arm_settings_file::parse(kSample);
+        const ArmSettings& settings = read.settings;
+        QCOMPARE(settings.servos[0], ServoSettings{});
+        QCOMPARE(settings.servos[2], servo(0, 180, 0.5, true));
+        QCOMPARE(settings.servos[3], servo(20, 160, 0, false));
+        QVERIFY(!settings.restart_ms);
+        QVERIFY(!settings.home_on_connect);
+    }
+
+    void a_written_file_reads_back_with_other_tools_members()
+    {
+        QByteArray text = sample_with("/servos/1/label"_json_pointer, "плечо");
+        text = QByteArray::fromStdString([&] {
+            Json document = Json::parse(text.toStdString());
+            document["author"] = "someone";
+            return document.dump();
+        }());
+        arm_settings_file::Document read = arm_settings_file::parse(text);
+        read.settings.restart_ms = 300;
+        read.settings.home_on_connect = true;
+        read.settings.servos[1].trim = -2.5;
+        const QByteArray written = arm_settings_file::to_text(read);
+        const arm_settings_file::Document again = arm_settings_file::parse(written);
+        QCOMPARE(again.settings, read.settings);
+        QVERIFY(again.members["author"] == Json("someone"));
+        QVERIFY(again.members["servos"][1]["label"] == Json("плечо"));
+        const std::string keys = again.members.items().begin().key();
+        QCOMPARE(keys, std::string("servos")); // the file's own order is kept
+    }
+
+    void settings_made_here_write_the_documented_layout()
+    {
+        arm_settings_file::Document document;
+        document.settings.servos[2] = servo(0, 180, 0.5, true);
+        document.settings.servos[3] = servo(20, 160, 0, false);
+        QVERIFY(Json::parse(arm_settings_file::to_text(document).toStdString()) == Json::parse(kSample.toStdString()));
+    }
+
+    void a_bad_file_is_refused_whole_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("not json") << QByteArray("{");
+        QTest::newRow("array") << QByteArray("[]");
+        QTest::newRow("no servos") << sample_with("/servos"_json_pointer, nullptr);
+        QTest::newRow("three servos") << QByteArray::fromStdString([] {
+            Json document = Json::parse(kSample.toStdString());
+            document["servos"].erase(3);
+            return document.dump();
+        }());
+        QTest::newRow("servo not an object") << sample_with("/servos/0"_json_pointer, 5);
+        QTest::newRow("no min") << sample_with("/servos/0/min"_json_pointer, nullptr);
+        QTest::newRow("no trim") << sample_with("/servos/1/trim"_json_pointer, nullptr);
+        QTest::newRow("no reversed") << sample_with("/servos/1/reversed"_json_pointer, nullptr);
+        QTest::newRow("no home") << sample_with("/servos/3/home"_json_pointer, nullptr);
+        QTest::newRow("min a fraction") << sample_with("/servos/0/min"_json_pointer, 1.5);
+        QTest::newRow("min a text") << sample_with("/servos/0/min"_json_pointer, "0");
+        QTest::newRow("max over 180") << sample_with("/servos/0/max"_json_pointer, 181);
+        QTest::newRow("min negative") << sample_with("/servos/0/min"_json_pointer, -1);
+        QTest::newRow("min not below max") << sample_with("/servos/3/min"_json_pointer, 160);
+        QTest::newRow("trim over 30") << sample_with("/servos/0/trim"_json_pointer, 30.5);
+        QTest::newRow("trim a text") << sample_with("/servos/0/trim"_json_pointer, "0.5");
+        QTest::newRow("reversed a number") << sample_with("/servos/0/reversed"_json_pointer, 1);
+        QTest::newRow("home outside the limits") << sample_with("/servos/3/home"_json_pointer, 170);
+        QTest::newRow("no restart") << sample_with("/restart_ms"_json_pointer, nullptr);
+        QTest::newRow("restart other text") << sample_with("/restart_ms"_json_pointer, "auto ");
+        QTest::newRow("restart over 5000") << sample_with("/restart_ms"_json_pointer, 5001);
+        QTest::newRow("restart negative") << sample_with("/restart_ms"_json_pointer, -1);
+        QTest::newRow("restart fraction") << sample_with("/restart_ms"_json_pointer, 10.5);
+        QTest::newRow("no home_on_connect") << sample_with("/home_on_connect"_json_pointer, nullptr);
+        QTest::newRow("home_on_connect a text") << sample_with("/home_on_connect"_json_pointer, "false");
+    }
+
+    void a_bad_file_is_refused_whole()
+    {
+        QFETCH(QByteArray, text);
+        QVERIFY_THROWS_EXCEPTION(arm_settings_file::FormatError, arm_settings_file::parse(text));
+    }
+
+    void a_file_saved_loads_and_only_regular_files_are_read()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("arm.json"));
+        arm_settings_file::Document document;
+        document.settings.servos[0] = servo(10, 170, 1.5, true, 100);
+        document.settings.restart_ms = 0;
+        arm_settings_file::save(path, document);
+        QCOMPARE(arm_settings_file::load(path).settings, document.settings);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, arm_settings_file::load(dir.path()));
+        const QString fifo = dir.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, arm_settings_file::load(fifo)); // and does not hang
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, arm_settings_file::load(dir.filePath(QStringLiteral("none"))));
+    }
+
+    void the_settings_entries_read_back()
+    {
+        const AppFolder app;
+        const arm_settings_store::Loaded first = arm_settings_store::load();
+        QCOMPARE(first.settings, ArmSettings{});
+        QVERIFY(!first.damaged);
+        ArmSettings settings;
+        settings.servos[1] = servo(5, 175, -0.7, true, 45);
+        settings.restart_ms = 1200;
+        settings.home_on_connect = true;
+        arm_settings_store::save(settings);
+        QFile ini(app.file(kIni));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll();
+        QVERIFY(text.contains("[arm]"));
+        QVERIFY(text.contains("servo2\\min=5"));
+        QVERIFY(text.contains("restart_ms=1200"));
+        const arm_settings_store::Loaded loaded = arm_settings_store::load();
+        QCOMPARE(loaded.settings, settings);
+        QVERIFY(!loaded.damaged);
+    }
+
+    void a_damaged_entry_gives_that_servo_its_defaults_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<int>("servo2_min"); // the servo whose entries stand
+        QTest::addColumn<int>("restart_ms"); // -1: auto
+        const QByteArray good =
+            "servo2\\min=5\nservo2\\max=175\nservo2\\trim=0\nservo2\\reversed=false\nservo2\\home=90\n";
+        QTest::newRow("only the wait") << QByteArray("[arm]\nrestart_ms=0\n") << false << 0 << 0;
+        QTest::newRow("auto") << QByteArray("[arm]\nrestart_ms=auto\n" + good) << false << 5 << -1;
+        QTest::newRow("a servo partly there") << QByteArray("[arm]\n" + good + "servo1\\min=10\n") << true << 5 << -1;
+        QTest::newRow("min a word") << QByteArray("[arm]\n" + good +
+                                                  "servo1\\min=ten\nservo1\\max=170\n"
+                                                  "servo1\\trim=0\nservo1\\reversed=false\nservo1\\home=90\n")
+                                    << true << 5 << -1;
+        QTest::newRow("min over max") << QByteArray("[arm]\n" + good +
+                                                    "servo1\\min=100\nservo1\\max=50\n"
+                                                    "servo1\\trim=0\nservo1\\reversed=false\nservo1\\home=90\n")
+                                      << true << 5 << -1;
+        QTest::newRow("trim over 30") << QByteArray("[arm]\n" + good +
+                                                    "servo1\\min=0\nservo1\\max=180\n"
+                                                    "servo1\\trim=31\nservo1\\reversed=false\nservo1\\home=90\n")
+                                      << true << 5 << -1;
+        QTest::newRow("reversed a number") << QByteArray("[arm]\n" + good +
+                                                         "servo1\\min=0\nservo1\\max=180\n"
+                                                         "servo1\\trim=0\nservo1\\reversed=2\nservo1\\home=90\n")
+                                           << true << 5 << -1;
+        QTest::newRow("the damaged servo itself")
+            << QByteArray("[arm]\nservo2\\min=5\nservo2\\max=-1\n") << true << 0 << -1;
+        QTest::newRow("wait over 5000") << QByteArray("[arm]\nrestart_ms=6000\n" + good) << true << 5 << -1;
+        QTest::newRow("home on connect a word") << QByteArray("[arm]\nhome_on_connect=yes\n" + good) << true << 5 << -1;
+    }
+
+    void a_damaged_entry_gives_that_servo_its_defaults()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, damaged);
+        QFETCH(int, servo2_min);
+        QFETCH(int, restart_ms);
+        const AppFolder app;
+        app.write(kIni, ini);
+        const arm_settings_store::Loaded loaded = arm_settings_store::load();
+        QCOMPARE(loaded.damaged, damaged);
+        QCOMPARE(loaded.settings.servos[0], ServoSettings{});
+        QCOMPARE(loaded.settings.servos[1].min, servo2_min);
+        QCOMPARE(loaded.settings.restart_ms.value_or(-1), restart_ms);
+        QVERIFY(!loaded.settings.home_on_connect);
+    }
+};
+
+QTEST_GUILESS_MAIN(ArmSettingsTest)
+#include "tst_arm_settings.moc"
