@@ -23,6 +23,9 @@ const QCommandLineOption kTrace(QStringLiteral("trace"), QString(), QStringLiter
 // The virtual board's port, and the restart it makes on every open.
 const QString kVirtualPort = QStringLiteral("virtual");
 constexpr int kVirtualRestartMs = 1600;
+const QCommandLineOption kSettings(QStringLiteral("settings"), QString(), QStringLiteral("file"));
+const QCommandLineOption kRaw(QStringLiteral("raw"), QString());
+const QCommandLineOption kBoard(QStringLiteral("board"), QString(), QStringLiteral("fqbn"));
 
 struct Subcommand {
     CliRequest::Kind kind;
@@ -39,13 +42,15 @@ const std::map<QString, Subcommand>& subcommands()
          {CliRequest::Kind::Send,
           {QStringLiteral("ПОРТ"), QStringLiteral("N,A,S")},
           true,
-          {QStringLiteral("settle"), QStringLiteral("trace")}}},
+          {QStringLiteral("settle"), QStringLiteral("trace"), QStringLiteral("settings"), QStringLiteral("raw"),
+           QStringLiteral("board")}}},
         {QStringLiteral("play"),
          {CliRequest::Kind::Play,
           {QStringLiteral("ПОРТ"), QStringLiteral("ФАЙЛ")},
           false,
           {QStringLiteral("settle"), QStringLiteral("delay"), QStringLiteral("loop"), QStringLiteral("loop-count"),
-           QStringLiteral("smooth"), QStringLiteral("quiet"), QStringLiteral("trace")}}},
+           QStringLiteral("smooth"), QStringLiteral("quiet"), QStringLiteral("trace"), QStringLiteral("settings"),
+           QStringLiteral("raw"), QStringLiteral("board")}}},
         {QStringLiteral("check"), {CliRequest::Kind::Check, {QStringLiteral("ФАЙЛ")}, false, {}}},
         {QStringLiteral("flash"),
          {CliRequest::Kind::Flash, {QStringLiteral("ПОРТ"), QStringLiteral("FQBN")}, false, {}}},
@@ -78,11 +83,11 @@ QString parse_error(const QCommandLineParser& parser, const QStringList& argumen
     if (!parser.unknownOptionNames().isEmpty())
         return QStringLiteral("Неизвестный параметр «%1»")
             .arg(as_typed(arguments, parser.unknownOptionNames().first()));
-    for (const QCommandLineOption* option : {&kSettle, &kDelay, &kLoopCount, &kTrace})
+    for (const QCommandLineOption* option : {&kSettle, &kDelay, &kLoopCount, &kTrace, &kSettings, &kBoard})
         for (const QString& name : option->names())
             if (arguments.last() == dashed(name))
                 return QStringLiteral("Не задано значение параметра %1").arg(dashed(name));
-    for (const QCommandLineOption* option : {&kHelp, &kVersion, &kLoop, &kSmooth, &kQuiet})
+    for (const QCommandLineOption* option : {&kHelp, &kVersion, &kLoop, &kSmooth, &kQuiet, &kRaw})
         for (const QString& name : option->names())
             for (const QString& argument : arguments)
                 if (argument.startsWith(dashed(name) + u'='))
@@ -129,7 +134,8 @@ bool CliArguments::parse(const QStringList& arguments)
     QCommandLineParser parser;
     // "-1,90,50" is one unknown option, named as typed, not seven short ones.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({kHelp, kVersion, kSettle, kDelay, kLoop, kLoopCount, kSmooth, kQuiet, kTrace});
+    parser.addOptions(
+        {kHelp, kVersion, kSettle, kDelay, kLoop, kLoopCount, kSmooth, kQuiet, kTrace, kSettings, kRaw, kBoard});
     if (!parser.parse(arguments)) {
         // A negative number in a servo line reads as an option; it is a bad line all the same.
         const QStringList unknown = parser.unknownOptionNames();
@@ -188,6 +194,14 @@ bool CliArguments::parse(const QStringList& arguments)
         !read(kDelay, &parse_delay, QStringLiteral("целое число миллисекунд больше 0"), request_.delay_ms) ||
         !read(kLoopCount, &loop_count_of, QStringLiteral("целое число от 1"), request_.loop_count))
         return false;
+    request_.settle_given = parser.isSet(kSettle);
+    if (parser.isSet(kSettings) && parser.isSet(kRaw))
+        return fail(QStringLiteral("Параметры --settings и --raw нельзя задать вместе"));
+    request_.settings_file = parser.value(kSettings);
+    if (parser.isSet(kSettings) && request_.settings_file.isEmpty())
+        return fail(QStringLiteral("Не задан файл настройки в --settings"));
+    request_.raw = parser.isSet(kRaw);
+    request_.board = parser.value(kBoard);
     request_.smooth = parser.isSet(kSmooth);
     request_.quiet = parser.isSet(kQuiet);
 
@@ -235,9 +249,11 @@ namespace {
 
 const char kSynopsis[] = "Использование:\n"
                          "  kinetra-cli ports\n"
-                         "  kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС] [--trace ФАЙЛ]\n"
+                         "  kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС] [--board FQBN]\n"
+                         "                   [--settings ФАЙЛ | --raw] [--trace ФАЙЛ]\n"
                          "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]\n"
-                         "                   [--settle МС] [--quiet] [--trace ФАЙЛ]\n"
+                         "                   [--settle МС] [--board FQBN] [--settings ФАЙЛ | --raw] [--quiet]\n"
+                         "                   [--trace ФАЙЛ]\n"
                          "  kinetra-cli check ФАЙЛ\n"
                          "  kinetra-cli flash ПОРТ FQBN\n";
 
@@ -281,10 +297,18 @@ QString CliArguments::help()
                           "         Шаги и вывод arduino-cli — на стандартный вывод ошибок.\n"
                           "\n"
                           "Параметры:\n"
-                          "  --settle МС      Ожидание после открытия порта, мс; по умолчанию 2000. Uno,\n"
-                          "                   Nano и подобные платы перезапускаются при открытии порта, и\n"
-                          "                   их загрузчик теряет всё, что приходит в первые одну-две\n"
-                          "                   секунды. Для плат, которые не перезапускаются, задайте 0.\n"
+                          "  --settle МС      Ожидание после открытия порта, мс. Uno, Nano и подобные\n"
+                          "                   платы перезапускаются при открытии порта, и их загрузчик\n"
+                          "                   теряет всё, что приходит в первые полторы секунды. Для плат,\n"
+                          "                   которые не перезапускаются, задайте 0. Без --settle ожидание\n"
+                          "                   берётся из настройки манипулятора, если там задано число,\n"
+                          "                   затем по плате --board; по умолчанию 2000.\n"
+                          "  --board FQBN     Плата, например arduino:avr:uno: 1600 мс ожидания, для\n"
+                          "                   Leonardo, Micro, Yún, Esplora и LilyPad Arduino USB — 0.\n"
+                          "  --settings ФАЙЛ  Настройка манипулятора из файла, сохранённого кнопкой\n"
+                          "                   «Экспорт…» в окне: пределы, поправки и обратное\n"
+                          "                   направление сервоприводов. Без него берётся настройка окна.\n"
+                          "  --raw            Без настройки манипулятора: углы уходят как заданы.\n"
                           "  --delay МС       Пауза после команды, у которой нет своей задержки, мс;\n"
                           "                   по умолчанию 500.\n"
                           "  --loop           Повторять список, пока не остановят.\n"

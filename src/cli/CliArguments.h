@@ -18,6 +18,10 @@ struct CliRequest {
     QString trace;                    // send and play on the virtual board: the pulses' CSV
     std::vector<ServoArgument> lines; // send
     int settle_ms = 2000;
+    bool settle_given = false; // --settle was given: it comes before every other wait
+    QString settings_file;     // send, play: an exported arm settings file
+    bool raw = false;          // send, play: no arm settings at all
+    QString board;             // send, play: the FQBN whose restart time to wait
     int delay_ms = 500;
     int loop_count = 1; // 0: until stopped
     bool smooth = false;

@@ -1,5 +1,6 @@
 #include "cli/KinetraCli.h"
 
+#include "cli/ArmSetup.h"
 #include "cli/CliArguments.h"
 #include "cli/FlashRun.h"
 #include "cli/PlayRun.h"
@@ -92,8 +93,10 @@ int KinetraCli::run_request(const CliRequest& request)
         return unless_stopped(list_ports());
     case CliRequest::Kind::Check:
         return unless_stopped(check(request.file));
-    case CliRequest::Kind::Send:
-        return SendRun(console_, stops_, request).run();
+    case CliRequest::Kind::Send: {
+        const std::optional<ArmSetup> arm = ArmSetup::of(request, console_);
+        return arm ? SendRun(console_, stops_, request, *arm).run() : kFailure;
+    }
     case CliRequest::Kind::Play:
         return play(request);
     case CliRequest::Kind::Flash:
@@ -147,7 +150,10 @@ int KinetraCli::play(const CliRequest& request)
         return kFailure;
     }
     warn_of_odd_angles(console_, commands);
-    return PlayRun(console_, stops_, request, std::move(commands)).run();
+    const std::optional<ArmSetup> arm = ArmSetup::of(request, console_);
+    if (!arm)
+        return kFailure;
+    return PlayRun(console_, stops_, request, *arm, std::move(commands)).run();
 }
 
 int KinetraCli::unless_stopped(int exit_status) const

@@ -5,13 +5,14 @@
 #include "logic/link/ServoLine.h"
 #include "logic/motion/LinePace.h"
 
-PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request, std::vector<Command> commands)
+PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request, const ArmSetup& arm,
+                 std::vector<Command> commands)
     : console_(console), commands_(std::move(commands)), delay_ms_(request.delay_ms), loop_count_(request.loop_count),
-      quiet_(request.quiet), session_(console, stops, request.port, request.settle_ms, request.trace),
+      quiet_(request.quiet), session_(console, stops, request.port, arm.settle_ms, request.trace), arm_(arm.settings),
       // Every start is unknown until a line has gone out after the settle time.
-      motion_(session_.link(), request.settle_ms,
+      motion_(session_.link(), arm.settle_ms,
               [this](int servo_num, const ServoValue& angle, const ServoValue& speed) {
-                  return session_.write(servo_line_bytes(servo_num, angle, speed));
+                  return session_.write(wire_bytes(servo_line(arm_, servo_num, angle, speed)));
               }),
       sequencer_({[this] { return static_cast<int>(commands_.size()); }, [this](int index) { play(index); },
                   [this](int index) { return commands_.at(static_cast<std::size_t>(index)).delay; },

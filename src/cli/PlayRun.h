@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/ArmSetup.h"
 #include "cli/PortSession.h"
 #include "logic/commands/Command.h"
 #include "logic/motion/PlaybackSequencer.h"
@@ -17,7 +18,8 @@ class PlayRun : public QObject {
     Q_OBJECT
 
 public:
-    PlayRun(Console& console, StopSignals& stops, const CliRequest& request, std::vector<Command> commands);
+    PlayRun(Console& console, StopSignals& stops, const CliRequest& request, const ArmSetup& arm,
+            std::vector<Command> commands);
     int run();
 
 private:
@@ -32,6 +34,7 @@ private:
     int loop_count_;
     bool quiet_;
     PortSession session_;
+    ArmSettings arm_;
     SmoothMotion motion_;
     PlaybackSequencer sequencer_;
 };

@@ -1,9 +1,10 @@
 #include "cli/SendRun.h"
 
 #include "cli/CliArguments.h"
+#include "logic/link/ServoLine.h"
 
-SendRun::SendRun(Console& console, StopSignals& stops, const CliRequest& request)
-    : session_(console, stops, request.port, request.settle_ms, request.trace), lines_(request.lines)
+SendRun::SendRun(Console& console, StopSignals& stops, const CliRequest& request, const ArmSetup& arm)
+    : session_(console, stops, request.port, arm.settle_ms, request.trace), arm_(arm.settings), lines_(request.lines)
 {
     turn_.setSingleShot(true);
     connect(&turn_, &QTimer::timeout, this, [this] { session_.guarded([this] { send_next(); }); });
@@ -20,7 +21,8 @@ void SendRun::send_next()
         session_.finish_when_sent();
         return;
     }
-    if (!session_.write(lines_[next_++].line()))
+    const ServoArgument& line = lines_[next_++];
+    if (!session_.write(wire_bytes(servo_line(arm_, line.servo(), line.angle(), line.speed()))))
         return;
     turn_.start(0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/ArmSetup.h"
 #include "cli/PortSession.h"
 #include "cli/ServoArgument.h"
 
@@ -17,13 +18,14 @@ class SendRun : public QObject {
     Q_OBJECT
 
 public:
-    SendRun(Console& console, StopSignals& stops, const CliRequest& request);
+    SendRun(Console& console, StopSignals& stops, const CliRequest& request, const ArmSetup& arm);
     int run();
 
 private:
     void send_next();
 
     PortSession session_;
+    ArmSettings arm_;
     std::vector<ServoArgument> lines_;
     std::size_t next_ = 0;
     QTimer turn_;

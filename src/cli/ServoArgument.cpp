@@ -1,7 +1,5 @@
 #include "cli/ServoArgument.h"
 
-#include "logic/link/ServoLine.h"
-
 #include <QStringList>
 
 #include <array>
@@ -52,9 +50,4 @@ std::optional<ServoArgument> ServoArgument::parse(const QString& text, QString& 
         values[i] = *value;
     }
     return ServoArgument(values[0], values[1], values[2]);
-}
-
-QByteArray ServoArgument::line() const
-{
-    return servo_line_bytes(servo_, angle_, speed_);
 }

@@ -15,8 +15,6 @@ public:
     int servo() const { return servo_; }
     int angle() const { return angle_; }
     int speed() const { return speed_; }
-    // The servo line the argument stands for.
-    QByteArray line() const;
 
 private:
     ServoArgument(int servo, int angle, int speed) : servo_(servo), angle_(angle), speed_(speed) {}

@@ -9,8 +9,11 @@
 #include <csignal>
 #include <sys/types.h>
 
-CliProcess::CliProcess(const QStringList& arguments, const QString& stderr_file)
+CliProcess::CliProcess(const QStringList& arguments, const QString& stderr_file, const QString& config_home)
 {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_home.isEmpty() ? own_config_.path() : config_home);
+    process.setProcessEnvironment(environment);
     if (!stderr_file.isEmpty())
         process.setStandardErrorFile(stderr_file);
     process.start(QStringLiteral(KINETRA_CLI), arguments);

@@ -4,13 +4,17 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // The built kinetra-cli run as a child process, as a script runs it: arguments as a
 // list, no shell. Output in UTF-8 is read back as text.
 class CliProcess {
 public:
     // Starts it; its standard error goes to `stderr_file` when one is given (a terminal, say).
-    explicit CliProcess(const QStringList& arguments, const QString& stderr_file = QString());
+    // It reads the user's settings from `config_home` (XDG_CONFIG_HOME), or from an empty
+    // folder of its own: never the settings of whoever runs the tests.
+    explicit CliProcess(const QStringList& arguments, const QString& stderr_file = QString(),
+                        const QString& config_home = QString());
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -29,6 +33,7 @@ public:
     QProcess process;
 
 private:
+    QTemporaryDir own_config_;
     QByteArray out_;
     QByteArray err_;
 };

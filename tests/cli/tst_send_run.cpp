@@ -4,9 +4,12 @@
 #include "StallingReader.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 
@@ -14,6 +17,48 @@
 
 using test_support::PortHolder;
 using test_support::PtyPair;
+
+namespace {
+
+// An exported arm settings file: servo 1 reversed, servo 2 held to 20–160, servo 3 half a
+// degree of trim, servo 4 at the defaults.
+const QByteArray kArmFile = R"({"servos": [
+    {"min": 0, "max": 180, "trim": 0, "reversed": true, "home": 90},
+    {"min": 20, "max": 160, "trim": 0, "reversed": false, "home": 90},
+    {"min": 0, "max": 180, "trim": 0.5, "reversed": false, "home": 90},
+    {"min": 0, "max": 180, "trim": 0, "reversed": false, "home": 90}],
+    "restart_ms": "auto", "home_on_connect": false, "note": "kept"})";
+const QStringList kArmLines{"1,30,50", "2,10,50", "3,90,50", "4,0,50"};
+// 544 + 90.5 / 180 * 1856 = 1477
+const QByteArray kArmWire = "1,150,50\n2,20,50\n3,1477,50\n4,0,50\n";
+
+// A settings folder (XDG_CONFIG_HOME) holding the window's INI entries.
+class SendSettingsHome {
+public:
+    explicit SendSettingsHome(const QByteArray& ini)
+    {
+        QDir(dir_.path()).mkpath(QStringLiteral("Kinetra"));
+        QFile file(dir_.filePath(QStringLiteral("Kinetra/ServoManager.ini")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(ini);
+    }
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name, const QByteArray& text) const
+    {
+        QFile out(dir_.filePath(name));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(text);
+        return out.fileName();
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+const QByteArray kReversedColumnIni = "[arm]\nservo1\\min=0\nservo1\\max=180\nservo1\\trim=0\n"
+                                      "servo1\\reversed=true\nservo1\\home=90\n";
+
+} // namespace
 
 class SendRunTest : public QObject {
     Q_OBJECT
@@ -109,6 +154,122 @@ private slots:
         const QString err = cli.err();
         QVERIFY2(err.startsWith(prefix) && err.size() > prefix.size() + 1, qPrintable(err));
         QCOMPARE(err.count(u'\n'), 1);
+    }
+
+    void an_exported_settings_file_maps_the_angles()
+    {
+        PtyPair pty;
+        const SendSettingsHome home(kReversedColumnIni); // the file comes before the window's
+        const QString file = home.file(QStringLiteral("arm.json"), kArmFile);
+        CliProcess cli(QStringList{"send", pty.slave_name()} + kArmLines +
+                           QStringList{"--settle", "0", "--settings", file},
+                       QString(), home.path());
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        QCOMPARE(pty.read_bytes(static_cast<int>(kArmWire.size()) + 1, 500), kArmWire);
+        QCOMPARE(cli.err(), QString());
+    }
+
+    void the_windows_settings_map_the_angles_unless_raw_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("wire");
+        QTest::newRow("the window's") << QStringList{} << QByteArray("1,150,50\n");
+        QTest::newRow("raw") << QStringList{"--raw"} << QByteArray("1,30,50\n");
+    }
+
+    void the_windows_settings_map_the_angles_unless_raw()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, wire);
+        PtyPair pty;
+        const SendSettingsHome home(kReversedColumnIni);
+        CliProcess cli(QStringList{"send", pty.slave_name(), "1,30,50", "--settle", "0"} + options, QString(),
+                       home.path());
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        QCOMPARE(pty.read_bytes(static_cast<int>(wire.size()) + 1, 500), wire);
+    }
+
+    void a_damaged_window_setting_is_said_and_its_servo_goes_as_given()
+    {
+        PtyPair pty;
+        const SendSettingsHome home("[arm]\nservo1\\min=0\nservo1\\reversed=maybe\n");
+        CliProcess cli({"send", pty.slave_name(), "1,30,50", "--settle", "0"}, QString(), home.path());
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        QCOMPARE(pty.read_bytes(9, 500), QByteArray("1,30,50\n"));
+        QCOMPARE(cli.err(), QStringLiteral("Настройка манипулятора повреждена: взяты значения по умолчанию\n"));
+    }
+
+    void a_bad_settings_file_sends_nothing_and_names_the_file_data()
+    {
+        QTest::addColumn<QByteArray>("text"); // empty: a folder stands there
+        QTest::newRow("not json") << QByteArray("{");
+        QTest::newRow("three servos") << QByteArray(
+            R"({"servos": [], "restart_ms": "auto", "home_on_connect": false})");
+        QTest::newRow("a folder") << QByteArray();
+    }
+
+    void a_bad_settings_file_sends_nothing_and_names_the_file()
+    {
+        QFETCH(QByteArray, text);
+        PtyPair pty;
+        const SendSettingsHome home("");
+        QString file = home.file(QStringLiteral("arm.json"), text);
+        if (text.isEmpty()) {
+            QFile::remove(file);
+            QVERIFY(QDir(home.path()).mkdir(QStringLiteral("arm.json")));
+        }
+        CliProcess cli({"send", pty.slave_name(), "1,30,50", "--settle", "0", "--settings", file}, QString(),
+                       home.path());
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 1);
+        const QString prefix = QStringLiteral("Не удалось прочитать настройку манипулятора %1: ").arg(file);
+        QVERIFY2(cli.err().startsWith(prefix), qPrintable(cli.err()));
+        QCOMPARE(pty.read_available(), QByteArray());
+    }
+
+    // Which wait wins, seen from the wire: a stop once the port is open leaves it empty while
+    // the wait lasts, and a line arrives when the wait is none.
+    void the_wait_comes_from_settle_then_settings_then_board_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("waits");
+        const QByteArray own_wait = "[arm]\nrestart_ms=5000\n";
+        QTest::newRow("settle over settings") << own_wait << QStringList{"--settle", "0"} << false;
+        QTest::newRow("settings over the board") << own_wait << QStringList{"--board", "arduino:avr:leonardo"} << true;
+        QTest::newRow("settings' zero over the board")
+            << QByteArray("[arm]\nrestart_ms=0\n") << QStringList{"--board", "arduino:avr:uno"} << false;
+        QTest::newRow("auto leaves it to the board")
+            << QByteArray("[arm]\nrestart_ms=auto\n") << QStringList{"--board", "arduino:avr:uno"} << true;
+        QTest::newRow("a settings file's zero") << QByteArray() << QStringList{"--settings", "ZERO"} << false;
+        QTest::newRow("raw ignores the settings' wait") << own_wait << QStringList{"--raw", "--settle", "0"} << false;
+    }
+
+    void the_wait_comes_from_settle_then_settings_then_board()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, options);
+        QFETCH(bool, waits);
+        PtyPair pty;
+        const SendSettingsHome home(ini);
+        QByteArray zero = kArmFile;
+        zero.replace("\"auto\"", "0");
+        options.replaceInStrings(QStringLiteral("ZERO"), home.file(QStringLiteral("zero.json"), zero));
+        CliProcess cli(QStringList{"send", pty.slave_name(), "4,45,50"} + options, QString(), home.path());
+        if (waits) {
+            QVERIFY(cli.holds_open(pty.slave_name()));
+            cli.signal(SIGINT);
+            QVERIFY(cli.finished());
+            QCOMPARE(cli.exit_code(), 130);
+            QCOMPARE(pty.read_available(), QByteArray());
+        } else {
+            QVERIFY(cli.finished());
+            QCOMPARE(cli.exit_code(), 0);
+            QCOMPARE(pty.read_bytes(9, 500), QByteArray("4,45,50\n"));
+        }
     }
 
     void a_port_another_program_holds_is_refused_untouched()

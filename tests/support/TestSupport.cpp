@@ -119,8 +119,23 @@ OpenWindow make_window(RecordingDialogs& dialogs, const QStringList& ports)
     return OpenWindow(new ServoControllerApp(dialogs, [ports] { return ports; }));
 }
 
-WindowRig::WindowRig(Ports offered)
-    : ports(std::make_shared<QStringList>(offered == Ports::Pty ? QStringList{pty.slave_name()} : QStringList{})),
+namespace {
+
+// The ports to offer, once the settings the window will read are in place: the window is
+// made right after, in the rig's next member.
+std::shared_ptr<QStringList> offered_ports(const AppFolder& app, const QByteArray& settings, WindowRig::Ports offered,
+                                           const PtyPair& pty)
+{
+    if (!settings.isEmpty())
+        app.write(QStringLiteral("user-settings/Kinetra/ServoManager.ini"), settings);
+    return std::make_shared<QStringList>(offered == WindowRig::Ports::Pty ? QStringList{pty.slave_name()}
+                                                                          : QStringList{});
+}
+
+} // namespace
+
+WindowRig::WindowRig(Ports offered, const QByteArray& settings)
+    : ports(offered_ports(app, settings, offered, pty)),
       window(new ServoControllerApp(dialogs, [list = ports] { return *list; }))
 {
 }

@@ -122,7 +122,11 @@ OpenWindow make_window(RecordingDialogs& dialogs, const QStringList& ports = {})
 class WindowRig {
 public:
     enum class Ports { Pty, None };
-    explicit WindowRig(Ports offered = Ports::Pty);
+    // The user's settings the window reads (INI text), written before it is made. By default
+    // the board's restart is no wait, so a connected window sends at once; the tests of the
+    // wait give settings without it.
+    static inline const QByteArray kNoRestartWait = "[arm]\nrestart_ms=0\n";
+    explicit WindowRig(Ports offered = Ports::Pty, const QByteArray& settings = kNoRestartWait);
 
     AppFolder app;
     RecordingDialogs dialogs;

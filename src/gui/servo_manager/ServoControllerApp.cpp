@@ -111,6 +111,10 @@ void ServoControllerApp::bind_controls()
     on_trigger(a.wiring_info, this, [this] { show_wiring_info(); });
 
     // The saved choices are shown before the entries are bound, so showing them saves nothing.
+    servos->show_limits();
+    if (servos->arm_settings_damaged())
+        ui->message_label->show_text(QStringLiteral("Настройка манипулятора повреждена: взяты значения по умолчанию"),
+                                     kWarningColor);
     ui->smooth_motion_action->setChecked(servos->smooth_motion());
     ui->sliders_follow_action->setChecked(servos->sliders_follow_playback());
     connect(ui->smooth_motion_action, &QAction::toggled, this,

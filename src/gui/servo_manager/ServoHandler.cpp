@@ -3,6 +3,7 @@
 #include "gui/servo_manager/SerialHandler.h"
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/UIComponents.h"
+#include "logic/arm/ArmSettingsStore.h"
 #include "logic/base/Guard.h"
 #include "logic/base/UserSettings.h"
 #include "logic/link/ServoLine.h"
@@ -64,10 +65,31 @@ ServoHandler::ServoHandler(ServoControllerApp& parent)
     motion_.set_enabled(user_settings::flag(kSmoothMotionKey));
     offline_ = user_settings::flag(kOfflineKey);
     motion_.set_stand_in_board(offline_);
+    const arm_settings_store::Loaded arm = arm_settings_store::load();
+    arm_settings_ = arm.settings;
+    arm_settings_damaged_ = arm.damaged;
     connect(&motion_, &SmoothMotion::finished, this, &ServoHandler::motion_finished);
     connect(&motion_, &SmoothMotion::send_failed, this, &ServoHandler::motion_send_failed);
     connect(&parent.serial_handler->ser, &SerialLink::taking_data_again, this,
             [this] { guarded([this] { send_held_lines(); }); });
+}
+
+void ServoHandler::set_arm_settings(const ArmSettings& settings)
+{
+    arm_settings_ = settings;
+    show_limits();
+}
+
+void ServoHandler::show_limits()
+{
+    for (std::size_t i = 0; i < arm_settings_.servos.size(); ++i) {
+        const ServoSettings& servo = arm_settings_.servos[i];
+        QSlider& slider = *parent.ui->angle_sliders.at(i);
+        const QSignalBlocker quiet(slider);
+        slider.setRange(servo.min, servo.max);
+        if (slider.value() != target_angles.at(i))
+            show_angle(static_cast<int>(i), slider.value());
+    }
 }
 
 void ServoHandler::set_smooth_motion(bool on)
@@ -185,7 +207,7 @@ bool ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, cons
         command_queue.clear();
         queued_for_ = link.ser.connection_id();
     }
-    const QString line = ::servo_line(servo_num, angle, speed);
+    const QString line = ::servo_line(arm_settings_, servo_num, angle, speed);
     // Said once, when the board stopped taking data; the line waits without a box.
     if (link.ser.stalled()) {
         hold(line);

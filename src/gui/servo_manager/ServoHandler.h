@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/arm/ArmSettings.h"
 #include "logic/commands/Command.h"
 #include "logic/link/ServoLine.h"
 #include "logic/motion/SmoothMotion.h"
@@ -41,6 +42,17 @@ public:
     // Moves the sliders, their value labels and the targets to the command's values without
     // the sends a slider makes. False, and nothing changed, when a slider cannot show one.
     bool show_pose(const Command& command);
+
+    // The arm's own settings, read from the user's settings when the window is made. Every
+    // line goes to the wire through them.
+    const ArmSettings& arm_settings() const { return arm_settings_; }
+    // New settings: each angle slider's range becomes its servo's limits, and a slider outside
+    // them moves in, with its target and label, and nothing is sent.
+    void set_arm_settings(const ArmSettings& settings);
+    // Sets the sliders' ranges to the limits of the settings in force, as above.
+    void show_limits();
+    // True when the kept settings were damaged and some had to take their defaults.
+    bool arm_settings_damaged() const { return arm_settings_damaged_; }
 
     // The two choices of the playback menu, kept between runs.
     void set_smooth_motion(bool on);
@@ -104,6 +116,8 @@ private:
     quint64 queued_for_ = 0;
     bool sliders_follow_playback_ = false;
     bool offline_ = false;
+    ArmSettings arm_settings_;
+    bool arm_settings_damaged_ = false;
     // Every line goes through it: at once, or in steps at the servo's speed when smooth
     // motion is on.
     SmoothMotion motion_;

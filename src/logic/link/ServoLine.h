@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/arm/ArmSettings.h"
 #include "logic/commands/Command.h"
 
 #include <QByteArray>
@@ -12,3 +13,6 @@ QString servo_line(int servo_num, const ServoValue& angle, const ServoValue& spe
 // both send.
 QByteArray wire_bytes(const QString& line);
 QByteArray servo_line_bytes(int servo_num, const ServoValue& angle, const ServoValue& speed);
+// The line for the user's angle as this arm's servo takes it (see wire_angle); a servo
+// number outside 1 to 4 has no settings and goes as given.
+QString servo_line(const ArmSettings& arm, int servo_num, const ServoValue& angle, const ServoValue& speed);

@@ -92,6 +92,39 @@ private slots:
         QVERIFY(rig.dialogs.boxes.isEmpty());
     }
 
+    void the_arms_settings_shape_the_wire_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("reversed") << 0 << 30 << QByteArray("1,150,50\n") << "30°";
+        QTest::newRow("under its limit") << 1 << 10 << QByteArray("2,20,50\n") << "20°";
+        // 544 + 100.5 / 180 * 1856 = 1580.3
+        QTest::newRow("fractional trim in µs") << 2 << 100 << QByteArray("3,1580,50\n") << "100°";
+        QTest::newRow("at the defaults") << 3 << 0 << QByteArray("4,0,50\n") << "0°";
+    }
+
+    void the_arms_settings_shape_the_wire()
+    {
+        QFETCH(int, index);
+        QFETCH(int, value);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, label);
+        WindowRig rig(WindowRig::Ports::Pty, WindowRig::kNoRestartWait +
+                                                 "servo1\\min=0\nservo1\\max=180\nservo1\\trim=0\n"
+                                                 "servo1\\reversed=true\nservo1\\home=90\n"
+                                                 "servo2\\min=20\nservo2\\max=160\nservo2\\trim=0\n"
+                                                 "servo2\\reversed=false\nservo2\\home=90\n"
+                                                 "servo3\\min=0\nservo3\\max=180\nservo3\\trim=0.5\n"
+                                                 "servo3\\reversed=false\nservo3\\home=90\n");
+        QVERIFY(rig.connect());
+        rig.ui().angle_sliders[index]->setValue(value);
+        QCOMPARE(rig.pty.read_available(), line);
+        QCOMPARE(rig.ui().angle_labels[index]->text(), label); // the user's angle, as before
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+    }
+
     void the_extreme_lines_are_ten_and_six_bytes()
     {
         WindowRig rig;

@@ -1,0 +1,35 @@
+#include "cli/ArmSetup.h"
+
+#include "cli/CliArguments.h"
+#include "cli/Console.h"
+#include "logic/arm/ArmSettingsFile.h"
+#include "logic/arm/ArmSettingsStore.h"
+#include "logic/arm/BoardRestart.h"
+
+std::optional<ArmSetup> ArmSetup::of(const CliRequest& request, Console& console)
+{
+    ArmSetup setup;
+    if (!request.settings_file.isEmpty()) {
+        try {
+            setup.settings = arm_settings_file::load(request.settings_file).settings;
+        } catch (const std::exception& e) {
+            console.error(QStringLiteral("Не удалось прочитать настройку манипулятора %1: %2")
+                              .arg(request.settings_file, QString::fromUtf8(e.what())));
+            return std::nullopt;
+        }
+    } else if (!request.raw) {
+        const arm_settings_store::Loaded kept = arm_settings_store::load();
+        if (kept.damaged)
+            console.error(QStringLiteral("Настройка манипулятора повреждена: взяты значения по умолчанию"));
+        setup.settings = kept.settings;
+    }
+    if (request.settle_given)
+        setup.settle_ms = request.settle_ms;
+    else if (setup.settings.restart_ms)
+        setup.settle_ms = *setup.settings.restart_ms;
+    else if (!request.board.isEmpty())
+        setup.settle_ms = board_restart::restart_ms(request.board);
+    else
+        setup.settle_ms = request.settle_ms;
+    return setup;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "logic/arm/ArmSettings.h"
+
+#include <optional>
+
+class Console;
+struct CliRequest;
+
+// The arm settings and the wait after opening the port that `send` and `play` work with.
+struct ArmSetup {
+    ArmSettings settings;
+    int settle_ms = 2000;
+
+    // The settings: none with --raw, the file of --settings, or the window's kept ones.
+    // The wait: --settle when given, then the settings' own number, then the rule for
+    // --board, then 2000 ms. Nothing, with the reason on standard error, when the file of
+    // --settings can't be used.
+    static std::optional<ArmSetup> of(const CliRequest& request, Console& console);
+};
