@@ -116,32 +116,49 @@ void plain_writes(PtyPair& pty, int count, std::vector<double>& times)
     ::close(slave);
 }
 
+// One block of slider changes on the connected window, each timed until its line is readable.
+void slider_block(ServoHandler& servos, PtyPair& pty, int block, int changes, std::vector<double>& times)
+{
+    for (int i = 0; i < changes; ++i) {
+        const auto start = Clock::now();
+        servos.update_angle_slider(0, (block * changes + i) % 181);
+        wait_for_line(pty);
+        times.push_back(ms_since(start));
+    }
+}
+
 // The floor and the slider take turns in blocks of 500 changes, so a busy spell of the
-// machine falls on both; the window lets go of the port while the floor writes.
+// machine falls on both; the window lets go of the port while the floor writes. A servo
+// with settings of its own (reversed, a fractional trim: every line mapped, most in µs)
+// takes its turn beside the servo at the defaults, whose row is today's.
 void slider_to_wire()
 {
     AppFolder app;
+    app.write_settings("[arm]\nrestart_ms=0\n"); // a pty is no board that restarts
     RecordingDialogs dialogs;
     PtyPair pty;
     constexpr int kBlocks = 20;
     constexpr int kChangesPerBlock = 500;
-    std::vector<double> floor_times, times, warm_up;
+    std::vector<double> floor_times, times, mapped_times, warm_up;
     plain_writes(pty, 1000, warm_up);
     auto window = make_window(dialogs, {pty.slave_name()});
     ServoHandler& servos = *window->servo_handler;
+    const ArmSettings plain = servos.arm_settings();
+    ArmSettings mapped = plain;
+    mapped.servos[0] = {0, 180, 0.5, true, 90};
     for (int block = 0; block < kBlocks; ++block) {
         plain_writes(pty, kChangesPerBlock, floor_times);
         window->serial_handler->connect_port();
-        for (int i = 0; i < kChangesPerBlock; ++i) {
-            const auto start = Clock::now();
-            servos.update_angle_slider(0, (block * kChangesPerBlock + i) % 181);
-            wait_for_line(pty);
-            times.push_back(ms_since(start));
-        }
+        slider_block(servos, pty, block, kChangesPerBlock, times);
+        servos.set_arm_settings(mapped);
+        slider_block(servos, pty, block, kChangesPerBlock, mapped_times);
+        servos.set_arm_settings(plain);
         window->serial_handler->disconnect_port();
     }
     report("slider to wire, median", percentile(times, 50), percentile(floor_times, 50), "ms");
     report("slider to wire, 99th percentile", percentile(times, 99), percentile(floor_times, 99), "ms");
+    report("slider to wire with the arm's settings, median (floor: at the defaults)", percentile(mapped_times, 50),
+           percentile(times, 50), "ms");
 }
 
 // Arrival times of the lines on the master, taken by a reader thread as they come.
@@ -242,6 +259,7 @@ std::vector<double> auto_play_errors(ServoControllerApp& window, PtyPair& pty, i
 void playback_pacing(int delay, int steps, int rounds)
 {
     AppFolder app;
+    app.write_settings("[arm]\nrestart_ms=0\n"); // a pty is no board that restarts
     RecordingDialogs dialogs;
     PtyPair pty;
     auto window = make_window(dialogs, {pty.slave_name()});
@@ -322,6 +340,7 @@ TickRun smooth_ticks(ServoControllerApp& window, PtyPair& pty, int from, int to,
 void smooth_motion_ticks()
 {
     AppFolder app;
+    app.write_settings("[arm]\nrestart_ms=0\n"); // a pty is no board that restarts
     RecordingDialogs dialogs;
     PtyPair pty;
     auto window = make_window(dialogs, {pty.slave_name()});

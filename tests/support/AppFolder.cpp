@@ -57,6 +57,11 @@ void AppFolder::write(const QString& relative, const QByteArray& bytes) const
         throw std::runtime_error("cannot write " + relative.toStdString());
 }
 
+void AppFolder::write_settings(const QByteArray& ini) const
+{
+    write(QStringLiteral("user-settings/Kinetra/ServoManager.ini"), ini);
+}
+
 void AppFolder::remove(const QString& relative) const
 {
     QFile::remove(file(relative));

@@ -18,6 +18,8 @@ public:
     QString file(const QString& relative) const;
     QString settings_path() const { return file(QStringLiteral("user-settings")); }
     void write(const QString& relative, const QByteArray& bytes) const;
+    // Replaces the user's settings file (INI text) that the program reads.
+    void write_settings(const QByteArray& ini) const;
     void remove(const QString& relative) const;
     // Replaces config/config.json and empties the configuration caches.
     void write_config(const QByteArray& json) const;

@@ -127,7 +127,7 @@ std::shared_ptr<QStringList> offered_ports(const AppFolder& app, const QByteArra
                                            const PtyPair& pty)
 {
     if (!settings.isEmpty())
-        app.write(QStringLiteral("user-settings/Kinetra/ServoManager.ini"), settings);
+        app.write_settings(settings);
     return std::make_shared<QStringList>(offered == WindowRig::Ports::Pty ? QStringList{pty.slave_name()}
                                                                           : QStringList{});
 }

@@ -1,9 +1,12 @@
 #include "gui/servo_manager/SerialHandler.h"
 
 #include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/StatusLine.h"
 #include "logic/base/Guard.h"
+#include "logic/arm/BoardRestart.h"
+#include "logic/firmware/BoardManager.h"
 
 #include <QComboBox>
 
@@ -14,9 +17,33 @@ SerialHandler::SerialHandler(ServoControllerApp& parent, PortLister list_ports)
     QObject::connect(&unplug_, &PortWatch::gone, &parent, guard([this] {
         if (!ser.is_open())
             return;
+        restart_hold.drop();
         ser.close();
         show_lost();
     }));
+}
+
+void SerialHandler::wait_for_board(const QString& port)
+{
+    const QString fqbn = parent.board_manager->fqbn_of(parent.ui->board_combobox->currentText()).value_or(QString());
+    const int wait_ms = board_restart::wait_ms(parent.servo_handler->arm_settings(), fqbn);
+    QObject::disconnect(&restart_hold, &RestartHold::ended, nullptr, nullptr);
+    QObject::connect(&restart_hold, &RestartHold::ended, &restart_hold,
+                     [this, port](const std::vector<QByteArray>& held) { end_board_wait(port, held, true); });
+    restart_hold.begin(wait_ms);
+    if (wait_ms > 0)
+        show_connection(QStringLiteral("Плата перезапускается…"), kWarningColor);
+    else
+        end_board_wait(port, {}, false);
+}
+
+void SerialHandler::end_board_wait(const QString& port, const std::vector<QByteArray>& held, bool restarted)
+{
+    if (!is_open())
+        return;
+    show_connection(QStringLiteral("Подключено к %1").arg(port), Qt::darkGreen);
+    if (board_ready)
+        board_ready(held, restarted);
 }
 
 QStringList SerialHandler::get_ports() const
@@ -56,8 +83,8 @@ void SerialHandler::connect_port()
         return;
     }
     unplug_.watch(port);
-    show_connected();
     note_opened();
+    wait_for_board(port);
 }
 
 void SerialHandler::show_connected()
@@ -72,6 +99,7 @@ void SerialHandler::show_lost()
 
 void SerialHandler::close_connection()
 {
+    restart_hold.drop();
     unplug_.stop();
     ser.close();
 }
@@ -100,8 +128,8 @@ bool SerialHandler::reconnect_port(const QString& port)
         return false;
     }
     unplug_.watch(port);
-    show_connected();
     note_opened();
+    wait_for_board(port);
     return true;
 }
 

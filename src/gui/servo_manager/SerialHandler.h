@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/link/PortWatch.h"
+#include "logic/link/RestartHold.h"
 #include "logic/link/SerialLink.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QColor;
 class ServoControllerApp;
@@ -33,6 +35,13 @@ public:
     void disconnect_by_user();
     bool reconnect_port(const QString& port);
 
+    // While the board restarts after the port opened, lines are held rather than written.
+    bool board_restarting() const { return restart_hold.waiting(); }
+    void hold_line(int servo_num, const QByteArray& bytes) { restart_hold.hold(servo_num, bytes); }
+    // Called once the board can hear, after the connection line said so, with the lines
+    // held meanwhile in servo order, and whether it restarted (a wait of 0 says it did not).
+    std::function<void(const std::vector<QByteArray>& held, bool restarted)> board_ready;
+
     bool has_connection() const { return ser.has_connection(); }
     bool is_open() const { return ser.is_open(); }
     // Writes on the held connection; a device gone away closes it, and a board that takes
@@ -56,6 +65,12 @@ private:
     void show_connected();
     void show_lost();
     void close_connection();
+    // After a successful open: waits for the board chosen now to restart, then says it is
+    // connected.
+    void wait_for_board(const QString& port);
+    void end_board_wait(const QString& port, const std::vector<QByteArray>& held, bool restarted);
+
+    RestartHold restart_hold;
 
     PortLister list_ports_;
     // An unplug noticed while nothing is sent.

@@ -112,6 +112,9 @@ void ServoControllerApp::bind_controls()
 
     // The saved choices are shown before the entries are bound, so showing them saves nothing.
     servos->show_limits();
+    link->board_ready = [servos](const std::vector<QByteArray>& held, bool restarted) {
+        servos->board_ready(held, restarted);
+    };
     if (servos->arm_settings_damaged())
         ui->message_label->show_text(QStringLiteral("Настройка манипулятора повреждена: взяты значения по умолчанию"),
                                      kWarningColor);

@@ -4,6 +4,7 @@
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "logic/arm/ArmSettingsStore.h"
+#include "logic/arm/WireAngle.h"
 #include "logic/base/Guard.h"
 #include "logic/base/UserSettings.h"
 #include "logic/link/ServoLine.h"
@@ -20,9 +21,9 @@
 
 namespace {
 
-// An Uno-class board restarts when its port opens and its boot loader may swallow what
-// arrives meanwhile; a line sent sooner after opening leaves the servo's position unknown.
-constexpr int kBoardRestartMs = 2000;
+// The servo library's attach() puts every servo at 1500 µs, 92.7° in its mapping: where a
+// board that has just restarted holds them.
+constexpr double kAttachedWireAngle = 93;
 
 const QString kSmoothMotionKey = QStringLiteral("playback/smooth_motion");
 const QString kSlidersFollowKey = QStringLiteral("playback/sliders_follow_playback");
@@ -57,10 +58,10 @@ std::optional<double> user_angle(int /*index*/, const ServoValue& wire_value)
 
 ServoHandler::ServoHandler(ServoControllerApp& parent)
     : parent(parent), sliders_follow_playback_(user_settings::flag(kSlidersFollowKey)),
-      motion_(parent.serial_handler->ser, kBoardRestartMs,
-              [this](int servo_num, const ServoValue& angle, const ServoValue& speed) {
-                  return send_servo_angle(servo_num, angle, speed);
-              })
+      // No line is lost to a restarting board: the link holds them until it can hear.
+      motion_(parent.serial_handler->ser, 0, [this](int servo_num, const ServoValue& angle, const ServoValue& speed) {
+          return send_servo_angle(servo_num, angle, speed);
+      })
 {
     motion_.set_enabled(user_settings::flag(kSmoothMotionKey));
     offline_ = user_settings::flag(kOfflineKey);
@@ -208,6 +209,11 @@ bool ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, cons
         queued_for_ = link.ser.connection_id();
     }
     const QString line = ::servo_line(arm_settings_, servo_num, angle, speed);
+    if (link.board_restarting()) {
+        parent.serial_handler->hold_line(servo_num, wire_bytes(line));
+        note_told(servo_num, angle);
+        return true;
+    }
     // Said once, when the board stopped taking data; the line waits without a box.
     if (link.ser.stalled()) {
         hold(line);
@@ -226,6 +232,39 @@ void ServoHandler::note_told(int servo_num, const ServoValue& angle)
         return;
     told_angles.at(static_cast<std::size_t>(servo_num - 1)) = user_angle(servo_num - 1, angle);
     emit pose_changed();
+}
+
+void ServoHandler::board_ready(const std::vector<QByteArray>& held, bool restarted)
+{
+    for (const QByteArray& bytes : held) {
+        QString error;
+        if (!parent.serial_handler->write_now(bytes, error)) {
+            report_failure(QStringLiteral("Произошла ошибка при отправке данных: %1").arg(error));
+            return;
+        }
+    }
+    if (!parent.serial_handler->is_open())
+        return;
+    for (std::size_t i = 0; restarted && i < arm_settings_.servos.size(); ++i)
+        motion_.assume_standing(static_cast<int>(i), user_angle_at_wire(arm_settings_.servos[i], kAttachedWireAngle));
+    if (arm_settings_.home_on_connect)
+        go_home();
+}
+
+bool ServoHandler::go_home()
+{
+    for (std::size_t i = 0; i < arm_settings_.servos.size(); ++i) {
+        const int home = arm_settings_.servos[i].home;
+        QSlider& slider = *parent.ui->angle_sliders.at(i);
+        const QSignalBlocker quiet(slider);
+        slider.setValue(home);
+        show_angle(static_cast<int>(i), home);
+    }
+    // One box for a pose that can't go, not one a servo.
+    for (std::size_t i = 0; i < arm_settings_.servos.size(); ++i)
+        if (!motion_.move(static_cast<int>(i), target_angles.at(i), target_speeds.at(i)))
+            return false;
+    return true;
 }
 
 bool ServoHandler::process_command_queue()

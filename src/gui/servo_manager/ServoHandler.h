@@ -11,6 +11,7 @@
 #include <array>
 #include <deque>
 #include <optional>
+#include <vector>
 
 class ServoControllerApp;
 
@@ -53,6 +54,14 @@ public:
     void show_limits();
     // True when the kept settings were damaged and some had to take their defaults.
     bool arm_settings_damaged() const { return arm_settings_damaged_; }
+
+    // The board hears now: the lines held meanwhile go out in servo order; after a restart
+    // every other servo counts as where the restart put it (without one nothing is known
+    // until its first line); the home pose follows when the settings ask for it.
+    void board_ready(const std::vector<QByteArray>& held, bool restarted);
+    // All four servos to their home angles (smooth when smooth motion is on), the sliders
+    // with them; false when a line did not go.
+    bool go_home();
 
     // The two choices of the playback menu, kept between runs.
     void set_smooth_motion(bool on);

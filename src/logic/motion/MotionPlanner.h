@@ -29,6 +29,8 @@ public:
     void note_sent(int servo, const ServoValue& angle, bool known);
     // Every position is unknown again, as after the port was opened.
     void forget_positions();
+    // Whether the board is known to have the servo at the last angle sent.
+    bool position_known(int servo) const { return at(servo).sent.has_value(); }
 
     // A new target. Returns the line to send at once when the servo can't move smoothly:
     // its position is unknown, or the values are not ones a motion can follow. Otherwise

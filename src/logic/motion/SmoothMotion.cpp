@@ -118,6 +118,13 @@ bool SmoothMotion::change_speed(int servo, const ServoValue& angle, const ServoV
     return send_now(line);
 }
 
+void SmoothMotion::assume_standing(int servo, const ServoValue& angle)
+{
+    forget_if_reopened();
+    if (!planner_.position_known(servo))
+        planner_.note_sent(servo, angle, true);
+}
+
 void SmoothMotion::tick(int servo)
 {
     // Opened again under a running motion: the board has restarted and its servos stand

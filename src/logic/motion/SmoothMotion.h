@@ -44,6 +44,10 @@ public:
     // The speed slider: retimes a moving servo, or sends its target with the new speed.
     bool change_speed(int servo, const ServoValue& angle, const ServoValue& speed);
 
+    // A servo the board has put at `angle` by itself (a restart does), unless a line sent on
+    // this connection already says where it is.
+    void assume_standing(int servo, const ServoValue& angle);
+
     bool moving() const { return planner_.moving(); }
     // Bytes of every line sent so far, on any connection: what the line has had to carry.
     qint64 bytes_sent() const { return bytes_sent_; }
