@@ -7,6 +7,7 @@
 #include "gui/widgets/CommandListModel.h"
 #include "gui/widgets/StatusLine.h"
 #include "logic/base/UserSettings.h"
+#include "logic/arm/WireAngle.h"
 #include "logic/commands/CommandFile.h"
 #include "logic/motion/LinePace.h"
 
@@ -58,7 +59,47 @@ void CommandManager::play_step(int index)
 {
     // The run ends at the first refused or failed send (motion_send_failed, bound above),
     // so the rest of that command is not sent either.
+    if (index >= 0 && index < command_list.size() && !limit_note(command_list.at(index)).isEmpty())
+        limited_in_run_.insert(index + 1);
     play_command(index, true);
+}
+
+QString CommandManager::limit_note(const Command& command) const
+{
+    const ServoHandler& servos = *parent.servo_handler;
+    for (std::size_t i = 0; i < command.angles.size(); ++i) {
+        const ServoValue held = servos.within_limits(static_cast<int>(i), command.angles[i]);
+        if (held != command.angles[i])
+            return QStringLiteral("; угол «%1» %2° ограничен до %3°")
+                .arg(kServoNames.at(i), value_text(command.angles[i]), value_text(held));
+    }
+    return {};
+}
+
+void CommandManager::show_played(const QString& text, const Command& command)
+{
+    const QString note = limit_note(command);
+    if (note.isEmpty())
+        show_status(text);
+    else
+        show_status(text + note, kWarningColor);
+}
+
+QString CommandManager::limited_commands_text()
+{
+    if (limited_in_run_.empty())
+        return {};
+    constexpr std::size_t kNamed = 5;
+    QStringList numbers;
+    for (const int number : limited_in_run_) {
+        if (numbers.size() == kNamed) {
+            numbers.last() += QChar(0x2026);
+            break;
+        }
+        numbers << QString::number(number);
+    }
+    limited_in_run_.clear();
+    return QStringLiteral("Углы ограничены в командах: %1").arg(numbers.join(QStringLiteral(", ")));
 }
 
 void CommandManager::show_playing(int row)
@@ -188,7 +229,8 @@ void CommandManager::go_to_pose()
     if (!index)
         return;
     const int n = *index + 1;
-    if (!parent.servo_handler->show_pose(command_list.at(*index))) {
+    const Command command = command_list.at(*index);
+    if (!parent.servo_handler->show_pose(command)) {
         show_status(QStringLiteral("Команда %1 вне диапазона слайдеров").arg(n), Qt::red);
         return;
     }
@@ -197,7 +239,7 @@ void CommandManager::go_to_pose()
         show_status(QStringLiteral("Поза команды %1 не отправлена на плату").arg(n), Qt::red);
         return;
     }
-    show_status(QStringLiteral("Установлена поза команды %1").arg(n));
+    show_played(QStringLiteral("Установлена поза команды %1").arg(n), command);
 }
 
 void CommandManager::move_up()
@@ -295,8 +337,10 @@ void CommandManager::step_play()
         show_status(QStringLiteral("Выберите команду для воспроизведения"), Qt::red);
         return;
     }
+    // A copy: the send may open a box, and the list may change meanwhile.
+    const Command command = command_list.at(*index);
     play_command(*index);
-    show_status(QStringLiteral("Воспроизведена команда %1").arg(*index + 1));
+    show_played(QStringLiteral("Воспроизведена команда %1").arg(*index + 1), command);
 }
 
 void CommandManager::play_next()
@@ -337,7 +381,8 @@ bool CommandManager::play_command(int index, bool stop_at_failure)
         servos.follow_pose(command);
     bool all_sent = true;
     for (std::size_t i = 0; i < command.angles.size(); ++i) {
-        if (!servos.move_servo(static_cast<int>(i), command.angles[i], command.speeds[i])) {
+        const int servo = static_cast<int>(i);
+        if (!servos.move_servo(servo, servos.within_limits(servo, command.angles[i]), command.speeds[i])) {
             all_sent = false;
             if (stop_at_failure)
                 break;
@@ -362,6 +407,7 @@ void CommandManager::auto_play()
         return;
     }
     show_status(QStringLiteral("Автовоспроизведение запущено"));
+    limited_in_run_.clear();
     sequencer.start(*delay);
 }
 
@@ -387,9 +433,12 @@ QString CommandManager::outpaced_warning() const
 void CommandManager::show_run_end()
 {
     show_playing(-1);
-    // The last step text stays unless the run went slower than it was asked to.
-    if (const QString warning = outpaced_warning(); !warning.isEmpty())
-        show_status(warning, kWarningColor);
+    // The last step text stays unless the run went slower than it was asked to, or the
+    // limits held angles back.
+    QStringList warnings{outpaced_warning(), limited_commands_text()};
+    warnings.removeAll(QString());
+    if (!warnings.isEmpty())
+        show_status(warnings.join(QStringLiteral("; ")), kWarningColor);
 }
 
 void CommandManager::stop_playback_silently()

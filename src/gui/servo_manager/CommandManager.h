@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <set>
 
 class QColor;
 class ServoControllerApp;
@@ -107,4 +108,13 @@ private:
     void show_status(const QString& text, const QColor& color);
 
     QString current_file_;
+    // A played command's text, with what its limits did to it when they held an angle back.
+    void show_played(const QString& text, const Command& command);
+    // "; угол «Захват» 170° ограничен до 160°" for the first angle the limits hold back.
+    QString limit_note(const Command& command) const;
+    // "Углы ограничены в командах: 1, 3" for this run, or empty; the run's count starts afresh.
+    QString limited_commands_text();
+
+    // The commands (numbered from 1) whose angles the limits held back in this automatic run.
+    std::set<int> limited_in_run_;
 };

@@ -109,6 +109,10 @@ void ServoControllerApp::bind_controls()
     on_trigger(a.license_info, this, [this] { show_license_info(); });
     on_trigger(a.license_gpl_info, this, [this] { show_license_gpl_info(); });
     on_trigger(a.wiring_info, this, [this] { show_wiring_info(); });
+    on_trigger(a.go_home, this, [this, servos] {
+        if (servos->go_home())
+            ui->message_label->show_text(QStringLiteral("Отправлена домашняя поза"));
+    });
 
     // The saved choices are shown before the entries are bound, so showing them saves nothing.
     servos->show_limits();

@@ -81,6 +81,11 @@ void ServoHandler::set_arm_settings(const ArmSettings& settings)
     show_limits();
 }
 
+ServoValue ServoHandler::within_limits(int index, const ServoValue& angle) const
+{
+    return limited_angle(arm_settings_.servos.at(static_cast<std::size_t>(index)), angle).value_or(angle);
+}
+
 void ServoHandler::show_limits()
 {
     for (std::size_t i = 0; i < arm_settings_.servos.size(); ++i) {
@@ -163,7 +168,7 @@ void ServoHandler::show_speed(int num, int speed)
 bool ServoHandler::show_pose(const Command& command)
 {
     for (std::size_t i = 0; i < 4; ++i)
-        if (!slider_value(*parent.ui->angle_sliders[i], command.angles[i]) ||
+        if (!slider_value(*parent.ui->angle_sliders[i], within_limits(static_cast<int>(i), command.angles[i])) ||
             !slider_value(*parent.ui->speed_sliders[i], command.speeds[i]))
             return false;
     follow_pose(command);
@@ -175,7 +180,7 @@ void ServoHandler::follow_pose(const Command& command)
     for (std::size_t i = 0; i < 4; ++i) {
         const int num = static_cast<int>(i);
         QSlider& angle_slider = *parent.ui->angle_sliders[i];
-        if (const auto angle = slider_value(angle_slider, command.angles[i])) {
+        if (const auto angle = slider_value(angle_slider, within_limits(num, command.angles[i]))) {
             const QSignalBlocker quiet(angle_slider);
             angle_slider.setValue(*angle);
             show_angle(num, *angle);

@@ -52,6 +52,8 @@ public:
     void set_arm_settings(const ArmSettings& settings);
     // Sets the sliders' ranges to the limits of the settings in force, as above.
     void show_limits();
+    // The user's angle for servo `index` held to its limits, when it has limits of its own.
+    ServoValue within_limits(int index, const ServoValue& angle) const;
     // True when the kept settings were damaged and some had to take their defaults.
     bool arm_settings_damaged() const { return arm_settings_damaged_; }
 

@@ -28,9 +28,6 @@
 
 namespace {
 
-const std::array<QString, 4> kServoNames{QStringLiteral("Колонна"), QStringLiteral("Левое плечо"),
-                                         QStringLiteral("Правое плечо"), QStringLiteral("Захват")};
-
 int char_width(const QWidget* widget, int characters)
 {
     return widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) * characters;
@@ -81,6 +78,7 @@ void UIComponents::init_ui()
     create_actions();
     create_menu();
     create_motion_menu_entries();
+    create_arm_menu_entries();
     create_main_interface();
 }
 
@@ -207,6 +205,7 @@ void UIComponents::show_recent_files(const QStringList& paths)
 void UIComponents::create_edit_menu(QMenuBar* bar)
 {
     QMenu* edit = bar->addMenu(QStringLiteral("Правка"));
+    edit_menu = edit;
     edit->addAction(actions.undo);
     edit->addAction(actions.redo);
     edit->addSeparator();
@@ -258,6 +257,17 @@ void UIComponents::create_motion_menu_entries()
     smooth_motion_action->setCheckable(true);
     sliders_follow_action = playback->addAction(QStringLiteral("Слайдеры следуют за воспроизведением"));
     sliders_follow_action->setCheckable(true);
+}
+
+void UIComponents::create_arm_menu_entries()
+{
+    actions.go_home =
+        make_action(&parent, QStringLiteral("Домой"), {QKeySequence(Qt::CTRL | Qt::Key_H)}, Qt::WindowShortcut);
+    parent.addAction(actions.go_home);
+    playback_menu->addSeparator();
+    playback_menu->addAction(actions.go_home);
+    edit_menu->addSeparator();
+    actions.arm_settings = edit_menu->addAction(QStringLiteral("Настройка манипулятора…"));
 }
 
 QGroupBox* UIComponents::make_panel(const QString& title)

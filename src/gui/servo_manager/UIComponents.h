@@ -25,6 +25,10 @@ class QVBoxLayout;
 class ServoControllerApp;
 class StatusLine;
 
+// The servos' names in the window's order, servo 1 first.
+inline const std::array<QString, 4> kServoNames{QStringLiteral("Колонна"), QStringLiteral("Левое плечо"),
+                                                QStringLiteral("Правое плечо"), QStringLiteral("Захват")};
+
 // Shown in the port list when no port is found; reading it counts as no port chosen.
 inline const QString kPortPlaceholder = QStringLiteral("Нет доступных портов");
 
@@ -67,6 +71,8 @@ public:
         QAction* license_info = nullptr;
         QAction* license_gpl_info = nullptr;
         QAction* wiring_info = nullptr;
+        QAction* go_home = nullptr;
+        QAction* arm_settings = nullptr;
     };
 
     void init_ui();
@@ -82,6 +88,8 @@ public:
     void create_motion_menu_entries();
     // The entries of "Недавние файлы", newest first; each loads its file through open_recent.
     void show_recent_files(const QStringList& paths);
+    // "Домой" at the end of the playback menu, the arm's settings at the end of "Правка".
+    void create_arm_menu_entries();
     void create_main_interface();
     void create_connection_panel(QVBoxLayout* main_frame);
     void create_servo_controls(QVBoxLayout* main_frame);
@@ -109,6 +117,7 @@ public:
     // What choosing a recent file does; the window sets it.
     std::function<void(const QString& path)> open_recent;
     QMenu* view_menu = nullptr;
+    QMenu* edit_menu = nullptr;
     // The list's context menu: the list actions of "Правка" and "Воспроизвести выбранную".
     QMenu* command_menu = nullptr;
     QAction* smooth_motion_action = nullptr;

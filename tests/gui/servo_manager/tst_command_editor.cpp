@@ -560,6 +560,8 @@ private slots:
                                      "Переместить вниз Ctrl+Down",
                                      "Задержка после команды… Ctrl+T",
                                      "Удалить команду Del",
+                                     "-",
+                                     "Настройка манипулятора… ",
                                      "Вид манипулятора F3",
                                      "Без платы ",
                                      "Подключиться ",
@@ -572,7 +574,9 @@ private slots:
                                      "Повторять по кругу Ctrl+L",
                                      "-",
                                      "Плавное движение ",
-                                     "Слайдеры следуют за воспроизведением "}));
+                                     "Слайдеры следуют за воспроизведением ",
+                                     "-",
+                                     "Домой Ctrl+H"}));
         QVERIFY(rig.ui().actions.loop->isCheckable());
         QVERIFY(!rig.ui().actions.loop->isChecked());
         QCOMPARE(rig.ui().actions.redo->shortcuts().value(1), QKeySequence(Qt::CTRL | Qt::Key_Y));

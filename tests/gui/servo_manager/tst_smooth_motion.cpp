@@ -148,7 +148,7 @@ class SmoothMotionTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void the_playback_menu_ends_with_both_choices_off()
+    void the_playback_menu_holds_both_choices_off_before_home()
     {
         MotionRig rig;
         QStringList titles;
@@ -158,9 +158,11 @@ private slots:
         QVERIFY(playback >= 0);
         QCOMPARE(titles.indexOf(QStringLiteral("Справка")), playback + 1);
         const QList<QAction*> entries = rig.window->menuBar()->actions()[playback]->menu()->actions();
-        QVERIFY(entries.size() >= 2);
-        QCOMPARE(entries[entries.size() - 2], rig.ui().smooth_motion_action);
-        QCOMPARE(entries.last(), rig.ui().sliders_follow_action);
+        QVERIFY(entries.size() >= 4);
+        QCOMPARE(entries[entries.size() - 4], rig.ui().smooth_motion_action);
+        QCOMPARE(entries[entries.size() - 3], rig.ui().sliders_follow_action);
+        QVERIFY(entries[entries.size() - 2]->isSeparator());
+        QCOMPARE(entries.last(), rig.ui().actions.go_home);
         QCOMPARE(rig.ui().smooth_motion_action->text(), QStringLiteral("Плавное движение"));
         QCOMPARE(rig.ui().sliders_follow_action->text(), QStringLiteral("Слайдеры следуют за воспроизведением"));
         for (QAction* choice : {rig.ui().smooth_motion_action, rig.ui().sliders_follow_action}) {
