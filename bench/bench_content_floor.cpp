@@ -140,6 +140,13 @@ void add_menus(QMenuBar* bar, const Actions& a)
     for (const QString& text :
          {QStringLiteral("Плавное движение"), QStringLiteral("Слайдеры следуют за воспроизведением")})
         playback->addAction(text)->setCheckable(true);
+    // And the arm's: home at the end of the playback menu, its settings at the end of "Правка".
+    playback->addSeparator();
+    QAction* home = playback->addAction(QStringLiteral("Домой"));
+    home->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    bar->parentWidget()->addAction(home);
+    edit->addSeparator();
+    edit->addAction(QStringLiteral("Настройка манипулятора…"));
 }
 
 QPushButton* action_button(const QString& text, QWidget* parent, QAction* action)

@@ -7,9 +7,11 @@
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/shell/WindowState.h"
 #include "gui/widgets/ArmView.h"
+#include "gui/widgets/ArmSettingsDialog.h"
 #include "gui/widgets/CommandListModel.h"
 #include "gui/widgets/DocumentViewer.h"
 #include "gui/widgets/StatusLine.h"
+#include "logic/arm/ArmSettingsStore.h"
 #include "logic/base/Config.h"
 #include "logic/base/Guard.h"
 #include "logic/base/UserSettings.h"
@@ -109,6 +111,7 @@ void ServoControllerApp::bind_controls()
     on_trigger(a.license_info, this, [this] { show_license_info(); });
     on_trigger(a.license_gpl_info, this, [this] { show_license_gpl_info(); });
     on_trigger(a.wiring_info, this, [this] { show_wiring_info(); });
+    on_trigger(a.arm_settings, this, [this] { edit_arm_settings(); });
     on_trigger(a.go_home, this, [this, servos] {
         if (servos->go_home())
             ui->message_label->show_text(QStringLiteral("Отправлена домашняя поза"));
@@ -321,6 +324,16 @@ void ServoControllerApp::show_wiring_info()
 {
     show_document(QStringLiteral(":/help/wiring.txt"), QStringLiteral("Схема подключения"), false,
                   QStringLiteral("Не удалось загрузить схему подключения: "), QStringLiteral(":/help/wiring.png"));
+}
+
+void ServoControllerApp::edit_arm_settings()
+{
+    ArmSettingsDialog dialog(this, dialogs, kServoNames, servo_handler->arm_settings());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const ArmSettings settings = dialog.settings();
+    servo_handler->set_arm_settings(settings);
+    arm_settings_store::save(settings);
 }
 
 void ServoControllerApp::on_close()

@@ -36,6 +36,8 @@ public:
     void show_license_gpl_info();
     // How the servos and their supply are wired, from the program's own resources.
     void show_wiring_info();
+    // "Настройка манипулятора": the dialog, and on OK the settings in force and kept.
+    void edit_arm_settings();
     void on_close();
 
     UserDialogs& dialogs;

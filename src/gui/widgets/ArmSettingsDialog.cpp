@@ -1,0 +1,188 @@
+#include "gui/widgets/ArmSettingsDialog.h"
+
+#include "gui/shell/UserDialogs.h"
+#include "logic/base/Guard.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kAutoWait = -1;
+const QStringList kFileFilters{QStringLiteral("JSON файлы (*.json)"), QStringLiteral("Все файлы (*.*)")};
+const QString kInitialFileName = QStringLiteral("arm.json");
+
+QSpinBox* angle_box()
+{
+    auto* box = new QSpinBox;
+    box->setRange(ServoSettings::kLowest, ServoSettings::kHighest);
+    return box;
+}
+
+} // namespace
+
+ArmSettingsDialog::ArmSettingsDialog(QWidget* parent, UserDialogs& dialogs,
+                                     const std::array<QString, ArmSettings::kServos>& names,
+                                     const ArmSettings& settings)
+    : QDialog(parent), dialogs_(dialogs), names_(names)
+{
+    setWindowTitle(QStringLiteral("Настройка манипулятора"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(build_rows());
+
+    auto* wait_row = new QHBoxLayout;
+    wait_row->addWidget(new QLabel(QStringLiteral("Ожидание перезапуска платы, мс")));
+    restart_box = new QSpinBox;
+    restart_box->setRange(kAutoWait, ArmSettings::kLongestRestartMs);
+    restart_box->setSingleStep(100);
+    restart_box->setSpecialValueText(QStringLiteral("авто"));
+    wait_row->addWidget(restart_box);
+    wait_row->addStretch(1);
+    layout->addLayout(wait_row);
+    home_on_connect_box = new QCheckBox(QStringLiteral("Ехать домой после подключения"));
+    layout->addWidget(home_on_connect_box);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    reset_button = buttons->addButton(QStringLiteral("Сбросить"), QDialogButtonBox::ResetRole);
+    export_button = buttons->addButton(QStringLiteral("Экспорт…"), QDialogButtonBox::ActionRole);
+    import_button = buttons->addButton(QStringLiteral("Импорт…"), QDialogButtonBox::ActionRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, guard([this] { accept(); }));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(reset_button, &QPushButton::clicked, this, guard([this] { reset(); }));
+    connect(export_button, &QPushButton::clicked, this, guard([this] { export_settings(); }));
+    connect(import_button, &QPushButton::clicked, this, guard([this] { import_settings(); }));
+    layout->addWidget(buttons);
+    show_settings(settings);
+}
+
+QGridLayout* ArmSettingsDialog::build_rows()
+{
+    auto* grid = new QGridLayout;
+    const QStringList headers{QStringLiteral("Сервопривод"),          QStringLiteral("Минимум, °"),
+                              QStringLiteral("Максимум, °"),          QStringLiteral("Поправка, °"),
+                              QStringLiteral("Обратное направление"), QStringLiteral("Домашний угол, °")};
+    for (int column = 0; column < headers.size(); ++column)
+        grid->addWidget(new QLabel(headers[column]), 0, column, Qt::AlignCenter);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int line = static_cast<int>(i) + 1;
+        Row& row = rows[i];
+        grid->addWidget(new QLabel(names_[i]), line, 0, Qt::AlignLeft);
+        row.min = angle_box();
+        row.max = angle_box();
+        row.trim = new QDoubleSpinBox;
+        row.trim->setRange(-ServoSettings::kTrimLimit, ServoSettings::kTrimLimit);
+        row.trim->setDecimals(1);
+        row.trim->setSingleStep(0.1);
+        row.reversed = new QCheckBox;
+        row.home = angle_box();
+        grid->addWidget(row.min, line, 1);
+        grid->addWidget(row.max, line, 2);
+        grid->addWidget(row.trim, line, 3);
+        grid->addWidget(row.reversed, line, 4, Qt::AlignCenter);
+        grid->addWidget(row.home, line, 5);
+    }
+    return grid;
+}
+
+ArmSettings ArmSettingsDialog::settings() const
+{
+    ArmSettings settings;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        // The box shows tenths; its value may carry the binary rest of one.
+        const double trim = std::round(row.trim->value() * 10.0) / 10.0;
+        settings.servos[i] = {row.min->value(), row.max->value(), trim, row.reversed->isChecked(), row.home->value()};
+    }
+    if (restart_box->value() != kAutoWait)
+        settings.restart_ms = restart_box->value();
+    settings.home_on_connect = home_on_connect_box->isChecked();
+    return settings;
+}
+
+void ArmSettingsDialog::show_settings(const ArmSettings& settings)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ServoSettings& servo = settings.servos[i];
+        rows[i].min->setValue(servo.min);
+        rows[i].max->setValue(servo.max);
+        rows[i].trim->setValue(servo.trim);
+        rows[i].reversed->setChecked(servo.reversed);
+        rows[i].home->setValue(servo.home);
+    }
+    restart_box->setValue(settings.restart_ms.value_or(kAutoWait));
+    home_on_connect_box->setChecked(settings.home_on_connect);
+}
+
+std::optional<QString> ArmSettingsDialog::fault() const
+{
+    const ArmSettings shown = settings();
+    for (std::size_t i = 0; i < shown.servos.size(); ++i) {
+        const ServoSettings& servo = shown.servos[i];
+        if (servo.min >= servo.max)
+            return QStringLiteral("«%1»: минимум должен быть меньше максимума").arg(names_[i]);
+        if (servo.home < servo.min || servo.home > servo.max)
+            return QStringLiteral("«%1»: домашний угол должен быть в пределах от %2 до %3")
+                .arg(names_[i])
+                .arg(servo.min)
+                .arg(servo.max);
+    }
+    return std::nullopt;
+}
+
+void ArmSettingsDialog::reset()
+{
+    show_settings(ArmSettings{});
+}
+
+void ArmSettingsDialog::accept()
+{
+    if (const auto wrong = fault()) {
+        dialogs_.error(this, *wrong);
+        return;
+    }
+    QDialog::accept();
+}
+
+void ArmSettingsDialog::export_settings()
+{
+    if (const auto wrong = fault()) {
+        dialogs_.error(this, *wrong);
+        return;
+    }
+    const QString path = dialogs_.save_file_name(this, {QStringLiteral("json"), kFileFilters, kInitialFileName});
+    if (path.isEmpty())
+        return;
+    try {
+        arm_settings_file::save(path, {settings(), kept_members_});
+    } catch (const std::exception& e) {
+        dialogs_.error(this,
+                       QStringLiteral("Не удалось экспортировать настройку: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void ArmSettingsDialog::import_settings()
+{
+    const QString path = dialogs_.open_file_name(this, {QString(), kFileFilters, kInitialFileName});
+    if (path.isEmpty())
+        return;
+    arm_settings_file::Document document;
+    try {
+        document = arm_settings_file::load(path);
+    } catch (const std::exception& e) {
+        dialogs_.error(this, QStringLiteral("Не удалось импортировать настройку: %1").arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    kept_members_ = std::move(document.members);
+    show_settings(document.settings);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "logic/arm/ArmSettings.h"
+#include "logic/arm/ArmSettingsFile.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QGridLayout;
+class QPushButton;
+class QSpinBox;
+class UserDialogs;
+
+// "Настройка манипулятора": one row a servo (limits, trim, direction, home angle), the
+// wait for a board that restarts, and going home after connecting; resets to the
+// defaults, and exports and imports the settings as a file to share between arms. It
+// only shows and checks: whoever opens it takes settings() once it is accepted.
+class ArmSettingsDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    ArmSettingsDialog(QWidget* parent, UserDialogs& dialogs, const std::array<QString, ArmSettings::kServos>& names,
+                      const ArmSettings& settings);
+
+    // What the dialog shows, whether or not it holds together.
+    ArmSettings settings() const;
+    void show_settings(const ArmSettings& settings);
+
+    void reset();
+    void export_settings();
+    void import_settings();
+    // Accepts only settings that hold together, and says what does not.
+    void accept() override;
+
+    struct Row {
+        QSpinBox* min = nullptr;
+        QSpinBox* max = nullptr;
+        QDoubleSpinBox* trim = nullptr;
+        QCheckBox* reversed = nullptr;
+        QSpinBox* home = nullptr;
+    };
+    std::array<Row, ArmSettings::kServos> rows{};
+    QSpinBox* restart_box = nullptr; // its lowest value reads "авто"
+    QCheckBox* home_on_connect_box = nullptr;
+    QPushButton* reset_button = nullptr;
+    QPushButton* export_button = nullptr;
+    QPushButton* import_button = nullptr;
+
+private:
+    // What is wrong with the shown settings, or nothing.
+    std::optional<QString> fault() const;
+    QGridLayout* build_rows();
+
+    UserDialogs& dialogs_;
+    std::array<QString, ArmSettings::kServos> names_;
+    // Members of other tools from the last imported file, written back on export.
+    nlohmann::ordered_json kept_members_;
+};

@@ -1,0 +1,245 @@
+// "Настройка манипулятора" in the real window: what OK keeps and what Cancel leaves, the
+// checks of a row, reset, export and import.
+#include "TestSupport.h"
+
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/ServoHandler.h"
+#include "gui/servo_manager/UIComponents.h"
+#include "gui/widgets/ArmSettingsDialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace test_support;
+
+namespace {
+
+struct DialogRig : WindowRig {
+    // Opens the dialog from its menu entry and runs `use` on it while it is open.
+    void in_dialog(const std::function<void(ArmSettingsDialog&)>& use) const
+    {
+        bool seen = false;
+        when_modal_opens([&](QWidget* modal) {
+            auto* dialog = qobject_cast<ArmSettingsDialog*>(modal);
+            seen = dialog != nullptr;
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            use(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        ui().actions.arm_settings->trigger();
+        QVERIFY(seen);
+    }
+    QByteArray slider_lines()
+    {
+        for (int i = 0; i < 4; ++i)
+            ui().angle_sliders[static_cast<std::size_t>(i)]->setValue(40 + i);
+        return pty.read_available();
+    }
+};
+
+void change_some(ArmSettingsDialog& dialog)
+{
+    dialog.rows[0].reversed->setChecked(true);
+    dialog.rows[1].min->setValue(20);
+    dialog.rows[1].max->setValue(160);
+    dialog.rows[2].trim->setValue(0.5);
+    dialog.rows[3].home->setValue(120);
+    dialog.restart_box->setValue(300);
+    dialog.home_on_connect_box->setChecked(true);
+}
+
+// The defaults, but for the rig's wait of none.
+ArmSettings rig_defaults()
+{
+    ArmSettings settings;
+    settings.restart_ms = 0;
+    return settings;
+}
+
+ArmSettings changed_settings()
+{
+    ArmSettings settings;
+    settings.servos[0].reversed = true;
+    settings.servos[1].min = 20;
+    settings.servos[1].max = 160;
+    settings.servos[2].trim = 0.5;
+    settings.servos[3].home = 120;
+    settings.restart_ms = 300;
+    settings.home_on_connect = true;
+    return settings;
+}
+
+} // namespace
+
+class ArmSettingsDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void the_entry_ends_the_edit_menu_after_a_separator()
+    {
+        DialogRig rig;
+        const QList<QAction*> entries = rig.ui().edit_menu->actions();
+        QCOMPARE(entries.last(), rig.ui().actions.arm_settings);
+        QVERIFY(entries[entries.size() - 2]->isSeparator());
+        QCOMPARE(rig.ui().actions.arm_settings->text(), QStringLiteral("Настройка манипулятора…"));
+    }
+
+    void it_opens_at_the_defaults_with_its_rows_and_buttons()
+    {
+        DialogRig rig;
+        rig.in_dialog([](ArmSettingsDialog& dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Настройка манипулятора"));
+            QCOMPARE(dialog.settings(), rig_defaults());
+            dialog.reset_button->click();
+            QCOMPARE(dialog.restart_box->text(), QStringLiteral("авто"));
+            for (const char* text :
+                 {"Колонна", "Левое плечо", "Правое плечо", "Захват", "Минимум, °", "Максимум, °", "Поправка, °",
+                  "Обратное направление", "Домашний угол, °", "Ожидание перезапуска платы, мс"})
+                QVERIFY2(find_by_text<QLabel>(&dialog, QString::fromUtf8(text)), text);
+            for (const char* text : {"ОК", "Отмена", "Сбросить", "Экспорт…", "Импорт…"})
+                QVERIFY2(find_by_text<QPushButton>(&dialog, QString::fromUtf8(text)), text);
+            QCOMPARE(dialog.rows[0].trim->minimum(), -30.0);
+            QCOMPARE(dialog.rows[0].trim->maximum(), 30.0);
+            QCOMPARE(dialog.rows[0].trim->singleStep(), 0.1);
+        });
+    }
+
+    void ok_keeps_the_settings_and_sends_nothing()
+    {
+        DialogRig rig;
+        QVERIFY(rig.connect());
+        rig.in_dialog([](ArmSettingsDialog& dialog) {
+            change_some(dialog);
+            find_by_text<QPushButton>(&dialog, QStringLiteral("ОК"))->click();
+            QVERIFY(!dialog.isVisible());
+        });
+        QCOMPARE(rig.servos().arm_settings(), changed_settings());
+        QCOMPARE(rig.ui().angle_sliders[1]->minimum(), 20);
+        QCOMPARE(rig.pty.read_available(100), QByteArray()); // nothing on OK
+        rig.in_dialog([](ArmSettingsDialog& dialog) { QCOMPARE(dialog.settings(), changed_settings()); });
+        // Kept for the next window too.
+        const OpenWindow next = make_window(rig.dialogs);
+        QCOMPARE(next->servo_handler->arm_settings(), changed_settings());
+    }
+
+    void cancel_changes_nothing()
+    {
+        DialogRig rig;
+        rig.in_dialog([](ArmSettingsDialog& dialog) {
+            change_some(dialog);
+            find_by_text<QPushButton>(&dialog, QStringLiteral("Отмена"))->click();
+        });
+        QCOMPARE(rig.servos().arm_settings(), rig_defaults());
+        const OpenWindow next = make_window(rig.dialogs);
+        QCOMPARE(next->servo_handler->arm_settings(), rig_defaults());
+    }
+
+    void reset_restores_the_defaults_in_the_dialog()
+    {
+        DialogRig rig;
+        rig.in_dialog([](ArmSettingsDialog& dialog) {
+            change_some(dialog);
+            dialog.reset_button->click();
+            QCOMPARE(dialog.settings(), ArmSettings{});
+        });
+    }
+
+    void a_row_that_does_not_hold_together_is_refused_data()
+    {
+        QTest::addColumn<int>("min");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("home");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("min not below max") << 100 << 100 << 100 << "«Захват»: минимум должен быть меньше максимума";
+        QTest::newRow("home outside") << 20 << 160 << 170
+                                      << "«Захват»: домашний угол должен быть в пределах от 20 до 160";
+    }
+
+    void a_row_that_does_not_hold_together_is_refused()
+    {
+        QFETCH(int, min);
+        QFETCH(int, max);
+        QFETCH(int, home);
+        QFETCH(QString, box);
+        DialogRig rig;
+        rig.in_dialog([&](ArmSettingsDialog& dialog) {
+            dialog.rows[3].min->setValue(min);
+            dialog.rows[3].max->setValue(max);
+            dialog.rows[3].home->setValue(home);
+            find_by_text<QPushButton>(&dialog, QStringLiteral("ОК"))->click();
+            QVERIFY(dialog.isVisible()); // still open, to be mended
+        });
+        QCOMPARE(rig.dialogs.texts(), QStringList{box});
+        QCOMPARE(rig.servos().arm_settings(), rig_defaults());
+    }
+
+    void an_export_imported_on_a_fresh_arm_gives_the_same_wire()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("arm.json"));
+        QByteArray first_wire;
+        {
+            DialogRig rig;
+            rig.dialogs.save_answers << file;
+            rig.in_dialog([](ArmSettingsDialog& dialog) {
+                change_some(dialog);
+                dialog.restart_box->setValue(0);
+                dialog.home_on_connect_box->setChecked(false);
+                dialog.export_button->click();
+                find_by_text<QPushButton>(&dialog, QStringLiteral("ОК"))->click();
+            });
+            QVERIFY(rig.dialogs.boxes.isEmpty());
+            QVERIFY(rig.connect());
+            first_wire = rig.slider_lines();
+        }
+        QVERIFY(first_wire.contains("1,140,50\n")); // reversed
+        DialogRig fresh;
+        fresh.dialogs.open_answers << file;
+        fresh.in_dialog([](ArmSettingsDialog& dialog) {
+            QCOMPARE(dialog.settings(), rig_defaults());
+            dialog.import_button->click();
+            find_by_text<QPushButton>(&dialog, QStringLiteral("ОК"))->click();
+        });
+        QVERIFY(fresh.dialogs.boxes.isEmpty());
+        QVERIFY(fresh.connect());
+        QCOMPARE(fresh.slider_lines(), first_wire);
+    }
+
+    void a_bad_import_changes_nothing_and_says_why()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("arm.json"));
+        QFile bad(file);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(R"({"servos": [], "restart_ms": "auto", "home_on_connect": false})");
+        bad.close();
+        DialogRig rig;
+        rig.dialogs.open_answers << file;
+        rig.in_dialog([](ArmSettingsDialog& dialog) {
+            change_some(dialog);
+            dialog.import_button->click();
+            QCOMPARE(dialog.settings(), changed_settings());
+        });
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QVERIFY2(rig.dialogs.texts().first().startsWith(QStringLiteral("Не удалось импортировать настройку: ")),
+                 qPrintable(rig.dialogs.texts().first()));
+    }
+};
+
+QTEST_MAIN(ArmSettingsDialogTest)
+#include "tst_arm_settings_dialog.moc"
