@@ -417,8 +417,10 @@ void CommandManager::stop_auto_play()
         return;
     // A motion under way ends where it stands: the user asked the arm to stop.
     stop_playback_silently();
-    if (const QString warning = outpaced_warning(); !warning.isEmpty())
-        show_status(kStoppedText + QStringLiteral(". ") + warning, kWarningColor);
+    QStringList warnings{outpaced_warning(), limited_commands_text()};
+    warnings.removeAll(QString());
+    if (!warnings.isEmpty())
+        show_status(kStoppedText + QStringLiteral(". ") + warnings.join(QStringLiteral("; ")), kWarningColor);
     else
         show_status(kStoppedText);
 }

@@ -110,7 +110,7 @@ private slots:
         for (int i = 0; i < 8; ++i)
             rig.record({i == 2 ? 50 : 10, 90, 90, 150}); // all but command 3 go under the column's limit
         QVERIFY(rig.connect());
-        rig.ui().delay_entry->setText(QStringLiteral("1"));
+        rig.ui().delay_entry->setText(QStringLiteral("100")); // longer than a pose takes on the line
         rig.commands().auto_play();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.commands().auto_play_running(), 10000);
         QCOMPARE(rig.status(), QStringLiteral("Углы ограничены в командах: 1, 2, 4, 5, 6…"));
