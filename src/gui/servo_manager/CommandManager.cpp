@@ -6,8 +6,8 @@
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/CommandListModel.h"
 #include "gui/widgets/StatusLine.h"
-#include "logic/base/UserSettings.h"
 #include "logic/arm/WireAngle.h"
+#include "logic/base/UserSettings.h"
 #include "logic/commands/CommandFile.h"
 #include "logic/motion/LinePace.h"
 

@@ -160,7 +160,8 @@ void ArmSettingsDialog::export_settings()
         dialogs_.error(this, *wrong);
         return;
     }
-    const QString path = dialogs_.save_file_name(this, {QStringLiteral("json"), kFileFilters, kInitialFileName});
+    const QString path =
+        dialogs_.save_file_name(this, {QStringLiteral("json"), kFileFilters, kInitialFileName, QString()});
     if (path.isEmpty())
         return;
     try {
@@ -173,7 +174,7 @@ void ArmSettingsDialog::export_settings()
 
 void ArmSettingsDialog::import_settings()
 {
-    const QString path = dialogs_.open_file_name(this, {QString(), kFileFilters, kInitialFileName});
+    const QString path = dialogs_.open_file_name(this, {QString(), kFileFilters, kInitialFileName, QString()});
     if (path.isEmpty())
         return;
     arm_settings_file::Document document;

@@ -138,9 +138,8 @@ Document parse(const QByteArray& text)
 Document load(const QString& path)
 {
     const QFileInfo file(path);
-    // A fifo or a device would hold the reader, or never end.
-    if (file.exists() && !file.isDir() && !file.isFile())
-        throw std::runtime_error(path.toStdString() + " — не обычный файл");
+    if (file.exists())
+        require_regular_file(path); // a fifo or a device would hold the reader, or never end
     if (file.size() > kLargestFile)
         throw std::runtime_error(path.toStdString() + " — слишком большой файл для настройки");
     return parse(read_whole_file(path));
@@ -149,8 +148,7 @@ Document load(const QString& path)
 void save(const QString& path, const Document& document)
 {
     const QByteArray text = to_text(document);
-    if (QFileInfo(path).isDir())
-        throw std::runtime_error(path.toStdString() + " — это папка");
+    require_regular_file(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text) != text.size() || !file.commit())
         throw std::runtime_error(file.errorString().toStdString());
