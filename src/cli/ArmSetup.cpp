@@ -23,13 +23,11 @@ std::optional<ArmSetup> ArmSetup::of(const CliRequest& request, Console& console
             console.error(QStringLiteral("Настройка манипулятора повреждена: взяты значения по умолчанию"));
         setup.settings = kept.settings;
     }
-    if (request.settle_given)
-        setup.settle_ms = request.settle_ms;
-    else if (setup.settings.restart_ms)
+    if (!request.settle_given && setup.settings.restart_ms)
         setup.settle_ms = *setup.settings.restart_ms;
-    else if (!request.board.isEmpty())
+    else if (!request.settle_given && !request.board.isEmpty())
         setup.settle_ms = board_restart::restart_ms(request.board);
     else
-        setup.settle_ms = request.settle_ms;
+        setup.settle_ms = request.settle_ms; // --settle, or its default
     return setup;
 }

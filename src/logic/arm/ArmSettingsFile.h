@@ -23,6 +23,7 @@ public:
 
 // The settings a file holds, and the file's whole document for its unknown members (null
 // for settings made here).
+// NOLINTNEXTLINE(bugprone-exception-escape): json values move without throwing
 struct Document {
     ArmSettings settings;
     nlohmann::ordered_json members;
