@@ -4,8 +4,8 @@
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/StatusLine.h"
-#include "logic/base/Guard.h"
 #include "logic/arm/BoardRestart.h"
+#include "logic/base/Guard.h"
 #include "logic/firmware/BoardManager.h"
 
 #include <QComboBox>

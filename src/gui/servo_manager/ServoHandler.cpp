@@ -241,13 +241,11 @@ void ServoHandler::note_told(int servo_num, const ServoValue& angle)
 
 void ServoHandler::board_ready(const std::vector<QByteArray>& held, bool restarted)
 {
-    for (const QByteArray& bytes : held) {
-        QString error;
-        if (!parent.serial_handler->write_now(bytes, error)) {
-            report_failure(QStringLiteral("Произошла ошибка при отправке данных: %1").arg(error));
-            return;
-        }
-    }
+    // Through the queue, so a board that stops reading keeps them as it keeps any line.
+    for (const QByteArray& bytes : held)
+        command_queue.push_back(QString::fromUtf8(bytes));
+    if (!held.empty() && !process_command_queue())
+        return;
     if (!parent.serial_handler->is_open())
         return;
     for (std::size_t i = 0; restarted && i < arm_settings_.servos.size(); ++i)
