@@ -47,11 +47,11 @@ std::optional<double> angle_of(const ServoValue& value)
     return value.get<double>();
 }
 
-// The angle the user set that a line's wire value stands for. The line carries the user's
-// angle as it is; a servo's own limits, trim or direction would be undone here.
-std::optional<double> user_angle(int /*index*/, const ServoValue& wire_value)
+// Where the line puts the servo, in the user's angles: the trim and the direction cancel
+// out on the way back from the wire, and what stays is the angle held to the limits.
+std::optional<double> user_angle(const ServoSettings& servo, const ServoValue& angle)
 {
-    return angle_of(wire_value);
+    return angle_of(limited_angle(servo, angle).value_or(angle));
 }
 
 } // namespace
@@ -235,7 +235,8 @@ void ServoHandler::note_told(int servo_num, const ServoValue& angle)
 {
     if (servo_num < 1 || servo_num > 4)
         return;
-    told_angles.at(static_cast<std::size_t>(servo_num - 1)) = user_angle(servo_num - 1, angle);
+    const auto index = static_cast<std::size_t>(servo_num - 1);
+    told_angles.at(index) = user_angle(arm_settings_.servos.at(index), angle);
     emit pose_changed();
 }
 
