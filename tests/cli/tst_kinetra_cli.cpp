@@ -1,5 +1,6 @@
 // kinetra-cli's subcommands that need no port held: the port listing and the file check.
 #include "CliProcess.h"
+#include "Probes.h"
 
 #include "logic/base/NativePath.h"
 #include "logic/commands/CommandFile.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,12 +25,6 @@
 extern char** environ;
 
 namespace {
-
-QByteArray read_all(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // kinetra-cli run with arguments given as bytes: QProcess would pass a name that is not
 // UTF-8 on as '?'. Its output goes to files in `dir`.
@@ -60,15 +56,15 @@ RawRun run_with_raw_arguments(const QList<QByteArray>& arguments, const QTempora
             run.exit_code = WEXITSTATUS(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    run.out = read_all(QFile::decodeName(out_path));
-    run.err = read_all(QFile::decodeName(err_path));
+    run.out = test_support::read_file(QFile::decodeName(out_path));
+    run.err = test_support::read_file(QFile::decodeName(err_path));
     return run;
 }
 
 // The resident memory of a process in KiB, 0 once it is gone.
 qint64 resident_kib(qint64 pid)
 {
-    for (const QByteArray& line : read_all(QStringLiteral("/proc/%1/status").arg(pid)).split('\n'))
+    for (const QByteArray& line : test_support::read_file(QStringLiteral("/proc/%1/status").arg(pid)).split('\n'))
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return 0;
@@ -132,11 +128,9 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QString, count);
         QTemporaryDir dir;
-        QFile file(dir.filePath(QStringLiteral("commands.json")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-        file.close();
-        CliProcess cli({"check", file.fileName()});
+        const QString path = dir.filePath(QStringLiteral("commands.json"));
+        QVERIFY(test_support::write_file(path, text));
+        CliProcess cli({"check", path});
         QVERIFY(cli.finished());
         QCOMPARE(cli.exit_code(), 0);
         QCOMPARE(cli.out(), count + u'\n');
@@ -159,9 +153,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("commands.json"));
         if (!text.isNull()) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(text);
+            QVERIFY(test_support::write_file(path, text));
         }
         QString reason;
         try {
@@ -257,11 +249,9 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QString, warning);
         QTemporaryDir dir;
-        QFile file(dir.filePath(QStringLiteral("odd.json")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-        file.close();
-        CliProcess cli({"check", file.fileName()});
+        const QString path = dir.filePath(QStringLiteral("odd.json"));
+        QVERIFY(test_support::write_file(path, text));
+        CliProcess cli({"check", path});
         QVERIFY(cli.finished());
         QCOMPARE(cli.exit_code(), 0);
         QCOMPARE(cli.out(), QString::number(command_file::parse(text).size()) + u'\n');
@@ -279,14 +269,12 @@ private slots:
         QFETCH(int, signal_number);
         QFETCH(int, status);
         QTemporaryDir dir;
-        QFile file(dir.filePath(QStringLiteral("large.json")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(commands_text(800000)); // 39 MB: seconds of parsing
-        file.close();
-        CliProcess cli({"check", file.fileName()});
+        const QString path = dir.filePath(QStringLiteral("large.json"));
+        QVERIFY(test_support::write_file(path, commands_text(800000))); // 39 MB: seconds of parsing
+        CliProcess cli({"check", path});
         QVERIFY(cli.process.waitForStarted());
         // The whole file read and its parse under way: the document grows past the text.
-        const qint64 parsing_kib = 3 * file.size() / 1024;
+        const qint64 parsing_kib = 3 * QFileInfo(path).size() / 1024;
         QElapsedTimer clock;
         clock.start();
         while (resident_kib(cli.process.processId()) < parsing_kib && clock.elapsed() < 20000 &&

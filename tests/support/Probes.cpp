@@ -12,6 +12,12 @@ QByteArray read_file(const QString& path)
     return file.readAll();
 }
 
+bool write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 bool process_running(qint64 pid)
 {
     // /proc/PID/stat: "PID (name) STATE ...", and the name may hold spaces or parentheses.
