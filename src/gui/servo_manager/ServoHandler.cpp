@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -222,6 +223,8 @@ bool ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, cons
     // Said once, when the board stopped taking data; the line waits without a box.
     if (link.ser.stalled()) {
         hold(line);
+        if (servo_num >= 1 && servo_num <= 4)
+            held_angles_.at(static_cast<std::size_t>(servo_num - 1)) = angle;
         return false;
     }
     command_queue.push_back(line);
@@ -311,7 +314,12 @@ void ServoHandler::send_held_lines()
     // The stale positions the planner knows are not where the servos are going now.
     if (!command_queue.empty())
         motion_.forget_positions();
-    process_command_queue();
+    const auto held = std::exchange(held_angles_, {});
+    if (!process_command_queue() || queued_for_ != link.ser.connection_id())
+        return;
+    for (std::size_t i = 0; i < held.size(); ++i)
+        if (held.at(i))
+            note_told(static_cast<int>(i) + 1, *held.at(i));
 }
 
 void ServoHandler::report_failure(const QString& text)

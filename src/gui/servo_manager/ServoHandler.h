@@ -123,6 +123,9 @@ private:
     // A slider held on its groove keeps stepping while a box is open; those steps
     // must not stack a box on top of the open one.
     bool failure_box_open_ = false;
+    // The user's angle of each servo's line held while the board takes no data: told once
+    // the line is written, so the arm view follows the board, not the slider.
+    std::array<std::optional<ServoValue>, 4> held_angles_{};
     // The connection the queued lines were meant for: a line held for one never goes to the next.
     quint64 queued_for_ = 0;
     bool sliders_follow_playback_ = false;

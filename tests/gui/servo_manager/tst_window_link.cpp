@@ -495,6 +495,9 @@ private slots:
         QCOMPARE(rig.ui().connection_label->color(), QColor("green"));
         QCOMPARE(test_support::lines_of(board.finish()), taken + latest);
         QCOMPARE(rig.servos().command_queue.size(), std::size_t{0});
+        // The arm view's solid arm stands where those last lines put the servos.
+        for (int servo = 1; servo <= 4; ++servo)
+            QCOMPARE(rig.servos().told_angles.at(servo - 1), std::optional<double>(100 + servo));
     }
 
     void an_unplug_while_idle_is_noticed_without_a_send_data()
