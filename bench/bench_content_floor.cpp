@@ -128,6 +128,10 @@ void add_menus(QMenuBar* bar, const Actions& a)
     QMenu* board = bar->addMenu(QStringLiteral("Плата"));
     board->addAction(QStringLiteral("Подключиться"));
     board->addAction(QStringLiteral("Отключиться"));
+#ifdef KINETRA_VIRTUAL_BOARD
+    board->addAction(QStringLiteral("Подключить виртуальную плату"))
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)});
+#endif
     QMenu* playback = bar->addMenu(QStringLiteral("Воспроизведение"));
     playback->addActions({a.play_selected, a.play_next, a.play_previous, a.auto_play, a.stop, a.loop});
     QMenu* help = bar->addMenu(QStringLiteral("Справка"));

@@ -1,13 +1,8 @@
 #include "cli/PulseTrace.h"
 
+#include "logic/virtual/VirtualBoard.h"
+
 #include <cmath>
-
-namespace {
-
-constexpr double kShortestPulse = 544;
-constexpr double kLongestPulse = 2400;
-
-} // namespace
 
 bool PulseTrace::open(const QString& path, QString& error)
 {
@@ -40,5 +35,5 @@ void PulseTrace::close()
 
 double PulseTrace::angle_of(double microseconds)
 {
-    return (microseconds - kShortestPulse) * 180.0 / (kLongestPulse - kShortestPulse);
+    return VirtualBoard::angle_of(microseconds);
 }

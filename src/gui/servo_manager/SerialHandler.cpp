@@ -10,6 +10,13 @@
 
 #include <QComboBox>
 
+#include <utility>
+
+#ifdef KINETRA_VIRTUAL_BOARD
+#include "gui/servo_manager/VirtualBoardLink.h"
+#include "logic/virtual/VirtualBoard.h"
+#endif
+
 SerialHandler::SerialHandler(ServoControllerApp& parent, PortLister list_ports)
     : parent(parent), list_ports_(std::move(list_ports))
 {
@@ -21,12 +28,31 @@ SerialHandler::SerialHandler(ServoControllerApp& parent, PortLister list_ports)
         ser.close();
         show_lost();
     }));
+#ifdef KINETRA_VIRTUAL_BOARD
+    virtual_board = std::make_unique<VirtualBoardLink>();
+    QObject::connect(virtual_board.get(), &VirtualBoardLink::stopped, &parent,
+                     [this](const QString& state) { guarded([&] { virtual_board_stopped(state); }); });
+#endif
 }
 
-void SerialHandler::wait_for_board(const QString& port)
+// The virtual board's thread ends with the window.
+SerialHandler::~SerialHandler()
+{
+#ifdef KINETRA_VIRTUAL_BOARD
+    on_virtual_closed = nullptr; // the window it would tell is going
+#endif
+    close_connection();
+}
+
+int SerialHandler::chosen_board_wait_ms() const
 {
     const QString fqbn = parent.board_manager->fqbn_of(parent.ui->board_combobox->currentText()).value_or(QString());
-    const int wait_ms = board_restart::wait_ms(parent.servo_handler->arm_settings(), fqbn);
+    return board_restart::wait_ms(parent.servo_handler->arm_settings(), fqbn);
+}
+
+// `port` as the connection line names it.
+void SerialHandler::wait_for_board(const QString& port, int wait_ms)
+{
     QObject::disconnect(&restart_hold, &RestartHold::ended, nullptr, nullptr);
     QObject::connect(&restart_hold, &RestartHold::ended, &restart_hold,
                      [this, port](const std::vector<QByteArray>& held) { end_board_wait(port, held, true); });
@@ -77,6 +103,7 @@ void SerialHandler::connect_port()
         show_connection(QStringLiteral("Порт не выбран"), Qt::red);
         return;
     }
+    leave_virtual();
     QString error;
     if (!ser.open(port, error)) {
         show_connection(QStringLiteral("Ошибка подключения: %1").arg(error), Qt::red);
@@ -84,24 +111,50 @@ void SerialHandler::connect_port()
     }
     unplug_.watch(port);
     note_opened();
-    wait_for_board(port);
+    wait_for_board(port, chosen_board_wait_ms());
+}
+
+QString SerialHandler::connection_name(bool connected) const
+{
+    if (!virtual_)
+        return ser.port_name();
+    return connected ? QStringLiteral("виртуальной плате") : QStringLiteral("виртуальная плата");
 }
 
 void SerialHandler::show_connected()
 {
-    show_connection(QStringLiteral("Подключено к %1").arg(ser.port_name()), Qt::darkGreen);
+    show_connection(QStringLiteral("Подключено к %1").arg(connection_name(true)), Qt::darkGreen);
 }
 
 void SerialHandler::show_lost()
 {
-    show_connection(QStringLiteral("Соединение потеряно: %1").arg(ser.port_name()), Qt::red);
+    show_connection(QStringLiteral("Соединение потеряно: %1").arg(connection_name(false)), Qt::red);
 }
 
-void SerialHandler::close_connection()
+void SerialHandler::close_port()
 {
     restart_hold.drop();
     unplug_.stop();
     ser.close();
+#ifdef KINETRA_VIRTUAL_BOARD
+    if (virtual_ && on_virtual_closed)
+        on_virtual_closed();
+#endif
+    virtual_ = false;
+}
+
+void SerialHandler::close_connection()
+{
+    close_port();
+#ifdef KINETRA_VIRTUAL_BOARD
+    virtual_board->stop();
+#endif
+}
+
+void SerialHandler::leave_virtual()
+{
+    if (virtual_)
+        close_connection();
 }
 
 void SerialHandler::disconnect_port()
@@ -122,6 +175,7 @@ void SerialHandler::disconnect_by_user()
 
 bool SerialHandler::reconnect_port(const QString& port)
 {
+    leave_virtual();
     QString error;
     if (!ser.open(port, error)) {
         show_connection(QStringLiteral("Не удалось переподключиться"), Qt::red);
@@ -129,7 +183,7 @@ bool SerialHandler::reconnect_port(const QString& port)
     }
     unplug_.watch(port);
     note_opened();
-    wait_for_board(port);
+    wait_for_board(port, chosen_board_wait_ms());
     return true;
 }
 
@@ -143,10 +197,47 @@ SerialLink::WriteFailure SerialHandler::write_now(const QByteArray& bytes, QStri
         break;
     case SerialLink::WriteFailure::Stalled:
     case SerialLink::WriteFailure::Unfinished:
-        show_connection(QStringLiteral("Плата не принимает данные: %1").arg(ser.port_name()), Qt::red);
+        show_connection(QStringLiteral("Плата не принимает данные: %1").arg(connection_name(false)), Qt::red);
         break;
     default:
         break;
     }
     return failure;
 }
+
+#ifdef KINETRA_VIRTUAL_BOARD
+void SerialHandler::connect_virtual()
+{
+    // The new board starts beside the running one, so a failure leaves the held connection
+    // as it was.
+    QString error;
+    if (!virtual_board->start(error)) {
+        parent.dialogs.error(&parent, QStringLiteral("Не удалось запустить виртуальную плату: %1").arg(error));
+        return;
+    }
+    close_port();
+    if (!ser.open(virtual_board->port_name(), error)) {
+        virtual_board->stop();
+        show_connection(QStringLiteral("Ошибка подключения: %1").arg(error), Qt::red);
+        return;
+    }
+    virtual_ = true;
+    note_opened();
+    if (on_virtual_opened)
+        on_virtual_opened();
+    // The virtual board always restarts on open, whatever board the list names.
+    wait_for_board(connection_name(true), VirtualBoard::kRestartMs);
+}
+
+void SerialHandler::virtual_board_stopped(const QString& state)
+{
+    if (!virtual_connected())
+        return;
+    restart_hold.drop();
+    ser.close();
+    show_lost();
+    if (on_virtual_closed)
+        on_virtual_closed();
+    parent.dialogs.error(&parent, QStringLiteral("Виртуальная плата остановилась: %1").arg(state));
+}
+#endif

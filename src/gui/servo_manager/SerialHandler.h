@@ -9,16 +9,19 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QColor;
 class ServoControllerApp;
+class VirtualBoardLink;
 
 // The window's side of the serial link: the port list, the connect button and the
 // connection line. Every outcome goes to the connection line; nothing here opens a box.
 class SerialHandler {
 public:
     SerialHandler(ServoControllerApp& parent, PortLister list_ports);
+    ~SerialHandler();
 
     static QStringList system_ports() { return SerialLink::system_ports(); }
     static PortLister listing_started_now(PortLister list_ports)
@@ -34,6 +37,19 @@ public:
     // The user's, from the board menu: closes an open connection, "Отключено".
     void disconnect_by_user();
     bool reconnect_port(const QString& port);
+#ifdef KINETRA_VIRTUAL_BOARD
+    // Starts the virtual board and opens its port in place of any held; a board that does
+    // not start is told in a box and changes nothing.
+    void connect_virtual();
+    bool virtual_connected() const { return virtual_ && is_open(); }
+    // The window's virtual board, running while it is connected.
+    std::unique_ptr<VirtualBoardLink> virtual_board;
+    // Told when the virtual board's port has opened, and when it closed.
+    std::function<void()> on_virtual_opened;
+    std::function<void()> on_virtual_closed;
+#endif
+    // A real port is about to be opened, or the window goes: a virtual board connected goes.
+    void leave_virtual();
 
     // While the board restarts after the port opened, lines are held rather than written.
     bool board_restarting() const { return restart_hold.waiting(); }
@@ -65,9 +81,19 @@ private:
     void show_connected();
     void show_lost();
     void close_connection();
+    // Closes the port alone, the virtual board left running.
+    void close_port();
+    // The name the connection line gives the held connection.
+    QString connection_name(bool connected) const;
+    // The restart time of the board chosen in the list, as the arm settings have it.
+    int chosen_board_wait_ms() const;
+#ifdef KINETRA_VIRTUAL_BOARD
+    void virtual_board_stopped(const QString& state);
+#endif
+    bool virtual_ = false;
     // After a successful open: waits for the board chosen now to restart, then says it is
     // connected.
-    void wait_for_board(const QString& port);
+    void wait_for_board(const QString& port, int wait_ms);
     void end_board_wait(const QString& port, const std::vector<QByteArray>& held, bool restarted);
 
     RestartHold restart_hold;

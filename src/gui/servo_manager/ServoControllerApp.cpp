@@ -17,6 +17,11 @@
 #include "logic/base/UserSettings.h"
 #include "logic/firmware/BoardManager.h"
 
+#ifdef KINETRA_VIRTUAL_BOARD
+#include "gui/servo_manager/VirtualBoardLink.h"
+#include "logic/virtual/VirtualBoard.h"
+#endif
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -154,6 +159,7 @@ void ServoControllerApp::bind_controls()
     on_click(ui->connect_button, this, [link] { link->connect_port(); });
     on_trigger(a.connect_port, this, [link] { link->connect_port(); });
     on_trigger(a.disconnect_port, this, [link] { link->disconnect_by_user(); });
+    bind_virtual_board();
 
     for (int index = 0; index < 4; ++index) {
         const auto i = static_cast<std::size_t>(index);
@@ -231,11 +237,65 @@ void ServoControllerApp::show_arm_view(bool open)
 
 void ServoControllerApp::refresh_arm_view()
 {
+    if (!arm_view)
+        return;
     ArmView& view = *arm_view->view;
     const ServoHandler& servos = *servo_handler;
     view.show_target(servos.pose_targets);
     for (int i = 0; i < 4; ++i)
         view.show_sent(i, servos.told_angles.at(static_cast<std::size_t>(i)));
+    view.show_pulses(measured_pulses());
+}
+
+std::optional<ArmView::Pulses> ServoControllerApp::measured_pulses() const
+{
+#ifdef KINETRA_VIRTUAL_BOARD
+    if (!serial_handler->virtual_connected())
+        return std::nullopt;
+    ArmView::Pulses pulses;
+    for (std::size_t i = 0; i < pulses.size(); ++i) {
+        const double microseconds = pulse_widths_[i];
+        if (microseconds > 0)
+            pulses[i] = ArmView::Pulse{microseconds, user_angle(static_cast<int>(i), VirtualBoard::angle_of(microseconds))};
+    }
+    return pulses;
+#else
+    return std::nullopt;
+#endif
+}
+
+// The angle the servo stands at in the user's terms. The wire's angle is the user's as long
+// as the servos have no trim or turned direction of their own; once they do, it is taken
+// back through them here, so the solid arm meets the target when the board did as told.
+double ServoControllerApp::user_angle(int /*servo*/, double wire_angle)
+{
+    return wire_angle;
+}
+
+void ServoControllerApp::bind_virtual_board()
+{
+#ifdef KINETRA_VIRTUAL_BOARD
+    SerialHandler* link = serial_handler.get();
+    on_trigger(ui->actions.connect_virtual, this, [link] { link->connect_virtual(); });
+    connect(link->virtual_board.get(), &VirtualBoardLink::pulse_changed, this,
+            [this](int servo, double microseconds) {
+                guarded([&] {
+                    pulse_widths_.at(static_cast<std::size_t>(servo)) = microseconds;
+                    refresh_arm_view();
+                });
+            },
+            Qt::QueuedConnection);
+    link->on_virtual_opened = [this] {
+        pulse_widths_.fill(0);
+        // The view is what shows the virtual board's arm.
+        ui->actions.arm_view->setChecked(true);
+        refresh_arm_view();
+    };
+    link->on_virtual_closed = [this] {
+        pulse_widths_.fill(0);
+        refresh_arm_view();
+    };
+#endif
 }
 
 void ServoControllerApp::set_offline(bool on)
@@ -340,6 +400,7 @@ void ServoControllerApp::on_close()
 {
     // Not a line more once the window is closed, though it goes only on the next turn.
     stop_everything_pending();
+    serial_handler->leave_virtual();
     // The view goes with this window and opens with it next time, where it stands now.
     if (arm_view && arm_view->isVisible())
         arm_view->keep_place();

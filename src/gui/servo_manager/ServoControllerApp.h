@@ -2,13 +2,16 @@
 
 #include "gui/servo_manager/SerialHandler.h"
 #include "gui/shell/UserDialogs.h"
+#include "gui/widgets/ArmView.h"
 
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ArmViewWindow;
 class BoardManager;
@@ -71,6 +74,10 @@ private:
     void restore_delay();
     void show_arm_view(bool open);
     void refresh_arm_view();
+    void bind_virtual_board();
+    // The virtual board's pulses while it is connected, for the arm view.
+    std::optional<ArmView::Pulses> measured_pulses() const;
+    static double user_angle(int servo, double wire_angle);
     void set_offline(bool on);
     // While working without a board and no port is open, the connection line says so.
     void show_offline_line(bool on);
@@ -82,6 +89,8 @@ private:
     // The connection line as it was before "Без платы" took it over.
     QString line_before_offline_;
     QColor color_before_offline_;
+    // The virtual board's latest pulse width on each servo's pin; 0: no pulse.
+    std::array<double, 4> pulse_widths_{};
 };
 
 // The servo manager started by itself: a configuration failure is reported on standard

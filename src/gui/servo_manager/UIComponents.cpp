@@ -120,6 +120,11 @@ void UIComponents::create_actions()
 
     a.connect_port = new QAction(QStringLiteral("Подключиться"), window);
     a.disconnect_port = new QAction(QStringLiteral("Отключиться"), window);
+#ifdef KINETRA_VIRTUAL_BOARD
+    a.connect_virtual = make_action(window, QStringLiteral("Подключить виртуальную плату"),
+                                    {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)}, anywhere);
+    window->addAction(a.connect_virtual);
+#endif
 
     // Enter first, so that menus and tooltips name the key as the keyboard does.
     a.play_selected = make_action(window, QStringLiteral("Воспроизвести выбранную"),
@@ -224,6 +229,8 @@ void UIComponents::create_board_menu(QMenuBar* bar)
 {
     QMenu* board = bar->addMenu(QStringLiteral("Плата"));
     board->addActions({actions.connect_port, actions.disconnect_port});
+    if (actions.connect_virtual)
+        board->addAction(actions.connect_virtual);
 }
 
 void UIComponents::create_playback_menu(QMenuBar* bar)

@@ -58,6 +58,8 @@ public:
         QAction* delete_command = nullptr;
         QAction* connect_port = nullptr;
         QAction* disconnect_port = nullptr;
+        // Absent from a build without the virtual board.
+        QAction* connect_virtual = nullptr;
         QAction* play_selected = nullptr;
         QAction* play_next = nullptr;
         QAction* play_previous = nullptr;

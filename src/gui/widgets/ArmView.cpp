@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -36,6 +37,14 @@ QString angle_text(const std::optional<double>& angle)
     return angle ? QString::number(*angle) + QStringLiteral("°") : QStringLiteral("—");
 }
 
+// A measured angle has a fraction: one decimal, with the comma a Russian reader expects.
+QString measured_angle_text(const std::optional<ArmView::Pulse>& pulse)
+{
+    if (!pulse)
+        return QStringLiteral("—");
+    return QString::number(pulse->angle, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral("°");
+}
+
 } // namespace
 
 ArmView::ArmView(QWidget* parent) : QWidget(parent)
@@ -61,6 +70,20 @@ void ArmView::show_sent(int servo, std::optional<double> angle)
     update();
 }
 
+void ArmView::show_pulses(const std::optional<Pulses>& pulses)
+{
+    if (pulses == pulses_)
+        return;
+    pulses_ = pulses;
+    update();
+}
+
+bool ArmView::known(int servo) const
+{
+    const auto i = static_cast<std::size_t>(servo);
+    return pulses_ ? pulses_->at(i).has_value() : sent_.at(i).has_value();
+}
+
 void ArmView::set_model(const ArmModel& model)
 {
     model_ = sane_model(model);
@@ -70,9 +93,14 @@ void ArmView::set_model(const ArmModel& model)
 ArmAngles ArmView::arm_angles() const
 {
     ArmAngles angles = target_;
-    for (std::size_t i = 0; i < angles.size(); ++i)
-        if (sent_[i])
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        if (pulses_) {
+            if (const std::optional<Pulse>& pulse = (*pulses_)[i])
+                angles[i] = pulse->angle;
+        } else if (sent_[i]) {
             angles[i] = *sent_[i];
+        }
+    }
     return angles;
 }
 
@@ -80,8 +108,18 @@ QString ArmView::readout() const
 {
     QStringList parts;
     for (std::size_t i = 0; i < kServoNames.size(); ++i)
-        parts << kServoNames[i] + QLatin1Char(' ') + angle_text(sent_[i]);
+        parts << kServoNames[i] + QLatin1Char(' ') + (pulses_ ? measured_angle_text((*pulses_)[i]) : angle_text(sent_[i]));
     return parts.join(QStringLiteral("  "));
+}
+
+QString ArmView::pulse_readout() const
+{
+    if (!pulses_)
+        return {};
+    QStringList widths;
+    for (const std::optional<Pulse>& pulse : *pulses_)
+        widths << (pulse ? QString::number(std::lround(pulse->microseconds)) : QStringLiteral("—"));
+    return QStringLiteral("Импульсы: ") + widths.join(QStringLiteral(" / ")) + QStringLiteral(" мкс");
 }
 
 QString ArmView::warning() const
@@ -114,7 +152,8 @@ ArmView::Frame ArmView::frame() const
     const double line = fontMetrics().height();
     const QRectF whole = QRectF(rect()).adjusted(kMarginPx, kMarginPx, -kMarginPx, -kMarginPx);
     Frame frame;
-    frame.text = QRectF(whole.left(), whole.bottom() - 2.0 * line, whole.width(), 2.0 * line);
+    const double lines = measuring() ? 3.0 : 2.0;
+    frame.text = QRectF(whole.left(), whole.bottom() - lines * line, whole.width(), lines * line);
     const double pane_width = (whole.width() - kMarginPx) / 2.0;
     const double pane_top = whole.top() + line; // under the pane's caption
     const double pane_height = std::max(1.0, frame.text.top() - kMarginPx - pane_top);
@@ -256,9 +295,14 @@ void ArmView::draw_text(QPainter& painter, const Frame& f) const
     const QRectF first(f.text.left(), f.text.top(), f.text.width(), line);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(first, Qt::AlignLeft | Qt::AlignVCenter, readout());
+    QRectF next = first.translated(0.0, line);
+    if (measuring()) {
+        painter.drawText(next, Qt::AlignLeft | Qt::AlignVCenter, pulse_readout());
+        next.translate(0.0, line);
+    }
     const QString warn = warning();
     if (warn.isEmpty())
         return;
     painter.setPen(kWarningColor);
-    painter.drawText(first.translated(0.0, line), Qt::AlignLeft | Qt::AlignVCenter, warn);
+    painter.drawText(next, Qt::AlignLeft | Qt::AlignVCenter, warn);
 }

@@ -30,6 +30,19 @@ public:
     void show_target(const ArmAngles& angles);
     // The angle servo `servo` (0-based) was last told, or nothing when it is not known.
     void show_sent(int servo, std::optional<double> angle);
+    // A servo's pulse as a board's pin measured it, and the angle in the user's terms that
+    // it stands for.
+    struct Pulse {
+        double microseconds = 0;
+        double angle = 0;
+        bool operator==(const Pulse&) const = default;
+    };
+    // One for each servo, nothing while its pin does not pulse.
+    using Pulses = std::array<std::optional<Pulse>, 4>;
+    // While a board's pulses are measured, the solid arm follows them instead of what was
+    // sent, and a line under the readout gives the widths; nothing: measuring ends.
+    void show_pulses(const std::optional<Pulses>& pulses);
+    bool measuring() const { return pulses_.has_value(); }
     void set_model(const ArmModel& model);
     const ArmModel& model() const { return model_; }
 
@@ -37,10 +50,12 @@ public:
     ArmAngles arm_angles() const;
     ArmPoints arm() const { return arm_points(arm_angles(), model_); }
     ArmPoints target() const { return arm_points(target_, model_); }
-    bool known(int servo) const { return sent_.at(static_cast<std::size_t>(servo)).has_value(); }
+    bool known(int servo) const;
     // The readout under the views and the warning line under it (empty when nothing is wrong).
     QString readout() const;
     QString warning() const;
+    // "Импульсы: 1008 / 1472 / 1472 / 1472 мкс" while measuring, else empty.
+    QString pulse_readout() const;
 
     // Where a point is drawn in the side view and in the top view, in widget pixels.
     QPointF side_pixel(const ArmPlanePoint& point) const;
@@ -79,4 +94,5 @@ private:
     ArmModel model_;
     ArmAngles target_{90, 90, 90, 90};
     std::array<std::optional<double>, 4> sent_{};
+    std::optional<Pulses> pulses_;
 };

@@ -37,6 +37,14 @@ public:
     static constexpr int kBootloaderMs = 1400;
     // Pulse-width changes smaller than this are the timer's jitter, not a move.
     static constexpr double kJitterMicroseconds = 3.0;
+    static constexpr double kShortestPulse = 544;
+    static constexpr double kLongestPulse = 2400;
+
+    // The angle the servo library gives a pulse width: 544 µs is 0°, 2400 µs is 180°.
+    static constexpr double angle_of(double microseconds)
+    {
+        return (microseconds - kShortestPulse) * 180.0 / (kLongestPulse - kShortestPulse);
+    }
 
     explicit VirtualBoard(Pace pace = Pace::RealTime, QObject* parent = nullptr);
     ~VirtualBoard() override;
