@@ -12,6 +12,7 @@
 #include "gui/widgets/DocumentViewer.h"
 #include "gui/widgets/StatusLine.h"
 #include "logic/arm/ArmSettingsStore.h"
+#include "logic/arm/WireAngle.h"
 #include "logic/base/Config.h"
 #include "logic/base/Guard.h"
 #include "logic/base/UserSettings.h"
@@ -264,12 +265,11 @@ std::optional<ArmView::Pulses> ServoControllerApp::measured_pulses() const
 #endif
 }
 
-// The angle the servo stands at in the user's terms. The wire's angle is the user's as long
-// as the servos have no trim or turned direction of their own; once they do, it is taken
-// back through them here, so the solid arm meets the target when the board did as told.
-double ServoControllerApp::user_angle(int /*servo*/, double wire_angle)
+// Taken back through the servo's trim and reverse, so the solid arm meets the dashed target
+// when the board did as it was told.
+double ServoControllerApp::user_angle(int servo, double wire_angle) const
 {
-    return wire_angle;
+    return user_angle_of_wire(servo_handler->arm_settings().servos.at(static_cast<std::size_t>(servo)), wire_angle);
 }
 
 void ServoControllerApp::bind_virtual_board()

@@ -77,7 +77,7 @@ private:
     void bind_virtual_board();
     // The virtual board's pulses while it is connected, for the arm view.
     std::optional<ArmView::Pulses> measured_pulses() const;
-    static double user_angle(int servo, double wire_angle);
+    double user_angle(int servo, double wire_angle) const;
     void set_offline(bool on);
     // While working without a board and no port is open, the connection line says so.
     void show_offline_line(bool on);

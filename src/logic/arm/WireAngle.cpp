@@ -46,7 +46,11 @@ std::optional<ServoValue> limited_angle(const ServoSettings& servo, const ServoV
 
 int user_angle_at_wire(const ServoSettings& servo, double wire_degrees)
 {
+    return std::clamp(static_cast<int>(std::lround(user_angle_of_wire(servo, wire_degrees))), servo.min, servo.max);
+}
+
+double user_angle_of_wire(const ServoSettings& servo, double wire_degrees)
+{
     const double untrimmed = wire_degrees - servo.trim;
-    const double user = servo.reversed ? ServoSettings::kHighest - untrimmed : untrimmed;
-    return std::clamp(static_cast<int>(std::lround(user)), servo.min, servo.max);
+    return servo.reversed ? ServoSettings::kHighest - untrimmed : untrimmed;
 }

@@ -21,3 +21,7 @@ std::optional<ServoValue> limited_angle(const ServoSettings& servo, const ServoV
 // The whole user's angle at which the servo stands when the wire says `wire_degrees`
 // (held to its limits): where a board that has just restarted put it.
 int user_angle_at_wire(const ServoSettings& servo, double wire_degrees);
+
+// The user's angle, fraction and all, at which the servo stands at `wire_degrees`: its trim
+// and reverse taken back, its limits not applied, as a measured servo may stand anywhere.
+double user_angle_of_wire(const ServoSettings& servo, double wire_degrees);
