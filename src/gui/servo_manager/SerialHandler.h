@@ -41,7 +41,10 @@ public:
     // Starts the virtual board and opens its port in place of any held; a board that does
     // not start is told in a box and changes nothing.
     void connect_virtual();
-    bool virtual_connected() const { return virtual_ && is_open(); }
+    bool virtual_connected() const
+    {
+        return virtual_ && is_open();
+    }
     // The window's virtual board, running while it is connected.
     std::unique_ptr<VirtualBoardLink> virtual_board;
     // Told when the virtual board's port has opened, and when it closed.
@@ -52,14 +55,26 @@ public:
     void leave_virtual();
 
     // While the board restarts after the port opened, lines are held rather than written.
-    bool board_restarting() const { return restart_hold.waiting(); }
-    void hold_line(int servo_num, const QByteArray& bytes) { restart_hold.hold(servo_num, bytes); }
+    bool board_restarting() const
+    {
+        return restart_hold.waiting();
+    }
+    void hold_line(int servo_num, const QByteArray& bytes)
+    {
+        restart_hold.hold(servo_num, bytes);
+    }
     // Called once the board can hear, after the connection line said so, with the lines
     // held meanwhile in servo order, and whether it restarted (a wait of 0 says it did not).
     std::function<void(const std::vector<QByteArray>& held, bool restarted)> board_ready;
 
-    bool has_connection() const { return ser.has_connection(); }
-    bool is_open() const { return ser.is_open(); }
+    bool has_connection() const
+    {
+        return ser.has_connection();
+    }
+    bool is_open() const
+    {
+        return ser.is_open();
+    }
     // Writes on the held connection; a device gone away closes it, and a board that takes
     // no data stalls it, and the connection line says either.
     SerialLink::WriteFailure write_now(const QByteArray& bytes, QString& error);

@@ -257,7 +257,8 @@ std::optional<ArmView::Pulses> ServoControllerApp::measured_pulses() const
     for (std::size_t i = 0; i < pulses.size(); ++i) {
         const double microseconds = pulse_widths_[i];
         if (microseconds > 0)
-            pulses[i] = ArmView::Pulse{microseconds, user_angle(static_cast<int>(i), VirtualBoard::angle_of(microseconds))};
+            pulses[i] =
+                ArmView::Pulse{microseconds, user_angle(static_cast<int>(i), VirtualBoard::angle_of(microseconds))};
     }
     return pulses;
 #else
@@ -277,14 +278,15 @@ void ServoControllerApp::bind_virtual_board()
 #ifdef KINETRA_VIRTUAL_BOARD
     SerialHandler* link = serial_handler.get();
     on_trigger(ui->actions.connect_virtual, this, [link] { link->connect_virtual(); });
-    connect(link->virtual_board.get(), &VirtualBoardLink::pulse_changed, this,
-            [this](int servo, double microseconds) {
-                guarded([&] {
-                    pulse_widths_.at(static_cast<std::size_t>(servo)) = microseconds;
-                    refresh_arm_view();
-                });
-            },
-            Qt::QueuedConnection);
+    connect(
+        link->virtual_board.get(), &VirtualBoardLink::pulse_changed, this,
+        [this](int servo, double microseconds) {
+            guarded([&] {
+                pulse_widths_.at(static_cast<std::size_t>(servo)) = microseconds;
+                refresh_arm_view();
+            });
+        },
+        Qt::QueuedConnection);
     link->on_virtual_opened = [this] {
         pulse_widths_.fill(0);
         // The view is what shows the virtual board's arm.

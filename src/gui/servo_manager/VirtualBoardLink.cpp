@@ -13,21 +13,23 @@ bool VirtualBoardLink::start(QString& error)
 {
     auto board = std::make_unique<VirtualBoard>(VirtualBoard::Pace::RealTime);
     // The board emits on its own thread; queued, each arrives here on the window's.
-    connect(board.get(), &VirtualBoard::pulse_changed, this,
-            [this](int servo, double microseconds, double) {
-                if (board_)
-                    emit pulse_changed(servo, microseconds);
-            },
-            Qt::QueuedConnection);
-    connect(board.get(), &VirtualBoard::stopped, this,
-            [this](const QString& state) {
-                guarded([&] {
-                    // Queued after the stop itself: a board stopped and restarted since is not this one.
-                    if (board_ && !board_->running())
-                        emit stopped(state);
-                });
-            },
-            Qt::QueuedConnection);
+    connect(
+        board.get(), &VirtualBoard::pulse_changed, this,
+        [this](int servo, double microseconds, double) {
+            if (board_)
+                emit pulse_changed(servo, microseconds);
+        },
+        Qt::QueuedConnection);
+    connect(
+        board.get(), &VirtualBoard::stopped, this,
+        [this](const QString& state) {
+            guarded([&] {
+                // Queued after the stop itself: a board stopped and restarted since is not this one.
+                if (board_ && !board_->running())
+                    emit stopped(state);
+            });
+        },
+        Qt::QueuedConnection);
     const bool started = firmware_path.isEmpty() ? board->start(error) : board->start_with(firmware_path, error);
     if (!started)
         return false;

@@ -108,7 +108,8 @@ QString ArmView::readout() const
 {
     QStringList parts;
     for (std::size_t i = 0; i < kServoNames.size(); ++i)
-        parts << kServoNames[i] + QLatin1Char(' ') + (pulses_ ? measured_angle_text((*pulses_)[i]) : angle_text(sent_[i]));
+        parts << kServoNames[i] + QLatin1Char(' ') +
+                     (pulses_ ? measured_angle_text((*pulses_)[i]) : angle_text(sent_[i]));
     return parts.join(QStringLiteral("  "));
 }
 

@@ -1,0 +1,225 @@
+// The virtual board in the real window: its menu entry, its restart wait, the arm view on
+// its measured pulses, and its thread gone whenever its connection is.
+#include "TestSupport.h"
+
+#include "gui/servo_manager/ArmViewWindow.h"
+#include "gui/servo_manager/SerialHandler.h"
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/UIComponents.h"
+#include "gui/servo_manager/VirtualBoardLink.h"
+#include "gui/widgets/ArmView.h"
+#include "gui/widgets/StatusLine.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace test_support;
+
+namespace {
+
+const QString kRestarting = QStringLiteral("Плата перезапускается…");
+const QString kConnected = QStringLiteral("Подключено к виртуальной плате");
+// The real-time board restarts for 1600 ms and moves the servo at the line's speed.
+constexpr int kBoardTimeoutMs = 15000;
+
+struct VirtualWindowRig : WindowRig {
+    VirtualWindowRig() : WindowRig(Ports::Pty) {}
+
+    QAction& entry() const { return *ui().actions.connect_virtual; }
+    VirtualBoardLink& board() const { return *link().virtual_board; }
+    QString line() const { return ui().connection_label->text(); }
+    QColor line_color() const { return ui().connection_label->color(); }
+    ArmView* view() const { return window->arm_view ? window->arm_view->view : nullptr; }
+    void slide(int servo, int angle) const { ui().angle_sliders.at(static_cast<std::size_t>(servo))->setValue(angle); }
+    [[nodiscard]] bool wait_connected() const
+    {
+        return QTest::qWaitFor([this] { return line() == kConnected; }, kBoardTimeoutMs);
+    }
+    // The column's pulse width as the view's second line gives it, or -1.
+    int column_pulse() const
+    {
+        static const QRegularExpression first(QStringLiteral("^Импульсы: (\\d+) / "));
+        const QRegularExpressionMatch match = view() ? first.match(view()->pulse_readout()) : QRegularExpressionMatch();
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    }
+    [[nodiscard]] bool wait_column_near(int microseconds) const
+    {
+        return QTest::qWaitFor([&] { return std::abs(column_pulse() - microseconds) <= 2; }, kBoardTimeoutMs);
+    }
+};
+
+QList<QAction*> board_menu_entries(const ServoControllerApp& window)
+{
+    for (QAction* title : window.menuBar()->actions())
+        if (title->text() == QStringLiteral("Плата") && title->menu())
+            return title->menu()->actions();
+    return {};
+}
+
+QAction* board_menu_entry(const ServoControllerApp& window, const QString& text)
+{
+    for (QAction* entry : board_menu_entries(window))
+        if (entry->text() == text)
+            return entry;
+    return nullptr;
+}
+
+} // namespace
+
+class VirtualBoardWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void the_entry_follows_disconnect_in_the_board_menu_with_its_key()
+    {
+        VirtualWindowRig rig;
+        QAction* entry = board_menu_entry(*rig.window, QStringLiteral("Подключить виртуальную плату"));
+        QVERIFY(entry);
+        QCOMPARE(entry, &rig.entry());
+        QCOMPARE(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+        QCOMPARE(entry->shortcutContext(), Qt::WindowShortcut);
+        QVERIFY(rig.window->actions().contains(entry));
+        const QList<QAction*> entries = board_menu_entries(*rig.window);
+        QCOMPARE(entries.indexOf(entry), entries.indexOf(rig.ui().actions.disconnect_port) + 1);
+        // The port list has no entry for it.
+        QCOMPARE(rig.ui().port_combobox->count(), 1);
+        rig.entry().trigger();
+        QCOMPARE(rig.ui().port_combobox->count(), 1);
+    }
+
+    void after_the_restart_the_column_at_45_pulses_1008_and_the_view_reads_it()
+    {
+        VirtualWindowRig rig;
+        QVERIFY(rig.show_active());
+        QVERIFY(!rig.view());
+        rig.entry().trigger();
+        QCOMPARE(rig.line(), kRestarting);
+        QCOMPARE(rig.line_color(), kWarningColor);
+        QVERIFY(rig.view() && rig.window->arm_view->isVisible());
+        QVERIFY(rig.view()->measuring());
+        QVERIFY(rig.wait_connected());
+        QCOMPARE(rig.line_color(), QColor(Qt::darkGreen));
+        QVERIFY(QTest::qWaitFor([&] { return rig.column_pulse() > 0; }, kBoardTimeoutMs));
+
+        rig.slide(0, 45);
+        QVERIFY2(rig.wait_column_near(1008), qPrintable(rig.view()->pulse_readout()));
+        QVERIFY2(QTest::qWaitFor([&] { return rig.view()->readout().startsWith(QStringLiteral("Колонна 45,0°")); },
+                                 kBoardTimeoutMs),
+                 qPrintable(rig.view()->readout()));
+        QVERIFY(rig.view()->known(0));
+        QVERIFY2(std::abs(rig.view()->arm_angles()[0] - 45.0) < 0.05,
+                 qPrintable(QString::number(rig.view()->arm_angles()[0])));
+        QVERIFY2(rig.dialogs.boxes.isEmpty(), qPrintable(rig.dialogs.texts().join('\n')));
+    }
+
+    void a_line_sent_during_the_restart_is_held_and_reaches_the_sketch()
+    {
+        VirtualWindowRig rig;
+        rig.entry().trigger();
+        QVERIFY(rig.link().board_restarting());
+        // The bootloader would drop it: only the window's hold brings it to the sketch.
+        rig.slide(0, 45);
+        QVERIFY(rig.wait_connected());
+        QVERIFY2(rig.wait_column_near(1008), qPrintable(rig.view()->pulse_readout()));
+        QVERIFY2(rig.dialogs.boxes.isEmpty(), qPrintable(rig.dialogs.texts().join('\n')));
+    }
+
+    void a_servo_without_a_pulse_is_unknown_in_the_view()
+    {
+        ArmView view;
+        ArmView::Pulses pulses;
+        pulses[0] = ArmView::Pulse{1008, 45};
+        view.show_pulses(pulses);
+        QVERIFY(view.known(0));
+        QVERIFY(!view.known(1));
+        QCOMPARE(view.readout(), QStringLiteral("Колонна 45,0°  Левое плечо —  Правое плечо —  Захват —"));
+        QCOMPARE(view.pulse_readout(), QStringLiteral("Импульсы: 1008 / — / — / — мкс"));
+        view.show_pulses(std::nullopt);
+        QVERIFY(view.pulse_readout().isEmpty());
+    }
+
+    void leaving_the_virtual_board_stops_its_thread_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Отключиться") << "disconnect";
+        QTest::newRow("a port connected") << "port";
+        QTest::newRow("the window closed") << "close";
+    }
+
+    void leaving_the_virtual_board_stops_its_thread()
+    {
+        QFETCH(QString, way);
+        VirtualWindowRig rig;
+        rig.entry().trigger();
+        QVERIFY(rig.board().running());
+        const QString device = rig.board().port_name();
+        QVERIFY(QFile::exists(device));
+        if (way == QStringLiteral("disconnect")) {
+            rig.ui().actions.disconnect_port->trigger();
+        } else if (way == QStringLiteral("port")) {
+            QVERIFY(rig.connect());
+            QCOMPARE(rig.link().ser.port_name(), rig.pty.slave_name());
+        } else {
+            close_window(rig.window.get());
+            QVERIFY(!rig.window);
+        }
+        if (rig.window) {
+            QVERIFY(!rig.board().running());
+            QVERIFY(!rig.link().virtual_connected());
+            QVERIFY(!rig.view()->measuring());
+        }
+        // The board's pty goes with its thread.
+        QVERIFY(!QFile::exists(device));
+    }
+
+    void a_board_that_does_not_start_says_why_and_keeps_the_held_connection()
+    {
+        VirtualWindowRig rig;
+        QVERIFY(rig.connect());
+        const QString line = rig.line();
+        QTemporaryDir dir;
+        QFile junk(dir.filePath(QStringLiteral("junk.elf")));
+        QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("not a firmware\n") > 0);
+        junk.close();
+        rig.board().firmware_path = junk.fileName();
+        rig.entry().trigger();
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QVERIFY2(rig.dialogs.boxes.first().text.startsWith(QStringLiteral("Не удалось запустить виртуальную плату: ")),
+                 qPrintable(rig.dialogs.boxes.first().text));
+        QVERIFY(rig.link().is_open());
+        QCOMPARE(rig.link().ser.port_name(), rig.pty.slave_name());
+        QCOMPARE(rig.line(), line);
+        QVERIFY(!rig.board().running());
+    }
+
+    void a_cpu_that_stops_turns_the_line_red_with_one_box()
+    {
+        VirtualWindowRig rig;
+        rig.board().firmware_path = QStringLiteral(KINETRA_STOPPING_FIRMWARE);
+        rig.entry().trigger();
+        QVERIFY(QTest::qWaitFor([&] { return !rig.dialogs.boxes.isEmpty(); }, kBoardTimeoutMs));
+        QCOMPARE(rig.line(), QStringLiteral("Соединение потеряно: виртуальная плата"));
+        QCOMPARE(rig.line_color(), QColor(Qt::red));
+        QTest::qWait(100); // nothing more comes of it
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QVERIFY2(rig.dialogs.boxes.first().text.startsWith(QStringLiteral("Виртуальная плата остановилась: ")),
+                 qPrintable(rig.dialogs.boxes.first().text));
+        QVERIFY(!rig.link().is_open());
+        rig.slide(0, 45);
+        QCOMPARE(rig.dialogs.boxes.size(), 2);
+        QVERIFY2(rig.dialogs.boxes.last().text.contains(QStringLiteral("Порт закрыт для передачи сигнала.")),
+                 qPrintable(rig.dialogs.boxes.last().text));
+    }
+};
+
+QTEST_MAIN(VirtualBoardWindowTest)
+#include "tst_virtual_board_window.moc"
