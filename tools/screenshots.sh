@@ -3,12 +3,16 @@
 # from the staged application folder, under a private Xvfb display. Needs xvfb,
 # imagemagick (import), xdotool, and openbox and x11-utils (xwininfo, xprop) for the
 # progress box.
-# Usage: tools/screenshots.sh [BUILD_DIR]   (default: build)
+# Usage: tools/screenshots.sh [BUILD_DIR [SHOT...]]   (default: build, every shot)
+# SHOT: launcher servo_manager editing arm_view virtual_board flash
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app="${1:-$root/build}/Kinetra/bin"
 out="$root/docs"
-display=:97
+# A display no other X server holds, so two runs side by side don't meet.
+number=97
+while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+display=:$number
 
 Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
@@ -166,10 +170,55 @@ shoot_flash() {
     rm -rf "$stage"
 }
 
+# The window on the virtual board (a build with it), a pose of a list gone to, and the arm
+# view beside it following the emulated chip's pulses.
+shoot_virtual_board() {
+    local folder list pid id
+    folder=$(mktemp -d)
+    list="$folder/poses.json"
+    cat >"$list" <<'JSON'
+[{"angles": [90, 90, 90, 90], "speeds": [50, 50, 50, 50]},
+ {"angles": [45, 120, 60, 90], "speeds": [80, 80, 80, 80]}]
+JSON
+    mkdir -p "$folder/Kinetra"
+    printf '%s\n' "[view]" "geometry=@Rect(800 520 480 360)" >"$folder/Kinetra/ServoManager.ini"
+    XDG_CONFIG_HOME="$folder" "$app/ServoManager" >/dev/null 2>&1 &
+    pid=$!
+    id=$(window_of "$pid" "Менеджер Сервоприводов")
+    xdotool windowmove "$id" 0 200
+    sleep 1
+    xdotool mousemove --window "$id" 300 560 click 1 windowfocus "$id" key ctrl+o
+    sleep 1
+    xdotool type --delay 20 "$list"
+    xdotool key Return
+    sleep 1
+    xdotool windowfocus "$id" key ctrl+shift+b
+    window_of "$pid" "Вид манипулятора" >/dev/null
+    sleep 2.5
+    xdotool mousemove --window "$id" 300 458 click 1 key Down ctrl+g
+    sleep 3
+    import -window root -crop 1280x700+0+200 +repage "$out/virtual-board.png"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    rm -rf "$folder"
+}
+
 mkdir -p "$out"
-shoot Kinetra "Kinetra" launcher.png
-shoot ServoManager "Менеджер Сервоприводов" servo-manager.png
-shoot_editing
-shoot_arm_view
-shoot_flash
+shots=("${@:2}")
+if [ ${#shots[@]} -eq 0 ]; then
+    shots=(launcher servo_manager editing arm_view flash)
+    # The virtual board is in a build only where its tools were found.
+    grep -q "^KINETRA_VIRTUAL_BOARD:BOOL=ON" "${1:-$root/build}/CMakeCache.txt" 2>/dev/null && shots+=(virtual_board)
+fi
+for shot in "${shots[@]}"; do
+    case $shot in
+    launcher) shoot Kinetra "Kinetra" launcher.png ;;
+    servo_manager) shoot ServoManager "Менеджер Сервоприводов" servo-manager.png ;;
+    editing) shoot_editing ;;
+    arm_view) shoot_arm_view ;;
+    virtual_board) shoot_virtual_board ;;
+    flash) shoot_flash ;;
+    *) echo "no shot \"$shot\"" >&2; exit 2 ;;
+    esac
+done
 echo "screenshots written to $out"
