@@ -238,13 +238,22 @@ private slots:
     {
         QFETCH(bool, board_there);
         WindowRig rig;
+        // The board gone is reached through a name of the test's own: a pty number freed by
+        // the unplug may be taken at once by another test's pty, which would then be opened.
+        QTemporaryDir devices;
+        const QString name = QDir(devices.path()).filePath(QStringLiteral("usb-Kinetra-if00"));
+        QVERIFY(QFile::link(rig.pty.slave_name(), name));
+        *rig.ports = QStringList{name};
+        rig.link().refresh_ports();
         QVERIFY(rig.connect());
         const QSerialPort* held = rig.link().ser.port();
-        if (!board_there)
+        if (!board_there) {
             rig.pty.close_master();
+            QVERIFY(QFile::remove(name));
+        }
         rig.link().connect_port();
         if (board_there) {
-            QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(rig.pty.slave_name()));
+            QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(name));
             QCOMPARE(rig.ui().connection_label->color(), QColor("green"));
             QVERIFY(rig.link().ser.port() != held);
             QVERIFY(rig.link().is_open());
