@@ -152,7 +152,12 @@ void UIComponents::create_actions()
 
 QList<QAction*> UIComponents::arm_view_keys() const
 {
-    return {actions.arm_view, actions.auto_play, actions.stop, actions.loop, actions.play_next, actions.play_previous};
+    QList<QAction*> keys{actions.arm_view,  actions.auto_play,     actions.stop,   actions.loop,
+                         actions.play_next, actions.play_previous, actions.go_home};
+#ifdef KINETRA_VIRTUAL_BOARD
+    keys << actions.connect_virtual;
+#endif
+    return keys;
 }
 
 QList<QAction*> UIComponents::list_actions() const

@@ -138,6 +138,9 @@ private slots:
         QCOMPARE(rig.selected_row(), 1);
         QTest::keyClick(rig.view_window(), Qt::Key_F6, Qt::ShiftModifier);
         QCOMPARE(rig.selected_row(), 0);
+        // Ctrl+H sends the home pose from here too.
+        QTest::keyClick(rig.view_window(), Qt::Key_H, Qt::ControlModifier);
+        QCOMPARE(rig.status(), QString("Отправлена домашняя поза"));
         QVERIFY(rig.dialogs.boxes.isEmpty());
 
         QTest::keyClick(rig.view_window(), Qt::Key_W, Qt::ControlModifier);
