@@ -16,11 +16,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 using namespace test_support;
 
@@ -163,6 +167,11 @@ private slots:
         QVERIFY(rig.board().running());
         const QString device = rig.board().port_name();
         QVERIFY(QFile::exists(device));
+        // The board's end of the pty is watched through a slave held open here: its name can't
+        // tell, since another test's pty may take the freed number at once.
+        const int slave = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(slave >= 0);
+        const auto close_slave = qScopeGuard([slave] { ::close(slave); });
         if (way == QStringLiteral("disconnect")) {
             rig.ui().actions.disconnect_port->trigger();
         } else if (way == QStringLiteral("port")) {
@@ -177,8 +186,9 @@ private slots:
             QVERIFY(!rig.link().virtual_connected());
             QVERIFY(!rig.view()->measuring());
         }
-        // The board's pty goes with its thread.
-        QVERIFY(!QFile::exists(device));
+        // The board's pty goes with its thread: the slave hangs up.
+        pollfd hangup{slave, POLLIN, 0};
+        QTRY_VERIFY(::poll(&hangup, 1, 0) == 1 && (hangup.revents & POLLHUP) != 0);
     }
 
     void a_board_that_does_not_start_says_why_and_keeps_the_held_connection()
