@@ -14,6 +14,7 @@
 // and owner that only fills its background, the floor of the servo manager started with its
 // view open.
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -125,6 +126,15 @@ void add_menus(QMenuBar* bar, const Actions& a)
     QMenu* view = bar->addMenu(QStringLiteral("Вид"));
     view->addAction(a.arm_view);
     view->addAction(QStringLiteral("Без платы"))->setCheckable(true);
+    view->addSeparator();
+    QMenu* language = view->addMenu(QStringLiteral("Язык"));
+    auto* languages = new QActionGroup(language);
+    for (const QString& name : {QStringLiteral("Русский"), QStringLiteral("English")}) {
+        QAction* choice = language->addAction(name);
+        choice->setCheckable(true);
+        languages->addAction(choice);
+    }
+    languages->actions().constFirst()->setChecked(true);
     QMenu* board = bar->addMenu(QStringLiteral("Плата"));
     board->addAction(QStringLiteral("Подключиться"));
     board->addAction(QStringLiteral("Отключиться"));

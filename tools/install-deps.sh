@@ -7,7 +7,7 @@ set -euo pipefail
 packages=("$@")
 [ ${#packages[@]} -gt 0 ] || packages=(
     cmake g++ make pkgconf
-    qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev libfontconfig-dev libxcb1-dev
+    qt6-base-dev qt6-serialport-dev qt6-translations-l10n qt6-tools-dev qt6-l10n-tools libgl-dev libfontconfig-dev libxcb1-dev
     nlohmann-json3-dev
     xvfb xauth fonts-dejavu-core
     gcc-avr binutils-avr avr-libc arduino-core-avr libsimavr-dev libelf-dev

@@ -1,7 +1,7 @@
 #include "gui/launcher/MainApp.h"
 #include "gui/shell/FontWarmUp.h"
 #include "logic/base/LargeBlocks.h"
-#include "logic/base/QtTranslations.h"
+#include "logic/base/UiLanguage.h"
 
 #include <QApplication>
 
@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
     map_large_blocks_apart();
     const FontWarmUp fonts; // while Qt connects to the display
     QApplication app(argc, argv);
-    install_qt_translations(app);
+    ui_language::install(app);
     const std::unique_ptr<MainApp> launcher = start_launcher(UserDialogs::system());
     if (!launcher)
         return 1;

@@ -1,7 +1,7 @@
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/shell/FontWarmUp.h"
 #include "logic/base/LargeBlocks.h"
-#include "logic/base/QtTranslations.h"
+#include "logic/base/UiLanguage.h"
 
 #include <QApplication>
 
@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
     PortLister ports = SerialHandler::listing_started_now(&SerialHandler::system_ports);
     const FontWarmUp fonts;
     QApplication app(argc, argv);
-    install_qt_translations(app);
+    ui_language::install(app);
     const QPointer<ServoControllerApp> window = start_servo_manager(UserDialogs::system(), std::move(ports));
     if (!window)
         return 1;

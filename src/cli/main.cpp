@@ -1,7 +1,7 @@
 // kinetra-cli: the servo lines and the playback of command files without a window.
 #include "cli/KinetraCli.h"
 #include "logic/base/NativePath.h"
-#include "logic/base/QtTranslations.h"
+#include "logic/base/UiLanguage.h"
 
 #include <QCoreApplication>
 
@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kinetra-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KINETRA_VERSION));
-    // Qt's part of a message (a serial port's failure, say) in Russian, as in the window.
-    install_qt_translations(application);
+    // The program's language, and Qt's part of a message (a serial port's failure, say) in it, as in the window.
+    ui_language::install(application);
     return KinetraCli().run(arguments_of(argc, argv));
 }

@@ -15,6 +15,7 @@
 #include "logic/arm/WireAngle.h"
 #include "logic/base/Config.h"
 #include "logic/base/Guard.h"
+#include "logic/base/UiLanguage.h"
 #include "logic/base/UserSettings.h"
 #include "logic/firmware/BoardManager.h"
 
@@ -153,6 +154,7 @@ void ServoControllerApp::bind_controls()
     ui->actions.offline->setChecked(servos->offline());
     show_offline_line(servos->offline());
     connect(ui->actions.offline, &QAction::toggled, this, [this](bool on) { guarded([&] { set_offline(on); }); });
+    wire_language_menu();
 
     FirmwareUploader* uploader = firmware_uploader.get();
     on_click(ui->upload_button, this, [uploader] { uploader->upload_firmware(); });
@@ -300,6 +302,22 @@ void ServoControllerApp::bind_virtual_board()
 #endif
 }
 
+void ServoControllerApp::wire_language_menu()
+{
+    const bool english = ui_language::saved() == ui_language::Language::English;
+    (english ? ui->actions.english : ui->actions.russian)->setChecked(true);
+    const auto choose = [this](ui_language::Language language) {
+        guarded([&] {
+            if (ui_language::saved() == language)
+                return;
+            ui_language::save(language);
+            dialogs.information(this, tr("Язык"), tr("Язык сменится после перезапуска программы."));
+        });
+    };
+    connect(ui->actions.russian, &QAction::triggered, this, [choose] { choose(ui_language::Language::Russian); });
+    connect(ui->actions.english, &QAction::triggered, this, [choose] { choose(ui_language::Language::English); });
+}
+
 void ServoControllerApp::set_offline(bool on)
 {
     servo_handler->set_offline(on);
@@ -351,7 +369,7 @@ void ServoControllerApp::show_document(const QString& path, const QString& title
                                        const QString& picture)
 {
     try {
-        const QString text = DocumentViewer::read_document(path);
+        const QString text = DocumentViewer::read_document(config::readable_localized_file(path));
         DocumentViewer::Layout layout{title, QSize(), 80, 20, 0, QString()};
         if (large)
             layout = {title, QSize(800, 600), 100, 30, 10, QString()};

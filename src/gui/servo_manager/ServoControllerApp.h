@@ -79,6 +79,7 @@ private:
     std::optional<ArmView::Pulses> measured_pulses() const;
     double user_angle(int servo, double wire_angle) const;
     void set_offline(bool on);
+    void wire_language_menu();
     // While working without a board and no port is open, the connection line says so.
     void show_offline_line(bool on);
     // Asks about unsaved changes to the command list; true when the window may go.

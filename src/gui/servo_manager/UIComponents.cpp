@@ -10,7 +10,9 @@
 #include "logic/base/Guard.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -228,6 +230,21 @@ void UIComponents::create_view_menu(QMenuBar* bar)
     view_menu->addAction(actions.arm_view);
     actions.offline = view_menu->addAction(QStringLiteral("Без платы"));
     actions.offline->setCheckable(true);
+    view_menu->addSeparator();
+    create_language_menu(view_menu);
+}
+
+// Each language is named in its own tongue, so a user lost in the other one finds theirs.
+void UIComponents::create_language_menu(QMenu* view)
+{
+    QMenu* language = view->addMenu(QCoreApplication::translate("UIComponents", "Язык"));
+    auto* choices = new QActionGroup(language);
+    actions.russian = language->addAction(QCoreApplication::translate("UIComponents", "Русский"));
+    actions.english = language->addAction(QStringLiteral("English"));
+    for (QAction* choice : {actions.russian, actions.english}) {
+        choice->setCheckable(true);
+        choices->addAction(choice);
+    }
 }
 
 void UIComponents::create_board_menu(QMenuBar* bar)

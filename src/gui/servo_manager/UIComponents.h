@@ -68,6 +68,9 @@ public:
         QAction* loop = nullptr;
         QAction* arm_view = nullptr;
         QAction* offline = nullptr;
+        // "Язык": the language of the next start, one of the two checked.
+        QAction* russian = nullptr;
+        QAction* english = nullptr;
         QAction* context_menu = nullptr;
         QAction* program_info = nullptr;
         QAction* license_info = nullptr;
@@ -83,6 +86,7 @@ public:
     void create_file_menu(QMenuBar* bar);
     void create_edit_menu(QMenuBar* bar);
     void create_view_menu(QMenuBar* bar);
+    void create_language_menu(QMenu* view);
     void create_board_menu(QMenuBar* bar);
     void create_playback_menu(QMenuBar* bar);
     void create_help_menu(QMenuBar* bar);

@@ -1,5 +1,7 @@
 #include "logic/base/Config.h"
 
+#include "logic/base/ConsoleLine.h"
+#include "logic/base/UiLanguage.h"
 #include "logic/base/WholeFile.h"
 
 #include <QCoreApplication>
@@ -52,8 +54,15 @@ QString lookup_text(const Json& texts, const QString& key)
 Json& load_into(std::optional<Json>& cache, const QString& path)
 {
     if (!cache)
-        cache = read_json_file(path);
+        cache = read_localized_json(path);
     return *cache;
+}
+
+void report_broken_twin(const QString& twin, const char* reason)
+{
+    print_error_line(QCoreApplication::translate("config", "Не удалось прочитать %1: %2. Используется русский текст.")
+                         .arg(twin, QString::fromUtf8(reason))
+                         .toStdString());
 }
 
 } // namespace
@@ -97,9 +106,40 @@ Json parse_json_bytes(const QByteArray& bytes, const QString& origin)
     }
 }
 
+Json read_localized_json(const QString& path)
+{
+    const QString file = ui_language::localized_file(path);
+    if (file == path)
+        return read_json_file(path);
+    try {
+        return read_json_file(file);
+    } catch (const ConfigError& e) {
+        report_broken_twin(file, e.what());
+        return read_json_file(path);
+    }
+}
+
+QString readable_localized_file(const QString& path)
+{
+    const QString file = ui_language::localized_file(path);
+    // A text built into the program (":/help/…") is there whenever it exists.
+    if (file == path || file.startsWith(u':'))
+        return file;
+    try {
+        read_whole_file(file);
+        return file;
+    } catch (const std::runtime_error& e) {
+        report_broken_twin(file, e.what());
+        return path;
+    }
+}
+
 const Json& load_config()
 {
-    return load_into(caches().config, config_path());
+    auto& cache = caches().config;
+    if (!cache)
+        cache = read_json_file(config_path());
+    return *cache;
 }
 
 QString get_path(const QString& key)

@@ -32,6 +32,12 @@ Json read_json_file(const QString& path);
 // The same rules for bytes already read; `origin` names them in a failure.
 Json parse_json_bytes(const QByteArray& bytes, const QString& origin);
 
+// The English twin of a data file (see ui_language::localized_file) when the program speaks
+// English and the twin reads (and, for JSON, parses); `path` otherwise. A twin that is there
+// but broken falls back to the Russian file with one line on standard error.
+Json read_localized_json(const QString& path);
+QString readable_localized_file(const QString& path);
+
 // Points the module at another application folder and empties every cache.
 // The program never calls it; tests use it to run against a temporary folder.
 void set_base_directory(const QString& path);
