@@ -524,6 +524,11 @@ const QByteArray kViewOpen = "[view]\nopen=true\n";
 const QString kViewTitle = QStringLiteral("Вид манипулятора");
 const WindowProgram kServoManagerWithView{QStringLiteral(KINETRA_SERVO_MANAGER), kViewTitle, {}, kViewOpen};
 const WindowProgram kContentFloorWithView{QStringLiteral(KINETRA_BENCH_CONTENT_FLOOR), kViewTitle, {"--view"}};
+// Russian and English, each told by the settings, so both read the same kind of file.
+const WindowProgram kServoManagerRussian{QStringLiteral(KINETRA_SERVO_MANAGER), QStringLiteral("Менеджер Сервоприводов"),
+                                         {}, "[ui]\nlanguage=ru\n"};
+const WindowProgram kServoManagerEnglish{QStringLiteral(KINETRA_SERVO_MANAGER), QStringLiteral("Servo Manager"), {},
+                                         "[ui]\nlanguage=en\n"};
 const WindowProgram kConnectedWindowWithView{QStringLiteral(KINETRA_BENCH_CONNECTED_WINDOW), kViewTitle, {}, kViewOpen};
 
 // A window program started on the display (or offscreen without one), killed when it goes.
@@ -533,6 +538,7 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", watcher ? "xcb" : "offscreen");
+        env.remove("KINETRA_LANGUAGE"); // the language comes from the program's settings
         if (!program.settings.isEmpty()) {
             QDir(settings_.path()).mkpath("Kinetra");
             QFile ini(settings_.filePath("Kinetra/ServoManager.ini"));
@@ -662,6 +668,26 @@ void start_with_the_view()
     }
     report("process start to shown arm view, against the content floor with the same second window",
            percentile(window, 50), percentile(floor, 50), "ms");
+}
+
+// The servo manager started in English, with its catalogue loaded, against the same program
+// in Russian, in turns; to the window shown.
+void start_in_english()
+{
+    MapWatcher* const watcher = display_watcher();
+    if (!watcher)
+        return;
+    std::vector<double> english, russian;
+    for (int round = 0; round < 61; ++round) {
+        const bool english_first = round % 2 == 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool in_english = (turn == 0) == english_first;
+            const ProcessRun run = run_process(in_english ? kServoManagerEnglish : kServoManagerRussian, watcher);
+            (in_english ? english : russian).push_back(run.start_to_shown_ms);
+        }
+    }
+    report("process start to shown window in English, against the same in Russian", percentile(english, 50),
+           percentile(russian, 50), "ms");
 }
 
 // A widget that fills its background and draws nothing else: the floor of one frame.
@@ -952,6 +978,8 @@ int main(int argc, char* argv[])
         processes();
     if (wanted("viewstart"))
         start_with_the_view();
+    if (wanted("english"))
+        start_in_english();
     if (wanted("view"))
         arm_view_frame();
     if (wanted("idle"))
