@@ -4,7 +4,7 @@
 # imagemagick (import), xdotool, and openbox and x11-utils (xwininfo, xprop) for the
 # progress box.
 # Usage: tools/screenshots.sh [BUILD_DIR [SHOT...]]   (default: build, every shot)
-# SHOT: launcher servo_manager editing arm_view virtual_board flash
+# SHOT: launcher servo_manager english editing arm_view virtual_board flash
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app="${1:-$root/build}/Kinetra/bin"
@@ -206,7 +206,7 @@ JSON
 mkdir -p "$out"
 shots=("${@:2}")
 if [ ${#shots[@]} -eq 0 ]; then
-    shots=(launcher servo_manager editing arm_view flash)
+    shots=(launcher servo_manager english editing arm_view flash)
     # The virtual board is in a build only where its tools were found.
     grep -q "^KINETRA_VIRTUAL_BOARD:BOOL=ON" "${1:-$root/build}/CMakeCache.txt" 2>/dev/null && shots+=(virtual_board)
 fi
@@ -214,6 +214,7 @@ for shot in "${shots[@]}"; do
     case $shot in
     launcher) shoot Kinetra "Kinetra" launcher.png ;;
     servo_manager) shoot ServoManager "Менеджер Сервоприводов" servo-manager.png ;;
+    english) KINETRA_LANGUAGE=en shoot ServoManager "Servo Manager" servo-manager-en.png ;;
     editing) shoot_editing ;;
     arm_view) shoot_arm_view ;;
     virtual_board) shoot_virtual_board ;;
