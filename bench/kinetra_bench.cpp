@@ -525,10 +525,10 @@ const QString kViewTitle = QStringLiteral("Вид манипулятора");
 const WindowProgram kServoManagerWithView{QStringLiteral(KINETRA_SERVO_MANAGER), kViewTitle, {}, kViewOpen};
 const WindowProgram kContentFloorWithView{QStringLiteral(KINETRA_BENCH_CONTENT_FLOOR), kViewTitle, {"--view"}};
 // Russian and English, each told by the settings, so both read the same kind of file.
-const WindowProgram kServoManagerRussian{QStringLiteral(KINETRA_SERVO_MANAGER), QStringLiteral("Менеджер Сервоприводов"),
-                                         {}, "[ui]\nlanguage=ru\n"};
-const WindowProgram kServoManagerEnglish{QStringLiteral(KINETRA_SERVO_MANAGER), QStringLiteral("Servo Manager"), {},
-                                         "[ui]\nlanguage=en\n"};
+const WindowProgram kServoManagerRussian{
+    QStringLiteral(KINETRA_SERVO_MANAGER), QStringLiteral("Менеджер Сервоприводов"), {}, "[ui]\nlanguage=ru\n"};
+const WindowProgram kServoManagerEnglish{
+    QStringLiteral(KINETRA_SERVO_MANAGER), QStringLiteral("Servo Manager"), {}, "[ui]\nlanguage=en\n"};
 const WindowProgram kConnectedWindowWithView{QStringLiteral(KINETRA_BENCH_CONNECTED_WINDOW), kViewTitle, {}, kViewOpen};
 
 // A window program started on the display (or offscreen without one), killed when it goes.

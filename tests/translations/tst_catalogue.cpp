@@ -14,7 +14,7 @@ const QString kSourceDir = QStringLiteral(KINETRA_SOURCE_DIR);
 const QString kCatalogue = kSourceDir + QStringLiteral("/translations/kinetra_en.ts");
 
 struct Catalogue {
-    QSet<QString> sources; // every source text, and every disambiguation, in any context
+    QSet<QString> sources;    // every source text, and every disambiguation, in any context
     QStringList untranslated; // "context: source" of each unfinished, vanished or obsolete entry
 };
 
@@ -71,8 +71,8 @@ Catalogue fresh_catalogue(const QTemporaryDir& scratch)
 QStringList program_sources()
 {
     QStringList files;
-    QDirIterator it(kSourceDir + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(kSourceDir + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
     files.sort();
@@ -115,7 +115,10 @@ private slots:
             const QString source = QString::fromUtf8(file.readAll());
             for (const SourceTexts::Literal& literal : SourceTexts::literals_of(source))
                 if (SourceTexts::has_cyrillic(literal.text) && !fresh.sources.contains(literal.text))
-                    unmarked << QStringLiteral("%1:%2: %3").arg(path.mid(kSourceDir.size() + 1)).arg(literal.line).arg(literal.text);
+                    unmarked << QStringLiteral("%1:%2: %3")
+                                    .arg(path.mid(kSourceDir.size() + 1))
+                                    .arg(literal.line)
+                                    .arg(literal.text);
         }
         QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(u'\n')));
     }

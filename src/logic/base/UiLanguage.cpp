@@ -84,7 +84,8 @@ QString english_twin(const QString& path)
     const QFileInfo file(path);
     const QString name = file.fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
-    const QString twin = dot > 0 ? name.left(dot) + QStringLiteral(".en") + name.mid(dot) : name + QStringLiteral(".en");
+    const QString twin =
+        dot > 0 ? name.left(dot) + QStringLiteral(".en") + name.mid(dot) : name + QStringLiteral(".en");
     return file.dir().filePath(twin);
 }
 

@@ -61,11 +61,16 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("twin");
-        QTest::newRow("json") << "/a/resources/json/text.json" << "/a/resources/json/text.en.json";
-        QTest::newRow("txt") << "/a/about.txt" << "/a/about.en.txt";
-        QTest::newRow("no extension") << "/a/LICENSE" << "/a/LICENSE.en";
-        QTest::newRow("dotted folder") << "/a.b/LICENSE" << "/a.b/LICENSE.en";
-        QTest::newRow("last dot only") << "/a/LICENSE-GPL-3.0" << "/a/LICENSE-GPL-3.en.0";
+        QTest::newRow("json") << "/a/resources/json/text.json"
+                              << "/a/resources/json/text.en.json";
+        QTest::newRow("txt") << "/a/about.txt"
+                             << "/a/about.en.txt";
+        QTest::newRow("no extension") << "/a/LICENSE"
+                                      << "/a/LICENSE.en";
+        QTest::newRow("dotted folder") << "/a.b/LICENSE"
+                                       << "/a.b/LICENSE.en";
+        QTest::newRow("last dot only") << "/a/LICENSE-GPL-3.0"
+                                       << "/a/LICENSE-GPL-3.en.0";
     }
 
     void the_english_twin_sits_before_the_extension()
@@ -123,7 +128,8 @@ private slots:
         const QString said = errors.text();
         QCOMPARE(said.count(u'\n'), complains ? 1 : 0);
         if (complains)
-            QVERIFY2(said.startsWith(QStringLiteral("Cannot read ") + app.file(QStringLiteral("resources/json/text.en.json"))),
+            QVERIFY2(said.startsWith(QStringLiteral("Cannot read ") +
+                                     app.file(QStringLiteral("resources/json/text.en.json"))),
                      qPrintable(said));
     }
 
@@ -131,13 +137,16 @@ private slots:
     {
         const AppFolder app;
         app.write(QStringLiteral("about.txt"), "О программе");
-        QCOMPARE(config::readable_localized_file(app.file(QStringLiteral("about.txt"))), app.file(QStringLiteral("about.txt")));
+        QCOMPARE(config::readable_localized_file(app.file(QStringLiteral("about.txt"))),
+                 app.file(QStringLiteral("about.txt")));
         app.write(QStringLiteral("about.en.txt"), "About");
-        QCOMPARE(config::readable_localized_file(app.file(QStringLiteral("about.txt"))), app.file(QStringLiteral("about.en.txt")));
+        QCOMPARE(config::readable_localized_file(app.file(QStringLiteral("about.txt"))),
+                 app.file(QStringLiteral("about.en.txt")));
         app.remove(QStringLiteral("about.en.txt"));
         QVERIFY(QDir().mkpath(app.file(QStringLiteral("about.en.txt"))));
         const StreamCapture errors(stderr);
-        QCOMPARE(config::readable_localized_file(app.file(QStringLiteral("about.txt"))), app.file(QStringLiteral("about.txt")));
+        QCOMPARE(config::readable_localized_file(app.file(QStringLiteral("about.txt"))),
+                 app.file(QStringLiteral("about.txt")));
         QCOMPARE(errors.text().count(u'\n'), 1);
     }
 };
