@@ -1,5 +1,7 @@
 #include "logic/arm/ArmGeometry.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -72,10 +74,10 @@ ArmPoints arm_points(const ArmAngles& angles, const ArmModel& built)
 
     // The shoulder stands on the base, so only what hangs from it can reach the table.
     if (points.elbow.height < 0.0)
-        points.below_floor << QStringLiteral("локоть");
+        points.below_floor << QCoreApplication::translate("arm_geometry", "локоть");
     const bool grip_below = std::min({points.wrist.height, points.grip_tip.height, points.upper_jaw_tip.height,
                                       points.lower_jaw_tip.height}) < 0.0;
     if (grip_below)
-        points.below_floor << QStringLiteral("захват");
+        points.below_floor << QCoreApplication::translate("arm_geometry", "захват");
     return points;
 }

@@ -1,5 +1,7 @@
 #include "logic/arm/ArmSettings.h"
 
+#include <QtGlobal>
+
 #include <cmath>
 
 bool ServoSettings::drives_as_given() const
@@ -10,14 +12,14 @@ bool ServoSettings::drives_as_given() const
 const char* ServoSettings::fault() const
 {
     if (min < kLowest || min > kHighest)
-        return "минимум вне 0–180";
+        return QT_TRANSLATE_NOOP("ServoSettings", "минимум вне 0–180");
     if (max < kLowest || max > kHighest)
-        return "максимум вне 0–180";
+        return QT_TRANSLATE_NOOP("ServoSettings", "максимум вне 0–180");
     if (min >= max)
-        return "минимум не меньше максимума";
+        return QT_TRANSLATE_NOOP("ServoSettings", "минимум не меньше максимума");
     if (!std::isfinite(trim) || std::abs(trim) > kTrimLimit)
-        return "поправка вне −30…+30";
+        return QT_TRANSLATE_NOOP("ServoSettings", "поправка вне −30…+30");
     if (home < min || home > max)
-        return "домашний угол вне пределов";
+        return QT_TRANSLATE_NOOP("ServoSettings", "домашний угол вне пределов");
     return "";
 }

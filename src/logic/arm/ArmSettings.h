@@ -24,7 +24,8 @@ struct ServoSettings {
     // Whether the user's angle goes to the wire untouched: no limits, trim or reverse.
     // The home angle plays no part in that.
     bool drives_as_given() const;
-    // Why these values can't describe a servo, or empty when they can.
+    // Why these values can't describe a servo, or empty when they can: the untranslated
+    // text, shown through QCoreApplication::translate("ServoSettings", fault()).
     const char* fault() const;
 };
 

@@ -2,6 +2,7 @@
 
 #include "logic/base/WholeFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -22,55 +23,83 @@ std::string servo_name(std::size_t index)
     return "servos[" + std::to_string(index) + "]";
 }
 
+[[noreturn]] void fail(const QString& text)
+{
+    throw FormatError(text.toStdString());
+}
+
+// `where` names a servo's entry ("servos[2]"); empty, the top of the file.
 const Json& member(const Json& object, const char* key, const std::string& where)
 {
     const auto found = object.find(key);
-    if (found == object.end())
-        throw FormatError(where + ": нет члена " + key);
-    return *found;
+    if (found != object.end())
+        return *found;
+    const QString name = QLatin1String(key);
+    if (where.empty())
+        fail(QCoreApplication::translate("arm_settings_file", "файл: нет члена %1").arg(name));
+    fail(QCoreApplication::translate("arm_settings_file", "%1: нет члена %2").arg(QString::fromStdString(where), name));
+}
+
+[[noreturn]] void fail_not_whole(const std::string& where, const QString& name)
+{
+    if (where.empty())
+        fail(QCoreApplication::translate("arm_settings_file", "файл.%1: нужно целое число").arg(name));
+    fail(QCoreApplication::translate("arm_settings_file", "%1.%2: нужно целое число")
+             .arg(QString::fromStdString(where), name));
+}
+
+[[noreturn]] void fail_out_of_range(const std::string& where, const QString& name, int low, int high)
+{
+    const QString from = QString::number(low);
+    const QString to = QString::number(high);
+    if (where.empty())
+        fail(QCoreApplication::translate("arm_settings_file", "файл.%1: нужно от %2 до %3").arg(name, from, to));
+    fail(QCoreApplication::translate("arm_settings_file", "%1.%2: нужно от %3 до %4")
+             .arg(QString::fromStdString(where), name, from, to));
 }
 
 int whole_in(const Json& object, const char* key, const std::string& where, int low, int high)
 {
     const Json& value = member(object, key, where);
     if (!value.is_number_integer())
-        throw FormatError(where + "." + key + ": нужно целое число");
+        fail_not_whole(where, QLatin1String(key));
     const auto number = value.get<std::int64_t>();
     if (number < low || number > high)
-        throw FormatError(where + "." + key + ": нужно от " + std::to_string(low) + " до " + std::to_string(high));
+        fail_out_of_range(where, QLatin1String(key), low, high);
     return static_cast<int>(number);
 }
 
 ServoSettings servo_of(const Json& entry, std::size_t index)
 {
     const std::string where = servo_name(index);
+    const QString servo_place = QString::fromStdString(where);
     if (!entry.is_object())
-        throw FormatError(where + ": не объект JSON");
+        fail(QCoreApplication::translate("arm_settings_file", "%1: не объект JSON").arg(servo_place));
     ServoSettings servo;
     servo.min = whole_in(entry, "min", where, ServoSettings::kLowest, ServoSettings::kHighest);
     servo.max = whole_in(entry, "max", where, ServoSettings::kLowest, ServoSettings::kHighest);
     const Json& trim = member(entry, "trim", where);
     if (!trim.is_number())
-        throw FormatError(where + ".trim: нужно число");
+        fail(QCoreApplication::translate("arm_settings_file", "%1.trim: нужно число").arg(servo_place));
     servo.trim = trim.get<double>();
     const Json& reversed = member(entry, "reversed", where);
     if (!reversed.is_boolean())
-        throw FormatError(where + ".reversed: нужно true или false");
+        fail(QCoreApplication::translate("arm_settings_file", "%1.reversed: нужно true или false").arg(servo_place));
     servo.reversed = reversed.get<bool>();
     servo.home = whole_in(entry, "home", where, ServoSettings::kLowest, ServoSettings::kHighest);
-    if (const std::string fault = servo.fault(); !fault.empty())
-        throw FormatError(where + ": " + fault);
+    if (const char* fault = servo.fault(); *fault != '\0')
+        fail(QStringLiteral("%1: %2").arg(servo_place, QCoreApplication::translate("ServoSettings", fault)));
     return servo;
 }
 
 std::optional<int> restart_of(const Json& document)
 {
-    const Json& value = member(document, "restart_ms", "файл");
+    const Json& value = member(document, "restart_ms", {});
     if (value.is_string() && value.get<std::string>() == kAuto)
         return std::nullopt;
     if (!value.is_number_integer())
-        throw FormatError("restart_ms: нужно \"auto\" или целое число");
-    return whole_in(document, "restart_ms", "файл", 0, ArmSettings::kLongestRestartMs);
+        fail(QCoreApplication::translate("arm_settings_file", "restart_ms: нужно \"auto\" или целое число"));
+    return whole_in(document, "restart_ms", {}, 0, ArmSettings::kLongestRestartMs);
 }
 
 // A trim of tenths is written as the shortest number that reads back the same.
@@ -119,17 +148,17 @@ Document parse(const QByteArray& text)
         throw FormatError(e.what());
     }
     if (!document.is_object())
-        throw FormatError("в файле должен быть объект JSON");
-    const Json& servos = member(document, "servos", "файл");
+        fail(QCoreApplication::translate("arm_settings_file", "в файле должен быть объект JSON"));
+    const Json& servos = member(document, "servos", {});
     if (!servos.is_array() || servos.size() != ArmSettings::kServos)
-        throw FormatError("servos: нужен массив из 4 сервоприводов");
+        fail(QCoreApplication::translate("arm_settings_file", "servos: нужен массив из 4 сервоприводов"));
     Document loaded;
     for (std::size_t i = 0; i < servos.size(); ++i)
         loaded.settings.servos[i] = servo_of(servos[i], i);
     loaded.settings.restart_ms = restart_of(document);
-    const Json& home = member(document, "home_on_connect", "файл");
+    const Json& home = member(document, "home_on_connect", {});
     if (!home.is_boolean())
-        throw FormatError("home_on_connect: нужно true или false");
+        fail(QCoreApplication::translate("arm_settings_file", "home_on_connect: нужно true или false"));
     loaded.settings.home_on_connect = home.get<bool>();
     loaded.members = std::move(document);
     return loaded;
@@ -141,7 +170,10 @@ Document load(const QString& path)
     if (file.exists())
         require_regular_file(path); // a fifo or a device would hold the reader, or never end
     if (file.size() > kLargestFile)
-        throw std::runtime_error(path.toStdString() + " — слишком большой файл для настройки");
+        throw std::runtime_error(
+            QCoreApplication::translate("arm_settings_file", "%1 — слишком большой файл для настройки")
+                .arg(path)
+                .toStdString());
     return parse(read_whole_file(path));
 }
 

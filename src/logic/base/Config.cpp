@@ -48,7 +48,7 @@ QString lookup_text(const Json& texts, const QString& key)
         if (it != texts.end())
             return text_of(*it);
     }
-    return QStringLiteral("[Текст '%1' не найден]").arg(key);
+    return QCoreApplication::translate("config", "[Текст '%1' не найден]").arg(key);
 }
 
 Json& load_into(std::optional<Json>& cache, const QString& path)

@@ -2,6 +2,7 @@
 
 #include "logic/base/ConsoleLine.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace user_settings {
@@ -13,13 +14,24 @@ QSettings open_settings()
                      QStringLiteral("ServoManager"));
 }
 
+void report_unsaved(const QSettings& settings)
+{
+    const QString line = QCoreApplication::translate("user_settings", "Не удалось сохранить настройки в %1");
+    print_error_line(line.arg(settings.fileName()).toStdString());
+}
+
+void check_saved(const QSettings& settings)
+{
+    if (settings.status() != QSettings::NoError)
+        report_unsaved(settings);
+}
+
 void store(const QString& key, const QVariant& value)
 {
     QSettings settings = open_settings();
     settings.setValue(key, value);
     settings.sync();
-    if (settings.status() != QSettings::NoError)
-        print_error_line("Не удалось сохранить настройки в " + settings.fileName().toStdString());
+    check_saved(settings);
 }
 
 } // namespace
@@ -70,8 +82,7 @@ void set_values(const std::vector<std::pair<QString, QVariant>>& values)
     for (const auto& [key, value] : values)
         settings.setValue(key, value);
     settings.sync();
-    if (settings.status() != QSettings::NoError)
-        print_error_line("Не удалось сохранить настройки в " + settings.fileName().toStdString());
+    check_saved(settings);
 }
 
 } // namespace user_settings

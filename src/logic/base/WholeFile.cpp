@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,13 +32,15 @@ constexpr qint64 kMebibyte = qint64{1} << 20;
 
 [[noreturn]] void fail_not_regular(const QString& path)
 {
-    fail(QStringLiteral("%1: это не обычный файл").arg(path));
+    fail(QCoreApplication::translate("whole_file", "%1: это не обычный файл").arg(path));
 }
 
 [[noreturn]] void fail_too_big(qint64 bytes)
 {
     const qint64 mebibytes = (bytes + kMebibyte - 1) / kMebibyte;
-    fail(QStringLiteral("Файл слишком большой: %1 МиБ (не больше %2)").arg(mebibytes).arg(kWholeFileLimit / kMebibyte));
+    fail(QCoreApplication::translate("whole_file", "Файл слишком большой: %1 МиБ (не больше %2)")
+             .arg(mebibytes)
+             .arg(kWholeFileLimit / kMebibyte));
 }
 
 // A small file is read in one piece, and its end seen on the next read.

@@ -1,5 +1,7 @@
 #include "logic/commands/Command.h"
 
+#include <QCoreApplication>
+
 #include <climits>
 #include <cstdint>
 
@@ -77,12 +79,13 @@ QString list_text(const std::array<ServoValue, 4>& values)
 
 QString command_entry_text(int number, const Command& command)
 {
-    QString text = QStringLiteral("Команда %1: Углы %2, Скорости %3")
-                       .arg(number)
-                       .arg(list_text(command.angles), list_text(command.speeds));
+    const QString angles = list_text(command.angles);
+    const QString speeds = list_text(command.speeds);
     if (command.delay)
-        text += QStringLiteral(", задержка %1 мс").arg(*command.delay);
-    return text;
+        return QCoreApplication::translate("command", "Команда %1: Углы %2, Скорости %3, задержка %4 мс")
+            .arg(QString::number(number), angles, speeds, QString::number(*command.delay));
+    return QCoreApplication::translate("command", "Команда %1: Углы %2, Скорости %3")
+        .arg(QString::number(number), angles, speeds);
 }
 
 namespace {

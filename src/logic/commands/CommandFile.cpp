@@ -3,6 +3,7 @@
 #include "logic/base/ErrorTexts.h"
 #include "logic/base/WholeFile.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -97,22 +98,28 @@ void append_command(std::string& out, const Command& command)
     out += "\n    }";
 }
 
-std::string element_name(std::size_t index)
+[[noreturn]] void fail(const QString& text)
 {
-    return "команда " + std::to_string(index + 1);
+    throw FormatError(text.toStdString());
+}
+
+QString command_number(std::size_t index)
+{
+    return QString::number(index + 1);
 }
 
 std::array<ServoValue, 4> values_of(const Json& element, const char* key, std::size_t index)
 {
     const auto member = element.find(key);
     if (member == element.end() || !member->is_array() || member->size() != 4)
-        throw FormatError(element_name(index) + ": нет массива " + key + " из 4 чисел");
+        fail(QCoreApplication::translate("command_file", "команда %1: нет массива %2 из 4 чисел")
+                 .arg(command_number(index), QLatin1String(key)));
     std::array<ServoValue, 4> values;
     for (std::size_t i = 0; i < 4; ++i) {
         const Json& value = (*member)[i];
         if (!value.is_number())
-            throw FormatError(element_name(index) + ": элемент " + std::to_string(i + 1) + " массива " + key +
-                              " не число");
+            fail(QCoreApplication::translate("command_file", "команда %1: элемент %2 массива %3 не число")
+                     .arg(command_number(index), QString::number(i + 1), QLatin1String(key)));
         values[i] = value;
     }
     return values;
@@ -121,7 +128,7 @@ std::array<ServoValue, 4> values_of(const Json& element, const char* key, std::s
 Command command_of(const Json& element, std::size_t index)
 {
     if (!element.is_object())
-        throw FormatError(element_name(index) + ": не объект JSON");
+        fail(QCoreApplication::translate("command_file", "команда %1: не объект JSON").arg(command_number(index)));
     Command command{values_of(element, "angles", index), values_of(element, "speeds", index), std::nullopt, nullptr};
     const auto delay = element.find("delay");
     if (delay != element.end())
@@ -224,7 +231,7 @@ std::vector<Command> parse(const QByteArray& text, const StopAsked& stop_asked)
         throw FormatError(e.what());
     }
     if (!document.is_array())
-        throw FormatError("в файле должен быть массив команд JSON");
+        fail(QCoreApplication::translate("command_file", "в файле должен быть массив команд JSON"));
     std::vector<Command> commands;
     commands.reserve(document.size());
     for (std::size_t index = 0; index < document.size(); ++index) {
@@ -255,7 +262,10 @@ std::string json_error_text(const QByteArray& text, std::size_t byte)
     for (qsizetype i = line_start; i < at; ++i)
         if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
             ++column;
-    return "Ошибка в JSON: строка " + std::to_string(line) + ", символ " + std::to_string(column);
+    return QCoreApplication::translate("command_file", "Ошибка в JSON: строка %1, символ %2")
+        .arg(line)
+        .arg(column)
+        .toStdString();
 }
 
 namespace {
@@ -293,7 +303,8 @@ QString odd_angles_warning(const std::vector<Command>& commands)
         shown << QString::number(numbers[i]);
     if (numbers.size() > kShown)
         shown << QStringLiteral("…");
-    return QStringLiteral("углы вне 0–180° или дробные в командах: %1").arg(shown.join(QStringLiteral(", ")));
+    return QCoreApplication::translate("command_file", "углы вне 0–180° или дробные в командах: %1")
+        .arg(shown.join(QStringLiteral(", ")));
 }
 
 namespace {
@@ -311,7 +322,9 @@ void write_whole(QFileDevice& file, const QByteArray& bytes)
         fail_with(file);
     if (file.write(bytes) != bytes.size()) {
         if (file.error() == QFileDevice::NoError)
-            throw std::runtime_error("диск принял только часть файла (он заполнен?)");
+            throw std::runtime_error(
+                QCoreApplication::translate("command_file", "диск принял только часть файла (он заполнен?)")
+                    .toStdString());
         fail_with(file);
     }
 }

@@ -28,7 +28,7 @@ void BoardManager::load_boards_from_json(const QString& filename)
     const QFileInfo info(filename);
     // Only absence falls back to the built-in table; a folder or broken file is an error.
     if (!info.exists()) {
-        print_line("Файл " + filename.toStdString() + " не найден!");
+        print_line(tr("Файл %1 не найден!").arg(filename).toStdString());
         available_board = built_in_boards();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,8 @@
 
 // The boards the firmware upload can target: display name to FQBN, in file order.
 class BoardManager {
+    Q_DECLARE_TR_FUNCTIONS(BoardManager)
+
 public:
     BoardManager();
 

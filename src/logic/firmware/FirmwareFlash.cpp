@@ -13,21 +13,23 @@
 
 namespace {
 
-const QString kNotAnArduinoPort = QStringLiteral("Выбранный порт не поддерживает Arduino плату.");
-
 // The box shows the end of a long output, and where the rest went.
 QString failed_run_text(const QString& output, bool cut, const QString& log_path)
 {
-    QString text = QStringLiteral("Не удалось загрузить прошивку:\n");
-    if (cut)
-        text += QStringLiteral("… (показаны последние строки)\n");
-    text += output;
-    if (!log_path.isEmpty()) {
-        if (!text.endsWith(u'\n'))
-            text += u'\n';
-        text += QStringLiteral("Полный вывод: %1").arg(QDir::toNativeSeparators(log_path));
+    if (log_path.isEmpty()) {
+        const QString text = cut ? FirmwareFlash::tr("Не удалось загрузить прошивку:\n"
+                                                     "… (показаны последние строки)\n%1")
+                                 : FirmwareFlash::tr("Не удалось загрузить прошивку:\n%1");
+        return text.arg(output);
     }
-    return text;
+    // The line naming the log starts a line of its own.
+    QString body = output;
+    if (!body.isEmpty() && !body.endsWith(u'\n'))
+        body += u'\n';
+    const QString text = cut ? FirmwareFlash::tr("Не удалось загрузить прошивку:\n"
+                                                 "… (показаны последние строки)\n%1Полный вывод: %2")
+                             : FirmwareFlash::tr("Не удалось загрузить прошивку:\n%1Полный вывод: %2");
+    return text.arg(body, QDir::toNativeSeparators(log_path));
 }
 
 } // namespace
@@ -36,23 +38,23 @@ QString FirmwareFlash::Outcome::text() const
 {
     switch (kind) {
     case Kind::Succeeded:
-        return QStringLiteral("Прошивка успешно загружена!");
+        return FirmwareFlash::tr("Прошивка успешно загружена!");
     case Kind::ToolMissing:
-        return QStringLiteral("Программа arduino-cli не найдена: установите её и добавьте в PATH.");
+        return FirmwareFlash::tr("Программа arduino-cli не найдена: установите её и добавьте в PATH.");
     case Kind::PortNotListed:
-        return kNotAnArduinoPort;
+        return FirmwareFlash::tr("Выбранный порт не поддерживает Arduino плату.");
     case Kind::SketchInTheWay:
-        return QStringLiteral("Файл %1 уже существует. Переименуйте или перенесите его, "
-                              "чтобы загрузить прошивку из этой папки.")
+        return FirmwareFlash::tr("Файл %1 уже существует. Переименуйте или перенесите его, "
+                                 "чтобы загрузить прошивку из этой папки.")
             .arg(QDir::toNativeSeparators(detail));
     case Kind::RunFailed:
         return failed_run_text(detail, detail_cut, log_path);
     case Kind::TimedOut:
-        return QStringLiteral("Таймаут операции. Убедитесь, что плата подключена правильно.");
+        return FirmwareFlash::tr("Таймаут операции. Убедитесь, что плата подключена правильно.");
     case Kind::Unexpected:
-        return QStringLiteral("Неожиданная ошибка: %1").arg(detail);
+        return FirmwareFlash::tr("Неожиданная ошибка: %1").arg(detail);
     case Kind::Cancelled:
-        return QStringLiteral("Загрузка прошивки отменена.");
+        return FirmwareFlash::tr("Загрузка прошивки отменена.");
     }
     return {};
 }
@@ -60,7 +62,7 @@ QString FirmwareFlash::Outcome::text() const
 QString FirmwareFlash::Outcome::text_after_tool_lines() const
 {
     if (kind == Kind::RunFailed)
-        return QStringLiteral("Не удалось загрузить прошивку.");
+        return FirmwareFlash::tr("Не удалось загрузить прошивку.");
     return text();
 }
 
@@ -68,15 +70,15 @@ QString FirmwareFlash::step_text(Step step)
 {
     switch (step) {
     case Step::BoardList:
-        return QStringLiteral("Поиск платы…");
+        return tr("Поиск платы…");
     case Step::CoreInstall:
-        return QStringLiteral("Установка ядра arduino:avr…");
+        return tr("Установка ядра arduino:avr…");
     case Step::LibInstall:
-        return QStringLiteral("Установка библиотеки Servo…");
+        return tr("Установка библиотеки Servo…");
     case Step::Compile:
-        return QStringLiteral("Компиляция…");
+        return tr("Компиляция…");
     case Step::Upload:
-        return QStringLiteral("Загрузка на плату…");
+        return tr("Загрузка на плату…");
     }
     return {};
 }

@@ -63,7 +63,7 @@ bool SketchFolder::serves(const QDir& folder)
 QString SketchFolder::create_ino_file(const QString& file_name, const QString& content)
 {
     if (!file_name.endsWith(QStringLiteral(".ino")))
-        throw std::runtime_error("Имя файла должно заканчиваться на '.ino'");
+        throw std::runtime_error(tr("Имя файла должно заканчиваться на '.ino'").toStdString());
     QString path = QFileInfo(file_name).absoluteFilePath();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
@@ -101,7 +101,7 @@ QString SketchFolder::write_temporary(const QString& content)
     const QString name = QString::fromLatin1(kTemporaryName);
     const QDir root(temporary->path());
     if (!root.mkdir(name))
-        throw std::runtime_error(QStringLiteral("%1: не удалось создать папку").arg(root.filePath(name)).toStdString());
+        throw std::runtime_error(tr("%1: не удалось создать папку").arg(root.filePath(name)).toStdString());
     path_ = create_ino_file(QDir(root.filePath(name)).filePath(name + QStringLiteral(".ino")), content);
     temporary_ = std::move(temporary);
     return path_;

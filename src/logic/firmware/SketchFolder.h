@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 
@@ -14,6 +15,8 @@ class QTemporaryDir;
 // folder can't be written, a new temporary folder serves
 // (…/kinetra_controller/kinetra_controller.ino), and the user's files are never touched.
 class SketchFolder {
+    Q_DECLARE_TR_FUNCTIONS(SketchFolder)
+
 public:
     // The name of the sketch and of its folder when it goes to a temporary folder.
     static constexpr const char* kTemporaryName = "kinetra_controller";

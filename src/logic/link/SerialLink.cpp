@@ -95,7 +95,7 @@ bool SerialLink::open(const QString& port, QString& error)
 {
     // The library would open the device folder itself and fail with "Is a directory".
     if (port.isEmpty()) {
-        error = QStringLiteral("Порт не выбран");
+        error = tr("Порт не выбран");
         return false;
     }
     if (is_open() && port == name_)
@@ -167,7 +167,7 @@ qint64 SerialLink::ms_since_open() const
 SerialLink::WriteFailure SerialLink::write_now(const QByteArray& bytes, QString& error)
 {
     if (!is_open()) {
-        error = QStringLiteral("Порт закрыт для передачи сигнала.");
+        error = tr("Порт закрыт для передачи сигнала.");
         return WriteFailure::NotOpen;
     }
     if (stalled_) {

@@ -1,5 +1,7 @@
 #include "logic/motion/LinePace.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -44,6 +46,7 @@ int LinePace::ms_left(qint64 sent) const
 
 QString outpaced_warning(int wire_ms)
 {
-    return QStringLiteral("Задержка была короче времени передачи команды (%1 мс): команды шли с этой скоростью")
+    return QCoreApplication::translate("line_pace", "Задержка была короче времени передачи команды (%1 мс): "
+                                                    "команды шли с этой скоростью")
         .arg(wire_ms);
 }

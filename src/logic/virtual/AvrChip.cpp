@@ -84,7 +84,7 @@ std::unique_ptr<AvrChip> AvrChip::load(const QString& firmware_path, QString& er
         return nullptr;
     // libsimavr takes some junk for firmware and crashes on its first instructions.
     if (!chip->run_until(chip->cycle() + kFirstSlice)) {
-        error = QStringLiteral("процессор остановился на первых командах прошивки (%1)").arg(chip->state_text());
+        error = tr("процессор остановился на первых командах прошивки (%1)").arg(chip->state_text());
         return nullptr;
     }
     chip->reset();
@@ -96,12 +96,12 @@ bool AvrChip::read(const QString& firmware_path, QString& error)
     silence_libsimavr();
     QFile file(firmware_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("файл прошивки %1 не читается: %2").arg(firmware_path, file.errorString());
+        error = tr("файл прошивки %1 не читается: %2").arg(firmware_path, file.errorString());
         return false;
     }
     // libsimavr's reader takes any ELF file on trust and crashes on one for another machine.
     if (!avr_elf_header(file.read(kElfHeaderSize))) {
-        error = QStringLiteral("файл %1 — не программа для микроконтроллера AVR").arg(firmware_path);
+        error = tr("файл %1 — не программа для микроконтроллера AVR").arg(firmware_path);
         return false;
     }
     file.close();
@@ -109,7 +109,7 @@ bool AvrChip::read(const QString& firmware_path, QString& error)
     const QByteArray path = firmware_path.toLocal8Bit();
     if (elf_read_firmware(path.constData(), &firmware) != 0) {
         free_firmware(firmware);
-        error = QStringLiteral("файл прошивки %1 не читается").arg(firmware_path);
+        error = tr("файл прошивки %1 не читается").arg(firmware_path);
         return false;
     }
     struct Freed {
@@ -117,20 +117,21 @@ bool AvrChip::read(const QString& firmware_path, QString& error)
         ~Freed() { free_firmware(firmware); }
     } freed{firmware};
     if (firmware.flashsize == 0 || !firmware.flash) {
-        error = QStringLiteral("в файле %1 нет программы для микроконтроллера").arg(firmware_path);
+        error = tr("в файле %1 нет программы для микроконтроллера").arg(firmware_path);
         return false;
     }
     if (std::strncmp(firmware.mmcu, kChipName, sizeof firmware.mmcu) != 0) {
         const QString named =
             QString::fromLatin1(firmware.mmcu, static_cast<qsizetype>(qstrnlen(firmware.mmcu, sizeof firmware.mmcu)));
-        error = QStringLiteral("прошивка собрана не для %1, а для «%2»")
-                    .arg(QLatin1String(kChipName),
-                         named.isEmpty() ? QStringLiteral("неизвестного микроконтроллера") : named);
+        error =
+            named.isEmpty()
+                ? tr("прошивка собрана не для %1, а для «неизвестного микроконтроллера»").arg(QLatin1String(kChipName))
+                : tr("прошивка собрана не для %1, а для «%2»").arg(QLatin1String(kChipName), named);
         return false;
     }
     avr_ = avr_make_mcu_by_name(kChipName);
     if (!avr_) {
-        error = QStringLiteral("эмулятор не знает микроконтроллер %1").arg(QLatin1String(kChipName));
+        error = tr("эмулятор не знает микроконтроллер %1").arg(QLatin1String(kChipName));
         return false;
     }
     avr_init(avr_);
@@ -208,15 +209,15 @@ QString AvrChip::state_text() const
 {
     switch (avr_->state) {
     case cpu_Done:
-        return QStringLiteral("программа завершилась");
+        return tr("программа завершилась");
     case cpu_Crashed:
-        return QStringLiteral("процессор аварийно остановлен");
+        return tr("процессор аварийно остановлен");
     case cpu_Stopped:
-        return QStringLiteral("процессор остановлен");
+        return tr("процессор остановлен");
     case cpu_Sleeping:
-        return QStringLiteral("процессор спит");
+        return tr("процессор спит");
     default:
-        return QStringLiteral("процессор работает");
+        return tr("процессор работает");
     }
 }
 

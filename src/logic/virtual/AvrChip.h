@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
@@ -14,6 +15,8 @@ struct avr_irq_t;
 // checked, its serial input, the servo pulses on port D's pins 4 to 7 and the servo log in
 // its memory. Not thread-safe: one thread makes it and alone calls it.
 class AvrChip {
+    Q_DECLARE_TR_FUNCTIONS(AvrChip)
+
 public:
     static constexpr int kServos = 4;
     static constexpr int kFirstServoPin = 4; // PD4 is the sketch's first servo

@@ -38,7 +38,7 @@ std::unique_ptr<QTemporaryFile> firmware_file(QString& error)
     auto file = std::make_unique<QTemporaryFile>();
     if (!resource.open(QIODevice::ReadOnly) || !file->open() || file->write(resource.readAll()) != resource.size() ||
         !file->flush()) {
-        error = QStringLiteral("встроенная прошивка не записывается во временный файл: %1")
+        error = VirtualBoard::tr("встроенная прошивка не записывается во временный файл: %1")
                     .arg(resource.isOpen() ? file->errorString() : resource.errorString());
         return nullptr;
     }
@@ -67,11 +67,11 @@ bool VirtualBoard::start_with(const QString& firmware_path, QString& error)
 {
     stop();
     if (!pty_.open(error)) {
-        error = QStringLiteral("не создаётся псевдотерминал: %1").arg(error);
+        error = tr("не создаётся псевдотерминал: %1").arg(error);
         return false;
     }
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = QStringLiteral("не создаётся канал потока эмулятора");
+        error = tr("не создаётся канал потока эмулятора");
         pty_.close();
         return false;
     }
