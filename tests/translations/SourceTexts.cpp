@@ -99,7 +99,7 @@ private:
         const qsizetype open = s_.indexOf(u'(', i_);
         const QString closing = u')' + s_.mid(i_, open - i_) + u'"';
         const qsizetype end = s_.indexOf(closing, open);
-        const QString body = s_.mid(open + 1, end - open - 1);
+        QString body = s_.mid(open + 1, end - open - 1);
         line_ += static_cast<int>(body.count(u'\n'));
         i_ = end + closing.size();
         return body;

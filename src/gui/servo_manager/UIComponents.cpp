@@ -238,12 +238,12 @@ void UIComponents::create_view_menu(QMenuBar* bar)
 void UIComponents::create_language_menu(QMenu* view)
 {
     QMenu* language = view->addMenu(QCoreApplication::translate("UIComponents", "Язык"));
-    auto* choices = new QActionGroup(language);
+    language_choices = new QActionGroup(language);
     actions.russian = language->addAction(QCoreApplication::translate("UIComponents", "Русский"));
     actions.english = language->addAction(QStringLiteral("English"));
     for (QAction* choice : {actions.russian, actions.english}) {
         choice->setCheckable(true);
-        choices->addAction(choice);
+        language_choices->addAction(choice);
     }
 }
 

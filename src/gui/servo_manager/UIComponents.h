@@ -10,6 +10,7 @@
 
 class CommandListModel;
 class QAction;
+class QActionGroup;
 class QMenu;
 class QMenuBar;
 class QPushButton;
@@ -123,6 +124,7 @@ public:
     // What choosing a recent file does; the window sets it.
     std::function<void(const QString& path)> open_recent;
     QMenu* view_menu = nullptr;
+    QActionGroup* language_choices = nullptr; // one language checked at a time
     QMenu* edit_menu = nullptr;
     // The list's context menu: the list actions of "Правка" and "Воспроизвести выбранную".
     QMenu* command_menu = nullptr;

@@ -121,7 +121,7 @@ Json read_localized_json(const QString& path)
 
 QString readable_localized_file(const QString& path)
 {
-    const QString file = ui_language::localized_file(path);
+    QString file = ui_language::localized_file(path);
     // A text built into the program (":/help/…") is there whenever it exists.
     if (file == path || file.startsWith(u':'))
         return file;
