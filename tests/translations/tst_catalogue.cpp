@@ -61,8 +61,8 @@ Catalogue fresh_catalogue(const QTemporaryDir& scratch)
     lupdate.start(QStringLiteral(KINETRA_LUPDATE),
                   {QStringLiteral("-locations"), QStringLiteral("none"), QStringLiteral("-source-language"),
                    QStringLiteral("ru_RU"), QStringLiteral("-target-language"), QStringLiteral("en_US"),
-                   QStringLiteral("src/logic"), QStringLiteral("src/gui"), QStringLiteral("src/cli"),
-                   QStringLiteral("-ts"), copy});
+                   QStringLiteral("-I"), QStringLiteral("src"), QStringLiteral("src/logic"), QStringLiteral("src/gui"),
+                   QStringLiteral("src/cli"), QStringLiteral("-ts"), copy});
     if (!lupdate.waitForFinished(120000) || lupdate.exitCode() != 0)
         qFatal("lupdate failed: %s", lupdate.readAll().constData());
     return read_catalogue(copy);
