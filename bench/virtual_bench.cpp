@@ -1,19 +1,37 @@
 // The virtual board's cost: its CPU while a servo line comes every 50 ms, against a bare
 // libsimavr loop running the same firmware held to real time and fed the same lines, and
-// its CPU while idle after the last line. Printed as the main benchmark's table.
+// its CPU while idle after the last line. Then the window on it: how soon a column line
+// written to the board shows in the arm view, and how long a disconnect waits for the
+// emulator's thread. Printed as the main benchmark's table.
+#include "TestSupport.h"
+
+#include "gui/servo_manager/ArmViewWindow.h"
+#include "gui/servo_manager/SerialHandler.h"
+#include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/UIComponents.h"
+#include "gui/servo_manager/VirtualBoardLink.h"
+#include "gui/widgets/ArmView.h"
+#include "gui/widgets/StatusLine.h"
 #include "logic/virtual/VirtualBoard.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSlider>
 #include <QTemporaryFile>
+#include <QTest>
 
 #include <avr_uart.h>
 #include <sim_avr.h>
 #include <sim_elf.h>
 #include <sim_irq.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <thread>
@@ -92,11 +110,152 @@ double bare_loop(const QString& firmware_path)
     return percent;
 }
 
+double ms_since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The width the servo library gives an angle, in whole microseconds.
+int pulse_of(int angle)
+{
+    return 544 + angle * (2400 - 544) / 180;
+}
+
+constexpr int kMoves = 40;
+constexpr int kDisconnects = 10;
+constexpr int kBoardTimeoutMs = 15000;
+
+// The window on the virtual board, as its user has it: the arm view open on the measured
+// pulses.
+class WindowOnBoard : public QObject {
+public:
+    test_support::WindowRig rig;
+
+    [[nodiscard]] bool connect_board()
+    {
+        rig.ui().actions.connect_virtual->trigger();
+        const bool connected = QTest::qWaitFor(
+            [this] { return rig.ui().connection_label->text() == QStringLiteral("Подключено к виртуальной плате"); },
+            kBoardTimeoutMs);
+        if (connected && view() && !watched_) {
+            view()->installEventFilter(this);
+            QObject::connect(rig.link().virtual_board.get(), &VirtualBoardLink::pulse_changed, this,
+                             [this](int servo, double microseconds) {
+                                 if (servo == 0 && near(microseconds) && !heard_)
+                                     heard_ = ms_since(written_);
+                             });
+            watched_ = true;
+        }
+        return connected && view();
+    }
+    ArmView* view() const { return rig.window->arm_view ? rig.window->arm_view->view : nullptr; }
+
+    // Moves the column to `angle`: the milliseconds from the line's write until the window
+    // heard the new pulse, and until the view had painted it; nothing if it did not come.
+    std::optional<std::pair<double, double>> move_column(int angle)
+    {
+        expected_ = pulse_of(angle);
+        heard_.reset();
+        painted_.reset();
+        written_ = Clock::now();
+        rig.ui().angle_sliders[0]->setValue(angle);
+        if (!QTest::qWaitFor([this] { return heard_ && painted_; }, 2000))
+            return std::nullopt;
+        return std::pair{*heard_, *painted_};
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The paint event comes before the view paints it: the width it paints is set by then.
+        if (event->type() == QEvent::Paint && watched == view() && !painted_ && column_shown())
+            painted_ = ms_since(written_);
+        return false;
+    }
+
+private:
+    bool near(double microseconds) const { return std::abs(microseconds - expected_) <= 2; }
+    bool column_shown() const
+    {
+        static const QRegularExpression first(QStringLiteral("^Импульсы: (\\d+) / "));
+        const QRegularExpressionMatch match = first.match(view()->pulse_readout());
+        return match.hasMatch() && near(match.captured(1).toDouble());
+    }
+
+    bool watched_ = false;
+    int expected_ = 0;
+    Clock::time_point written_;
+    std::optional<double> heard_;
+    std::optional<double> painted_;
+};
+
+struct WindowFigures {
+    double heard_ms = -1;
+    double painted_ms = -1;
+    int moves = 0;
+    double disconnect_running_ms = -1;
+    double disconnect_paused_ms = -1;
+    double disconnect_longest_ms = -1;
+};
+
+WindowFigures window_figures()
+{
+    WindowFigures figures;
+    WindowOnBoard window;
+    if (!window.rig.show_active() || !window.connect_board())
+        return figures;
+    std::vector<double> heard;
+    std::vector<double> painted;
+    for (int i = 0; i < kMoves; ++i) {
+        if (const auto times = window.move_column(20 + (i * 37) % 140)) {
+            heard.push_back(times->first);
+            painted.push_back(times->second);
+        }
+        QTest::qWait(60);
+    }
+    figures.heard_ms = median(heard);
+    figures.painted_ms = median(painted);
+    figures.moves = static_cast<int>(painted.size());
+
+    // Disconnecting waits for the emulator's thread to end; half the time it is running
+    // (just after a line), half the time paused for want of input.
+    std::vector<double> running;
+    std::vector<double> paused;
+    for (int i = 0; i < kDisconnects; ++i) {
+        if (i > 0 && !window.connect_board())
+            break;
+        const bool pause = i % 2 == 1;
+        if (pause)
+            QTest::qWait(1500); // the board pauses 1200 ms after its last input
+        else
+            window.move_column(90 + i);
+        const auto start = Clock::now();
+        window.rig.ui().actions.disconnect_port->trigger();
+        (pause ? paused : running).push_back(ms_since(start));
+    }
+    figures.disconnect_running_ms = median(running);
+    figures.disconnect_paused_ms = median(paused);
+    running.insert(running.end(), paused.begin(), paused.end());
+    if (!running.empty())
+        figures.disconnect_longest_ms = *std::max_element(running.begin(), running.end());
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication application(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     QFile resource(QStringLiteral(":/virtual/controller.elf"));
     QTemporaryFile firmware;
     if (!resource.open(QIODevice::ReadOnly) || !firmware.open() || firmware.write(resource.readAll()) <= 0 ||
@@ -125,10 +284,19 @@ int main(int argc, char* argv[])
     ::close(port);
     board.stop();
     const double bare = bare_loop(firmware.fileName());
+    const WindowFigures window = window_figures();
 
     std::printf("| figure | value | floor | ratio |\n|---|---:|---:|---:|\n");
     std::printf("| virtual board CPU, a line every 50 ms | %.3f %% | %.3f %% | %.2f |\n", lines, bare, lines / bare);
     std::printf("| virtual board CPU, idle 10 s after the last line | %.3f %% | (absolute) | |\n", idle);
     std::printf("| virtual board CPU, the next 10 s, paused | %.3f %% | (absolute) | |\n", paused);
+    std::printf("| column line written to the arm view repainted, median of %d | %.1f ms | %.1f ms | %.2f |\n",
+                window.moves, window.painted_ms, window.heard_ms, window.painted_ms / window.heard_ms);
+    std::printf("| disconnect until the emulator's thread ended, running, median | %.2f ms | (absolute) | |\n",
+                window.disconnect_running_ms);
+    std::printf("| disconnect until the emulator's thread ended, paused, median | %.2f ms | (absolute) | |\n",
+                window.disconnect_paused_ms);
+    std::printf("| disconnect until the emulator's thread ended, longest of %d | %.2f ms | (absolute) | |\n",
+                kDisconnects, window.disconnect_longest_ms);
     return 0;
 }
