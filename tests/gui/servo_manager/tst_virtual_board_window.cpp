@@ -2,9 +2,11 @@
 // its measured pulses, and its thread gone whenever its connection is.
 #include "TestSupport.h"
 
+#include "cli/PulseTrace.h"
 #include "gui/servo_manager/ArmViewWindow.h"
 #include "gui/servo_manager/SerialHandler.h"
 #include "gui/servo_manager/ServoControllerApp.h"
+#include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/servo_manager/VirtualBoardLink.h"
 #include "gui/widgets/ArmView.h"
@@ -12,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -60,6 +63,55 @@ struct VirtualWindowRig : WindowRig {
         return QTest::qWaitFor([&] { return std::abs(column_pulse() - microseconds) <= 2; }, kBoardTimeoutMs);
     }
 };
+
+// The width the servo library gives a whole angle.
+int pulse_of(int angle)
+{
+    return 544 + angle * (2400 - 544) / 180;
+}
+
+// The angles a smooth motion from `from` up to `to` at `speed` passes, tick by tick:
+// from + min(to - from, floor(speed * 0.05 * k)), each once.
+QList<int> smooth_positions(int from, int to, int speed)
+{
+    QList<int> positions{from};
+    for (int k = 1; positions.last() != to; ++k) {
+        const int angle = from + std::min(to - from, static_cast<int>(std::floor(speed * 0.05 * k)));
+        if (angle != positions.last())
+            positions.append(angle);
+    }
+    return positions;
+}
+
+// Where in `positions` a measured width stands, or -1 when it is none of them.
+qsizetype position_of(const QList<int>& positions, double microseconds)
+{
+    for (qsizetype i = 0; i < positions.size(); ++i)
+        if (std::abs(pulse_of(positions[i]) - microseconds) <= 2)
+            return i;
+    return -1;
+}
+
+struct TraceRow {
+    int servo;
+    double microseconds;
+    double angle;
+};
+
+QList<TraceRow> trace_rows(const QString& path)
+{
+    QFile file(path);
+    QList<TraceRow> rows;
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    file.readLine(); // the header
+    while (!file.atEnd()) {
+        const QList<QByteArray> fields = file.readLine().trimmed().split(',');
+        if (fields.size() == 4)
+            rows.append({fields[1].toInt(), fields[2].toDouble(), fields[3].toDouble()});
+    }
+    return rows;
+}
 
 QList<QAction*> board_menu_entries(const ServoControllerApp& window)
 {
@@ -209,6 +261,78 @@ private slots:
         QCOMPARE(rig.link().ser.port_name(), rig.pty.slave_name());
         QCOMPARE(rig.line(), line);
         QVERIFY(!rig.board().running());
+    }
+
+    // From 0 up to 90 at 50°/s the sketch is sent 0, 2, 5, 7, 10… a line each 50 ms tick, and
+    // its pin pulses each of those widths in turn; a servo sent straight to 90 would jump.
+    void smooth_motion_makes_a_ramp_of_pulses_that_the_trace_and_the_view_agree_on()
+    {
+        VirtualWindowRig rig;
+        rig.ui().smooth_motion_action->setChecked(true);
+        rig.entry().trigger();
+        QVERIFY(rig.wait_connected());
+        rig.ui().speed_sliders[0]->setValue(50);
+        rig.slide(0, 0);
+        QVERIFY2(rig.wait_column_near(pulse_of(0)), qPrintable(rig.view()->pulse_readout()));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.servos().motion_running(); }, kBoardTimeoutMs));
+
+        // The rows kinetra-cli --trace writes, from the pulses the window shows.
+        QTemporaryDir dir;
+        const QString trace_path = dir.filePath(QStringLiteral("trace.csv"));
+        PulseTrace trace;
+        QString error;
+        QVERIFY2(trace.open(trace_path, error), qPrintable(error));
+        QElapsedTimer clock;
+        clock.start();
+        struct Shown {
+            double microseconds;
+            double angle;
+        };
+        QList<Shown> shown; // the column as the view had it after each of its changes
+        // Queued as the window's own connection, and after it: the view has the change.
+        QObject::connect(
+            &rig.board(), &VirtualBoardLink::pulse_changed, rig.window.get(),
+            [&](int servo, double microseconds) {
+                trace.add(servo, microseconds, static_cast<double>(clock.elapsed()));
+                static const QRegularExpression first(QStringLiteral("^Импульсы: (\\d+) / "));
+                const QRegularExpressionMatch match = first.match(rig.view()->pulse_readout());
+                if (servo == 0 && match.hasMatch())
+                    shown.append({match.captured(1).toDouble(), rig.view()->arm_angles()[0]});
+            },
+            Qt::QueuedConnection);
+        rig.slide(0, 90);
+        QVERIFY2(rig.wait_column_near(pulse_of(90)), qPrintable(rig.view()->pulse_readout()));
+        QVERIFY(QTest::qWaitFor([&] { return !rig.servos().motion_running(); }, kBoardTimeoutMs));
+        QTest::qWait(100); // two servo frames more: no pulse after the last is left out
+        trace.close();
+
+        QList<TraceRow> column;
+        for (const TraceRow& row : trace_rows(trace_path))
+            if (row.servo == 1)
+                column.append(row);
+        const QList<int> positions = smooth_positions(0, 90, 50);
+        QVERIFY(column.size() >= positions.size() / 2);
+        qsizetype reached = 0;
+        for (const TraceRow& row : column) {
+            const qsizetype at = position_of(positions, row.microseconds);
+            QVERIFY2(at >= 0, qPrintable(QStringLiteral("%1 µs is no step of the ramp").arg(row.microseconds)));
+            // One tick's line may share a servo frame with the next; more is a jump.
+            QVERIFY2(at > reached && at - reached <= 2,
+                     qPrintable(QStringLiteral("from %1° to %2°").arg(positions[reached]).arg(positions[at])));
+            QVERIFY(std::abs(row.angle - VirtualBoard::angle_of(row.microseconds)) <= 0.051);
+            reached = at;
+        }
+        QCOMPARE(reached, positions.size() - 1);
+
+        // The view showed each of those widths, one for each row.
+        QCOMPARE(shown.size(), column.size());
+        for (qsizetype i = 0; i < column.size(); ++i) {
+            QVERIFY2(std::abs(shown[i].microseconds - column[i].microseconds) <= 0.5,
+                     qPrintable(QStringLiteral("%1 / %2").arg(shown[i].microseconds).arg(column[i].microseconds)));
+            QVERIFY2(std::abs(shown[i].angle - column[i].angle) <= 0.051,
+                     qPrintable(QStringLiteral("%1 / %2").arg(shown[i].angle).arg(column[i].angle)));
+        }
+        QVERIFY2(rig.dialogs.boxes.isEmpty(), qPrintable(rig.dialogs.texts().join('\n')));
     }
 
     void a_cpu_that_stops_turns_the_line_red_with_one_box()
