@@ -208,19 +208,24 @@ SerialLink::WriteFailure SerialHandler::write_now(const QByteArray& bytes, QStri
 #ifdef KINETRA_VIRTUAL_BOARD
 void SerialHandler::connect_virtual()
 {
-    // The new board starts beside the running one, so a failure leaves the held connection
-    // as it was.
+    // The new board starts beside the running one and its port opens beside the held one,
+    // so a failure of either leaves the held connection as it was.
     QString error;
     if (!virtual_board->start(error)) {
         parent.dialogs.error(&parent, QStringLiteral("Не удалось запустить виртуальную плату: %1").arg(error));
         return;
     }
-    close_port();
-    if (!ser.open(virtual_board->port_name(), error)) {
-        virtual_board->stop();
+    if (!ser.open(virtual_board->started_port(), error)) {
+        virtual_board->drop_started();
         show_connection(QStringLiteral("Ошибка подключения: %1").arg(error), Qt::red);
         return;
     }
+    // The open released the held connection; what was kept for it goes too.
+    restart_hold.drop();
+    unplug_.stop();
+    if (virtual_ && on_virtual_closed)
+        on_virtual_closed();
+    virtual_board->take_started();
     virtual_ = true;
     note_opened();
     if (on_virtual_opened)

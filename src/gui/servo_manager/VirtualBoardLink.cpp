@@ -12,34 +12,54 @@ VirtualBoardLink::~VirtualBoardLink()
 bool VirtualBoardLink::start(QString& error)
 {
     auto board = std::make_unique<VirtualBoard>(VirtualBoard::Pace::RealTime);
-    // The board emits on its own thread; queued, each arrives here on the window's.
+    const VirtualBoard* self = board.get();
+    // The board emits on its own thread; queued, each arrives here on the window's, where
+    // only the running board's are passed on: one started beside it or gone since is not it.
     connect(
         board.get(), &VirtualBoard::pulse_changed, this,
-        [this](int servo, double microseconds, double) {
-            if (board_)
+        [this, self](int servo, double microseconds, double) {
+            if (board_.get() == self)
                 emit pulse_changed(servo, microseconds);
         },
         Qt::QueuedConnection);
     connect(
         board.get(), &VirtualBoard::stopped, this,
-        [this](const QString& state) {
+        [this, self](const QString& state) {
             guarded([&] {
-                // Queued after the stop itself: a board stopped and restarted since is not this one.
-                if (board_ && !board_->running())
+                if (board_.get() == self && !board_->running())
                     emit stopped(state);
             });
         },
         Qt::QueuedConnection);
+    drop_started();
     const bool started = firmware_path.isEmpty() ? board->start(error) : board->start_with(firmware_path, error);
     if (!started)
         return false;
-    // The one running before goes only now, so a failure leaves it as it was.
-    board_ = std::move(board);
+    started_ = std::move(board);
+    if (on_started)
+        on_started(started_->port_name());
     return true;
+}
+
+QString VirtualBoardLink::started_port() const
+{
+    return started_ ? started_->port_name() : QString();
+}
+
+void VirtualBoardLink::take_started()
+{
+    if (started_)
+        board_ = std::move(started_);
+}
+
+void VirtualBoardLink::drop_started()
+{
+    started_.reset();
 }
 
 void VirtualBoardLink::stop()
 {
+    started_.reset();
     board_.reset();
 }
 

@@ -1,5 +1,6 @@
 // The virtual board in the real window: its menu entry, its restart wait, the arm view on
 // its measured pulses, and its thread gone whenever its connection is.
+#include "PortHolder.h"
 #include "TestSupport.h"
 
 #include "cli/PulseTrace.h"
@@ -26,6 +27,7 @@
 
 #include <cmath>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <unistd.h>
 
@@ -331,6 +333,46 @@ private slots:
                      qPrintable(QStringLiteral("%1 / %2").arg(shown[i].microseconds).arg(column[i].microseconds)));
             QVERIFY2(std::abs(shown[i].angle - column[i].angle) <= 0.051,
                      qPrintable(QStringLiteral("%1 / %2").arg(shown[i].angle).arg(column[i].angle)));
+        }
+        QVERIFY2(rig.dialogs.boxes.isEmpty(), qPrintable(rig.dialogs.texts().join('\n')));
+    }
+
+    void a_port_that_does_not_open_keeps_the_held_connection_data()
+    {
+        QTest::addColumn<bool>("held_virtual");
+        QTest::newRow("a port held") << false;
+        QTest::newRow("the virtual board held") << true;
+    }
+
+    void a_port_that_does_not_open_keeps_the_held_connection()
+    {
+        QFETCH(bool, held_virtual);
+        VirtualWindowRig rig;
+        if (held_virtual) {
+            rig.entry().trigger();
+            QVERIFY(rig.wait_connected());
+        } else {
+            QVERIFY(rig.connect());
+        }
+        const QString held = rig.link().ser.port_name();
+        // Another program holds the new board's port, so the window's open of it fails.
+        std::unique_ptr<PortHolder> holder;
+        rig.board().on_started = [&](const QString& port) { holder = std::make_unique<PortHolder>(port); };
+        rig.entry().trigger();
+        QVERIFY(holder && holder->holding());
+        QVERIFY2(rig.line().startsWith(QStringLiteral("Ошибка подключения: ")), qPrintable(rig.line()));
+        QVERIFY(rig.link().is_open());
+        QCOMPARE(rig.link().ser.port_name(), held);
+        QCOMPARE(rig.link().virtual_connected(), held_virtual);
+        QCOMPARE(rig.board().running(), held_virtual);
+        QVERIFY(rig.board().started_port().isEmpty());
+        // The held connection still carries the lines.
+        rig.slide(0, 45);
+        if (held_virtual) {
+            QVERIFY2(rig.wait_column_near(1008), qPrintable(rig.view()->pulse_readout()));
+        } else {
+            QByteArray wire;
+            QTRY_VERIFY((wire += rig.pty.read_available(), wire.contains("1,45,")));
         }
         QVERIFY2(rig.dialogs.boxes.isEmpty(), qPrintable(rig.dialogs.texts().join('\n')));
     }
