@@ -21,6 +21,9 @@ constexpr uint64_t kCyclesPerByte = 16000000ULL * 10 / 9600;
 constexpr uint64_t kSliceCycles = 2 * kCyclesPerMs;
 // The sketch's read has long timed out by then and it only polls for input.
 constexpr uint64_t kIdleCycles = 1200 * kCyclesPerMs;
+// After a line feed its read has returned at once: this is ample for the line's servo
+// write and five servo frames to show its new pulse.
+constexpr uint64_t kIdleAfterLineCycles = 100 * kCyclesPerMs;
 constexpr int kAllServos = (1 << AvrChip::kServos) - 1;
 // A closed port wakes the board when opened; this only bounds a wait that missed it.
 constexpr int kClosedLookMs = 250;
@@ -208,6 +211,7 @@ void VirtualBoard::boot(AvrChip& chip)
     next_byte_ = clock_;
     last_input_ = clock_;
     pulsed_ = 0;
+    line_ended_ = false;
     log_count_ = 0;
     {
         const std::lock_guard lock(log_mutex_);
@@ -239,6 +243,7 @@ void VirtualBoard::feed(AvrChip& chip)
         return;
     }
     chip.receive(*byte);
+    line_ended_ = *byte == '\n';
     ++delivered_;
     next_byte_ = clock_ + kCyclesPerByte;
     last_input_ = clock_;
@@ -265,10 +270,12 @@ void VirtualBoard::forget_pulses()
 }
 
 // Nothing came for long and the four servos pulse: the sketch only polls its input, and
-// its pulses stay as they are until the next byte.
+// its pulses stay as they are until the next byte. A line cut short keeps its read waiting
+// for the rest until that read times out.
 bool VirtualBoard::idle() const
 {
-    return phase_ == Phase::Running && pulsed_ == kAllServos && clock_ - last_input_ >= kIdleCycles;
+    const uint64_t quiet = line_ended_ ? kIdleAfterLineCycles : kIdleCycles;
+    return phase_ == Phase::Running && pulsed_ == kAllServos && clock_ - last_input_ >= quiet;
 }
 
 void VirtualBoard::pause()
@@ -279,6 +286,7 @@ void VirtualBoard::pause()
     paused_ = false;
     // Whatever woke it, the byte waiting counts as input from now.
     last_input_ = clock_;
+    line_ended_ = false;
     next_byte_ = clock_;
 }
 
