@@ -16,11 +16,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
 
 #include <avr_uart.h>
 #include <sim_avr.h>
@@ -150,8 +152,10 @@ public:
             view()->installEventFilter(this);
             QObject::connect(rig.link().virtual_board.get(), &VirtualBoardLink::pulse_changed, this,
                              [this](int servo, double microseconds) {
-                                 if (servo == 0 && near(microseconds) && !heard_)
+                                 if (servo == 0 && near(microseconds) && !heard_) {
                                      heard_ = ms_since(written_);
+                                     end_wait();
+                                 }
                              });
             watched_ = true;
         }
@@ -167,8 +171,15 @@ public:
         heard_.reset();
         painted_.reset();
         written_ = Clock::now();
+        // An event loop of its own: QTest's waits sleep between their looks at the events,
+        // which would be timed too.
+        QEventLoop loop;
+        waiting_ = &loop;
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
         rig.ui().angle_sliders[0]->setValue(angle);
-        if (!QTest::qWaitFor([this] { return heard_ && painted_; }, 2000))
+        loop.exec();
+        waiting_ = nullptr;
+        if (!heard_ || !painted_)
             return std::nullopt;
         return std::pair{*heard_, *painted_};
     }
@@ -177,8 +188,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // The paint event comes before the view paints it: the width it paints is set by then.
-        if (event->type() == QEvent::Paint && watched == view() && !painted_ && column_shown())
+        if (event->type() == QEvent::Paint && watched == view() && !painted_ && column_shown()) {
             painted_ = ms_since(written_);
+            end_wait();
+        }
         return false;
     }
 
@@ -191,7 +204,14 @@ private:
         return match.hasMatch() && near(match.captured(1).toDouble());
     }
 
+    void end_wait() const
+    {
+        if (waiting_ && heard_ && painted_)
+            waiting_->quit();
+    }
+
     bool watched_ = false;
+    QEventLoop* waiting_ = nullptr;
     int expected_ = 0;
     Clock::time_point written_;
     std::optional<double> heard_;
