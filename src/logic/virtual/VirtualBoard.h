@@ -120,9 +120,9 @@ private:
     uint64_t chip_base_ = 0; // the chip's cycle counter at clock_ 0
     uint64_t next_byte_ = 0;
     uint64_t last_input_ = 0;
-    bool line_ended_ = false; // the last byte in was a line feed
     int pulsed_ = 0; // a bit for each servo whose pin pulsed since the restart
     std::array<double, AvrChip::kServos> reported_{};
     int log_count_ = -1;
     std::chrono::steady_clock::time_point boot_started_;
+    bool line_ended_ = false; // the last byte in was a line feed
 };
