@@ -291,9 +291,11 @@ private slots:
             double angle;
         };
         QList<Shown> shown; // the column as the view had it after each of its changes
-        // Queued as the window's own connection, and after it: the view has the change.
+        // Queued as the window's own connection, and after it: the view has the change. Gone
+        // with the watcher, before what it fills.
+        QObject watcher;
         QObject::connect(
-            &rig.board(), &VirtualBoardLink::pulse_changed, rig.window.get(),
+            &rig.board(), &VirtualBoardLink::pulse_changed, &watcher,
             [&](int servo, double microseconds) {
                 trace.add(servo, microseconds, static_cast<double>(clock.elapsed()));
                 static const QRegularExpression first(QStringLiteral("^Импульсы: (\\d+) / "));
