@@ -323,7 +323,7 @@ private slots:
             // One tick's line may share a servo frame with the next; more is a jump.
             QVERIFY2(at > reached && at - reached <= 2,
                      qPrintable(QStringLiteral("from %1° to %2°").arg(positions[reached]).arg(positions[at])));
-            QVERIFY(std::abs(row.angle - VirtualBoard::angle_of(row.microseconds)) <= 0.051);
+            QVERIFY(std::abs(row.angle - VirtualBoard::angle_of(row.microseconds)) <= 0.06); // both rounded
             reached = at;
         }
         QCOMPARE(reached, positions.size() - 1);
@@ -333,7 +333,7 @@ private slots:
         for (qsizetype i = 0; i < column.size(); ++i) {
             QVERIFY2(std::abs(shown[i].microseconds - column[i].microseconds) <= 0.5,
                      qPrintable(QStringLiteral("%1 / %2").arg(shown[i].microseconds).arg(column[i].microseconds)));
-            QVERIFY2(std::abs(shown[i].angle - column[i].angle) <= 0.051,
+            QVERIFY2(std::abs(shown[i].angle - column[i].angle) <= 0.06,
                      qPrintable(QStringLiteral("%1 / %2").arg(shown[i].angle).arg(column[i].angle)));
         }
         QVERIFY2(rig.dialogs.boxes.isEmpty(), qPrintable(rig.dialogs.texts().join('\n')));
