@@ -13,14 +13,14 @@ std::optional<ArmSetup> ArmSetup::of(const CliRequest& request, Console& console
         try {
             setup.settings = arm_settings_file::load(request.settings_file).settings;
         } catch (const std::exception& e) {
-            console.error(QStringLiteral("Не удалось прочитать настройку манипулятора %1: %2")
+            console.error(tr("Не удалось прочитать настройку манипулятора %1: %2")
                               .arg(request.settings_file, QString::fromUtf8(e.what())));
             return std::nullopt;
         }
     } else if (!request.raw) {
         const arm_settings_store::Loaded kept = arm_settings_store::load();
         if (kept.damaged)
-            console.error(QStringLiteral("Настройка манипулятора повреждена: взяты значения по умолчанию"));
+            console.error(tr("Настройка манипулятора повреждена: взяты значения по умолчанию"));
         setup.settings = kept.settings;
     }
     if (!request.settle_given && setup.settings.restart_ms)

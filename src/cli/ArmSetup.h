@@ -2,6 +2,8 @@
 
 #include "logic/arm/ArmSettings.h"
 
+#include <QCoreApplication>
+
 #include <optional>
 
 class Console;
@@ -9,6 +11,9 @@ struct CliRequest;
 
 // The arm settings and the wait after opening the port that `send` and `play` work with.
 struct ArmSetup {
+    Q_DECLARE_TR_FUNCTIONS(ArmSetup)
+
+public:
     ArmSettings settings;
     int settle_ms = 2000;
 

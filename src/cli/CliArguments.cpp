@@ -4,6 +4,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <map>
 #include <optional>
@@ -27,11 +28,17 @@ const QCommandLineOption kSettings(QStringLiteral("settings"), QString(), QStrin
 const QCommandLineOption kRaw(QStringLiteral("raw"), QString());
 const QCommandLineOption kBoard(QStringLiteral("board"), QString(), QStringLiteral("fqbn"));
 
+// The names of positional arguments, as the usage and its messages show them.
+const char* const kPortArgument = QT_TRANSLATE_NOOP("CliArguments", "ПОРТ");
+const char* const kFileArgument = QT_TRANSLATE_NOOP("CliArguments", "ФАЙЛ");
+const char* const kServoLineArgument = "N,A,S";
+const char* const kFqbnArgument = "FQBN";
+
 struct Subcommand {
     CliRequest::Kind kind;
-    QStringList arguments;     // the names of its positional arguments, in order
-    bool more = false;         // the last one may be repeated
-    std::set<QString> options; // the options it takes beyond --help and --version
+    QList<const char*> arguments; // the names of its positional arguments, in order, untranslated
+    bool more = false;            // the last one may be repeated
+    std::set<QString> options;    // the options it takes beyond --help and --version
 };
 
 const std::map<QString, Subcommand>& subcommands()
@@ -40,20 +47,19 @@ const std::map<QString, Subcommand>& subcommands()
         {QStringLiteral("ports"), {CliRequest::Kind::Ports, {}, false, {}}},
         {QStringLiteral("send"),
          {CliRequest::Kind::Send,
-          {QStringLiteral("ПОРТ"), QStringLiteral("N,A,S")},
+          {kPortArgument, kServoLineArgument},
           true,
           {QStringLiteral("settle"), QStringLiteral("trace"), QStringLiteral("settings"), QStringLiteral("raw"),
            QStringLiteral("board")}}},
         {QStringLiteral("play"),
          {CliRequest::Kind::Play,
-          {QStringLiteral("ПОРТ"), QStringLiteral("ФАЙЛ")},
+          {kPortArgument, kFileArgument},
           false,
           {QStringLiteral("settle"), QStringLiteral("delay"), QStringLiteral("loop"), QStringLiteral("loop-count"),
            QStringLiteral("smooth"), QStringLiteral("quiet"), QStringLiteral("trace"), QStringLiteral("settings"),
            QStringLiteral("raw"), QStringLiteral("board")}}},
-        {QStringLiteral("check"), {CliRequest::Kind::Check, {QStringLiteral("ФАЙЛ")}, false, {}}},
-        {QStringLiteral("flash"),
-         {CliRequest::Kind::Flash, {QStringLiteral("ПОРТ"), QStringLiteral("FQBN")}, false, {}}},
+        {QStringLiteral("check"), {CliRequest::Kind::Check, {kFileArgument}, false, {}}},
+        {QStringLiteral("flash"), {CliRequest::Kind::Flash, {kPortArgument, kFqbnArgument}, false, {}}},
     };
     return table;
 }
@@ -77,21 +83,23 @@ QString as_typed(const QStringList& arguments, const QString& name)
     return dashed(name);
 }
 
-// QCommandLineParser words its errors in English; these are the same errors in Russian.
+// QCommandLineParser words its errors in English only; these are the same errors in the
+// program's language.
 QString parse_error(const QCommandLineParser& parser, const QStringList& arguments)
 {
     if (!parser.unknownOptionNames().isEmpty())
-        return QStringLiteral("Неизвестный параметр «%1»")
+        return QCoreApplication::translate("CliArguments", "Неизвестный параметр «%1»")
             .arg(as_typed(arguments, parser.unknownOptionNames().first()));
     for (const QCommandLineOption* option : {&kSettle, &kDelay, &kLoopCount, &kTrace, &kSettings, &kBoard})
         for (const QString& name : option->names())
             if (arguments.last() == dashed(name))
-                return QStringLiteral("Не задано значение параметра %1").arg(dashed(name));
+                return QCoreApplication::translate("CliArguments", "Не задано значение параметра %1").arg(dashed(name));
     for (const QCommandLineOption* option : {&kHelp, &kVersion, &kLoop, &kSmooth, &kQuiet, &kRaw})
         for (const QString& name : option->names())
             for (const QString& argument : arguments)
                 if (argument.startsWith(dashed(name) + u'='))
-                    return QStringLiteral("Параметр %1 не принимает значения").arg(dashed(name));
+                    return QCoreApplication::translate("CliArguments", "Параметр %1 не принимает значения")
+                        .arg(dashed(name));
     return parser.errorText();
 }
 
@@ -156,50 +164,53 @@ bool CliArguments::parse(const QStringList& arguments)
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return fail(QStringLiteral("Не указана команда"));
+        return fail(tr("Не указана команда"));
     const auto found = subcommands().find(positional.first());
     if (found == subcommands().end())
-        return fail(QStringLiteral("Неизвестная команда «%1»").arg(positional.first()));
+        return fail(tr("Неизвестная команда «%1»").arg(positional.first()));
     const Subcommand& subcommand = found->second;
     for (const QString& name : parser.optionNames())
         if (!subcommand.options.count(name))
-            return fail(
-                QStringLiteral("Команда %1 не принимает параметр %2").arg(found->first, as_typed(arguments, name)));
+            return fail(tr("Команда %1 не принимает параметр %2").arg(found->first, as_typed(arguments, name)));
     const QStringList values = positional.mid(1);
     const auto wanted = subcommand.arguments.size();
     if (values.size() < wanted)
-        return fail(QStringLiteral("Команде %1 не хватает аргумента %2")
-                        .arg(found->first, subcommand.arguments[values.size()]));
+        return fail(
+            tr("Команде %1 не хватает аргумента %2")
+                .arg(found->first, QCoreApplication::translate("CliArguments", subcommand.arguments[values.size()])));
     if (values.size() > wanted && !subcommand.more)
-        return fail(QStringLiteral("Лишний аргумент «%1»").arg(values[wanted]));
+        return fail(tr("Лишний аргумент «%1»").arg(values[wanted]));
 
     request_.kind = subcommand.kind;
-    // Each value option: its reading, and what it must be when it can't be read.
-    const auto read = [&](const QCommandLineOption& option, auto parse, const QString& rule, int& into) {
+    // Each value option: its reading, and the message, naming the option and the text, when
+    // it can't be read.
+    const auto read = [&](const QCommandLineOption& option, auto parse, const QString& message, int& into) {
         if (!parser.isSet(option))
             return true;
         const QString text = parser.value(option);
         const std::optional<int> value = parse(text);
         if (!value)
-            return fail(
-                QStringLiteral("Неверное значение --%1 «%2»: нужно %3").arg(option.names().first(), text, rule));
+            return fail(message.arg(option.names().first(), text));
         into = *value;
         return true;
     };
     if (parser.isSet(kLoop) && parser.isSet(kLoopCount))
-        return fail(QStringLiteral("Параметры --loop и --loop-count нельзя задать вместе"));
+        return fail(tr("Параметры --loop и --loop-count нельзя задать вместе"));
     if (parser.isSet(kLoop))
         request_.loop_count = 0;
-    if (!read(kSettle, &settle_of, QStringLiteral("целое число миллисекунд, 0 или больше"), request_.settle_ms) ||
-        !read(kDelay, &parse_delay, QStringLiteral("целое число миллисекунд больше 0"), request_.delay_ms) ||
-        !read(kLoopCount, &loop_count_of, QStringLiteral("целое число от 1"), request_.loop_count))
+    if (!read(kSettle, &settle_of, tr("Неверное значение --%1 «%2»: нужно целое число миллисекунд, 0 или больше"),
+              request_.settle_ms) ||
+        !read(kDelay, &parse_delay, tr("Неверное значение --%1 «%2»: нужно целое число миллисекунд больше 0"),
+              request_.delay_ms) ||
+        !read(kLoopCount, &loop_count_of, tr("Неверное значение --%1 «%2»: нужно целое число от 1"),
+              request_.loop_count))
         return false;
     request_.settle_given = parser.isSet(kSettle);
     if (parser.isSet(kSettings) && parser.isSet(kRaw))
-        return fail(QStringLiteral("Параметры --settings и --raw нельзя задать вместе"));
+        return fail(tr("Параметры --settings и --raw нельзя задать вместе"));
     request_.settings_file = parser.value(kSettings);
     if (parser.isSet(kSettings) && request_.settings_file.isEmpty())
-        return fail(QStringLiteral("Не задан файл настройки в --settings"));
+        return fail(tr("Не задан файл настройки в --settings"));
     request_.raw = parser.isSet(kRaw);
     request_.board = parser.value(kBoard);
     request_.smooth = parser.isSet(kSmooth);
@@ -237,7 +248,7 @@ bool CliArguments::read_virtual_board(bool settle_given, const QString& trace)
 {
     const bool on_virtual = request_.port == kVirtualPort;
     if (!trace.isEmpty() && !on_virtual)
-        return fail(QStringLiteral("Параметр --trace работает только с портом %1").arg(kVirtualPort));
+        return fail(tr("Параметр --trace работает только с портом %1").arg(kVirtualPort));
     request_.trace = trace;
     // It always restarts when its port opens, whatever board the user has.
     if (on_virtual && !settle_given)
@@ -247,96 +258,98 @@ bool CliArguments::read_virtual_board(bool settle_given, const QString& trace)
 
 namespace {
 
-const char kSynopsis[] = "Использование:\n"
-                         "  kinetra-cli ports\n"
-                         "  kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС] [--board FQBN]\n"
-                         "                   [--settings ФАЙЛ | --raw] [--trace ФАЙЛ]\n"
-                         "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]\n"
-                         "                   [--settle МС] [--board FQBN] [--settings ФАЙЛ | --raw] [--quiet]\n"
-                         "                   [--trace ФАЙЛ]\n"
-                         "  kinetra-cli check ФАЙЛ\n"
-                         "  kinetra-cli flash ПОРТ FQBN\n";
+const char* const kSynopsis = QT_TRANSLATE_NOOP(
+    "CliArguments", "Использование:\n"
+                    "  kinetra-cli ports\n"
+                    "  kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС] [--board FQBN]\n"
+                    "                   [--settings ФАЙЛ | --raw] [--trace ФАЙЛ]\n"
+                    "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]\n"
+                    "                   [--settle МС] [--board FQBN] [--settings ФАЙЛ | --raw] [--quiet]\n"
+                    "                   [--trace ФАЙЛ]\n"
+                    "  kinetra-cli check ФАЙЛ\n"
+                    "  kinetra-cli flash ПОРТ FQBN\n");
 
 } // namespace
 
 QString CliArguments::usage()
 {
-    return QString::fromUtf8(kSynopsis) + QStringLiteral("Подробнее: kinetra-cli --help");
+    return tr("%1Подробнее: kinetra-cli --help").arg(tr(kSynopsis));
 }
 
 QString CliArguments::help()
 {
-    return QStringLiteral("kinetra-cli управляет рукой-манипулятором Kinetra из командной строки:\n"
-                          "отправляет строки сервоприводов и воспроизводит файлы команд через\n"
-                          "последовательный порт платы Arduino. Окно и дисплей ему не нужны.\n"
-                          "\n") +
-           QString::fromUtf8(kSynopsis) +
-           QStringLiteral("  kinetra-cli --help | --version\n"
-                          "\n"
-                          "Команды:\n"
-                          "  ports  Последовательные порты, по одному в строке: имя устройства, как его\n"
-                          "         показывает окно, и через табуляцию описание USB-устройства, если\n"
-                          "         система его знает. Порт virtual — виртуальная плата: скетч на\n"
-                          "         эмулированном ATmega328P; она перезапускается при открытии, и по\n"
-                          "         умолчанию ожидание --settle на ней 1600 мс.\n"
-                          "  send   Отправляет строки сервоприводов по порядку. N — номер сервопривода\n"
-                          "         от 1 до 4, A — угол от 0 до 180, S — скорость от 1 до 100, целые\n"
-                          "         числа. Неверный аргумент называется в сообщении, и ничего не\n"
-                          "         отправляется.\n"
-                          "  play   Воспроизводит файл команд, как автоматическое воспроизведение в окне.\n"
-                          "         Ход — на стандартный вывод ошибок: «команда i/n» по строке на команду,\n"
-                          "         при повторах с номером цикла; в терминале одна строка, которая\n"
-                          "         обновляется.\n"
-                          "  check  Проверяет файл команд и печатает число команд. Углы вне 0–180° или\n"
-                          "         дробные называются предупреждением на стандартном выводе ошибок.\n"
-                          "         Читается только обычный файл не больше 256 МиБ.\n"
-                          "  flash  Загружает прошивку на плату, как кнопка «Загрузить прошивку» в окне:\n"
-                          "         через arduino-cli, который должен быть в PATH; FQBN — полное имя\n"
-                          "         платы, например arduino:avr:uno. Файл скетча пишется в текущую папку\n"
-                          "         и потом удаляется; свой файл с тем же именем не перезаписывается.\n"
-                          "         Шаги и вывод arduino-cli — на стандартный вывод ошибок.\n"
-                          "\n"
-                          "Параметры:\n"
-                          "  --settle МС      Ожидание после открытия порта, мс. Uno, Nano и подобные\n"
-                          "                   платы перезапускаются при открытии порта, и их загрузчик\n"
-                          "                   теряет всё, что приходит в первые полторы секунды. Для плат,\n"
-                          "                   которые не перезапускаются, задайте 0. Без --settle ожидание\n"
-                          "                   берётся из настройки манипулятора, если там задано число,\n"
-                          "                   затем по плате --board; по умолчанию 2000.\n"
-                          "  --board FQBN     Плата, например arduino:avr:uno: 1600 мс ожидания, для\n"
-                          "                   Leonardo, Micro, Yún, Esplora и LilyPad Arduino USB — 0.\n"
-                          "  --settings ФАЙЛ  Настройка манипулятора из файла, сохранённого кнопкой\n"
-                          "                   «Экспорт…» в окне: пределы, поправки и обратное\n"
-                          "                   направление сервоприводов. Без него берётся настройка окна.\n"
-                          "  --raw            Без настройки манипулятора: углы уходят как заданы.\n"
-                          "  --delay МС       Пауза после команды, у которой нет своей задержки, мс;\n"
-                          "                   по умолчанию 500.\n"
-                          "  --loop           Повторять список, пока не остановят.\n"
-                          "  --loop-count N   Проиграть список N раз.\n"
-                          "  --smooth         Плавное движение, как в окне: сервопривод идёт к углу команды\n"
-                          "                   с её скоростью, шагами раз в 50 мс. Положение, в котором\n"
-                          "                   сервопривод был до первой строки, неизвестно, поэтому первая\n"
-                          "                   команда ставит его сразу; строки, отправленные после\n"
-                          "                   ожидания --settle, считаются дошедшими.\n"
-                          "  --quiet          Печатать только ошибки.\n"
-                          "  --trace ФАЙЛ     Только с портом virtual: импульсы сервоприводов виртуальной\n"
-                          "                   платы в файл CSV «мс,сервопривод,мкс,угол», строка на каждое\n"
-                          "                   изменение ширины импульса от 3 мкс, время от открытия порта.\n"
-                          "                   send ждёт, пока плата примет все байты и пройдут ещё 40 мс.\n"
-                          "  -h, --help       Эта справка.\n"
-                          "  -v, --version    Версия программы.\n"
-                          "\n"
-                          "Остановка: по SIGINT (Ctrl+C), SIGTERM, SIGHUP или SIGQUIT, в Windows по Ctrl+C\n"
-                          "или Ctrl+Break, а также когда вывод некому читать, программа дописывает строку,\n"
-                          "которую передаёт, закрывает порт и завершается; flash останавливает arduino-cli\n"
-                          "со всем, что он запустил, и удаляет скетч.\n"
-                          "\n"
-                          "Коды выхода:\n"
-                          "  0         всё выполнено\n"
-                          "  1         файл не прочитан или неверен, порт не открылся, передача или\n"
-                          "            загрузка прошивки не удалась\n"
-                          "  2         ошибка в командной строке\n"
-                          "  130, 143  остановлено сигналом SIGINT или SIGTERM (Ctrl+C или Ctrl+Break)\n"
-                          "  129, 131  остановлено сигналом SIGHUP (закрыт терминал) или SIGQUIT\n"
-                          "  141       вывод некому читать (например, после | head)");
+    return tr("kinetra-cli управляет рукой-манипулятором Kinetra из командной строки:\n"
+              "отправляет строки сервоприводов и воспроизводит файлы команд через\n"
+              "последовательный порт платы Arduino. Окно и дисплей ему не нужны.\n"
+              "\n"
+              "%1"
+              "  kinetra-cli --help | --version\n"
+              "\n"
+              "Команды:\n"
+              "  ports  Последовательные порты, по одному в строке: имя устройства, как его\n"
+              "         показывает окно, и через табуляцию описание USB-устройства, если\n"
+              "         система его знает. Порт virtual — виртуальная плата: скетч на\n"
+              "         эмулированном ATmega328P; она перезапускается при открытии, и по\n"
+              "         умолчанию ожидание --settle на ней 1600 мс.\n"
+              "  send   Отправляет строки сервоприводов по порядку. N — номер сервопривода\n"
+              "         от 1 до 4, A — угол от 0 до 180, S — скорость от 1 до 100, целые\n"
+              "         числа. Неверный аргумент называется в сообщении, и ничего не\n"
+              "         отправляется.\n"
+              "  play   Воспроизводит файл команд, как автоматическое воспроизведение в окне.\n"
+              "         Ход — на стандартный вывод ошибок: «команда i/n» по строке на команду,\n"
+              "         при повторах с номером цикла; в терминале одна строка, которая\n"
+              "         обновляется.\n"
+              "  check  Проверяет файл команд и печатает число команд. Углы вне 0–180° или\n"
+              "         дробные называются предупреждением на стандартном выводе ошибок.\n"
+              "         Читается только обычный файл не больше 256 МиБ.\n"
+              "  flash  Загружает прошивку на плату, как кнопка «Загрузить прошивку» в окне:\n"
+              "         через arduino-cli, который должен быть в PATH; FQBN — полное имя\n"
+              "         платы, например arduino:avr:uno. Файл скетча пишется в текущую папку\n"
+              "         и потом удаляется; свой файл с тем же именем не перезаписывается.\n"
+              "         Шаги и вывод arduino-cli — на стандартный вывод ошибок.\n"
+              "\n"
+              "Параметры:\n"
+              "  --settle МС      Ожидание после открытия порта, мс. Uno, Nano и подобные\n"
+              "                   платы перезапускаются при открытии порта, и их загрузчик\n"
+              "                   теряет всё, что приходит в первые полторы секунды. Для плат,\n"
+              "                   которые не перезапускаются, задайте 0. Без --settle ожидание\n"
+              "                   берётся из настройки манипулятора, если там задано число,\n"
+              "                   затем по плате --board; по умолчанию 2000.\n"
+              "  --board FQBN     Плата, например arduino:avr:uno: 1600 мс ожидания, для\n"
+              "                   Leonardo, Micro, Yún, Esplora и LilyPad Arduino USB — 0.\n"
+              "  --settings ФАЙЛ  Настройка манипулятора из файла, сохранённого кнопкой\n"
+              "                   «Экспорт…» в окне: пределы, поправки и обратное\n"
+              "                   направление сервоприводов. Без него берётся настройка окна.\n"
+              "  --raw            Без настройки манипулятора: углы уходят как заданы.\n"
+              "  --delay МС       Пауза после команды, у которой нет своей задержки, мс;\n"
+              "                   по умолчанию 500.\n"
+              "  --loop           Повторять список, пока не остановят.\n"
+              "  --loop-count N   Проиграть список N раз.\n"
+              "  --smooth         Плавное движение, как в окне: сервопривод идёт к углу команды\n"
+              "                   с её скоростью, шагами раз в 50 мс. Положение, в котором\n"
+              "                   сервопривод был до первой строки, неизвестно, поэтому первая\n"
+              "                   команда ставит его сразу; строки, отправленные после\n"
+              "                   ожидания --settle, считаются дошедшими.\n"
+              "  --quiet          Печатать только ошибки.\n"
+              "  --trace ФАЙЛ     Только с портом virtual: импульсы сервоприводов виртуальной\n"
+              "                   платы в файл CSV «мс,сервопривод,мкс,угол», строка на каждое\n"
+              "                   изменение ширины импульса от 3 мкс, время от открытия порта.\n"
+              "                   send ждёт, пока плата примет все байты и пройдут ещё 40 мс.\n"
+              "  -h, --help       Эта справка.\n"
+              "  -v, --version    Версия программы.\n"
+              "\n"
+              "Остановка: по SIGINT (Ctrl+C), SIGTERM, SIGHUP или SIGQUIT, в Windows по Ctrl+C\n"
+              "или Ctrl+Break, а также когда вывод некому читать, программа дописывает строку,\n"
+              "которую передаёт, закрывает порт и завершается; flash останавливает arduino-cli\n"
+              "со всем, что он запустил, и удаляет скетч.\n"
+              "\n"
+              "Коды выхода:\n"
+              "  0         всё выполнено\n"
+              "  1         файл не прочитан или неверен, порт не открылся, передача или\n"
+              "            загрузка прошивки не удалась\n"
+              "  2         ошибка в командной строке\n"
+              "  130, 143  остановлено сигналом SIGINT или SIGTERM (Ctrl+C или Ctrl+Break)\n"
+              "  129, 131  остановлено сигналом SIGHUP (закрыт терминал) или SIGQUIT\n"
+              "  141       вывод некому читать (например, после | head)")
+        .arg(tr(kSynopsis));
 }

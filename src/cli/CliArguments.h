@@ -2,6 +2,7 @@
 
 #include "cli/ServoArgument.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -28,9 +29,12 @@ struct CliRequest {
     bool quiet = false;
 };
 
-// Reads the command line with QCommandLineParser. A usage error says, in Russian, what
-// is wrong; the usage follows it, except for a bad servo line, which names just that.
+// Reads the command line with QCommandLineParser. A usage error says, in the program's
+// language, what is wrong; the usage follows it, except for a bad servo line, which names
+// just that.
 class CliArguments {
+    Q_DECLARE_TR_FUNCTIONS(CliArguments)
+
 public:
     // `arguments` as QCoreApplication gives them, the program's name first.
     bool parse(const QStringList& arguments);

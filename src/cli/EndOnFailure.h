@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <exception>
@@ -22,7 +23,7 @@ void end_on_failure(Console& console, Step&& step, End&& end) noexcept
         }
     } catch (...) {
         try {
-            console.error(QStringLiteral("Неизвестная ошибка"));
+            console.error(QCoreApplication::translate("end_on_failure", "Неизвестная ошибка"));
         } catch (...) {
         }
     }

@@ -23,7 +23,7 @@ constexpr int kUsage = 2;
 // The window's load error box says the same.
 QString load_error(const std::exception& e)
 {
-    return QStringLiteral("Не удалось загрузить файл: %1").arg(QString::fromUtf8(e.what()));
+    return QCoreApplication::translate("KinetraCli", "Не удалось загрузить файл: %1").arg(QString::fromUtf8(e.what()));
 }
 
 // A read of a large file is ended by Ctrl+C or SIGTERM as soon as it comes.
@@ -68,7 +68,7 @@ int KinetraCli::run_arguments(const QStringList& arguments) noexcept
     } catch (const std::exception& e) {
         console_.error(QString::fromUtf8(e.what()));
     } catch (...) {
-        console_.error(QStringLiteral("Неизвестная ошибка"));
+        console_.error(tr("Неизвестная ошибка"));
     }
     return kFailure;
 }
@@ -79,7 +79,7 @@ int KinetraCli::run_request(const CliRequest& request)
                             request.kind == CliRequest::Kind::Flash;
     // As the window says it; the serial library would open the device folder instead.
     if (needs_port && request.port.isEmpty()) {
-        console_.error(QStringLiteral("Порт не выбран"));
+        console_.error(tr("Порт не выбран"));
         return kFailure;
     }
     switch (request.kind) {
@@ -146,7 +146,7 @@ int KinetraCli::play(const CliRequest& request)
         return kFailure;
     }
     if (commands.empty()) {
-        console_.error(QStringLiteral("Нет команд для воспроизведения"));
+        console_.error(tr("Нет команд для воспроизведения"));
         return kFailure;
     }
     warn_of_odd_angles(console_, commands);

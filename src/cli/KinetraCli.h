@@ -3,6 +3,7 @@
 #include "cli/Console.h"
 #include "cli/StopSignals.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 struct CliRequest;
@@ -11,6 +12,8 @@ struct CliRequest;
 // the exit status: 0 done, 1 failed, 2 a usage error, 128 + the signal's number when
 // stopped (see StopSignals).
 class KinetraCli {
+    Q_DECLARE_TR_FUNCTIONS(KinetraCli)
+
 public:
     KinetraCli();
     int run(const QStringList& arguments) noexcept;

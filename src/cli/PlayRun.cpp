@@ -60,6 +60,6 @@ void PlayRun::warn_if_outpaced()
 
 void PlayRun::show_step(int index, int count)
 {
-    const QString step = QStringLiteral("команда %1/%2").arg(index + 1).arg(count);
-    console_.progress(loop_count_ == 1 ? step : QStringLiteral("цикл %1, %2").arg(sequencer_.pass()).arg(step));
+    console_.progress(loop_count_ == 1 ? tr("команда %1/%2").arg(index + 1).arg(count)
+                                       : tr("цикл %1, команда %2/%3").arg(sequencer_.pass()).arg(index + 1).arg(count));
 }

@@ -37,7 +37,7 @@ bool PortSession::open_port()
         }
         connect(virtual_.get(), &VirtualPort::board_stopped, this, [this](const QString& state) {
             guarded([&] {
-                console_.error(QStringLiteral("Виртуальная плата остановилась: %1").arg(state));
+                console_.error(tr("Виртуальная плата остановилась: %1").arg(state));
                 finish(1);
             });
         });
@@ -46,7 +46,7 @@ bool PortSession::open_port()
 #endif
     QString error;
     if (!link_.open(device, error)) {
-        console_.error(QStringLiteral("Не удалось открыть порт %1: %2").arg(port_, error));
+        console_.error(tr("Не удалось открыть порт %1: %2").arg(port_, error));
         return false;
     }
     return true;
@@ -131,7 +131,7 @@ bool PortSession::write(const QByteArray& line)
         written_ += line.size();
         return true;
     }
-    console_.error(QStringLiteral("Произошла ошибка при отправке данных в порт %1: %2").arg(port_, error));
+    console_.error(tr("Произошла ошибка при отправке данных в порт %1: %2").arg(port_, error));
     finish(1);
     return false;
 }

@@ -8,7 +8,7 @@ bool PulseTrace::open(const QString& path, QString& error)
 {
     file_.setFileName(path);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file_.write(QByteArrayLiteral("мс,сервопривод,мкс,угол\n")) < 0 || !file_.flush()) {
+        file_.write(tr("мс,сервопривод,мкс,угол").toUtf8() + '\n') < 0 || !file_.flush()) {
         error = file_.errorString();
         file_.close();
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 
@@ -7,6 +8,8 @@
 // an arm: "мс,сервопривод,мкс,угол", a row for each change of a pulse width, written
 // through at once so that a stopped run leaves every row it saw.
 class PulseTrace {
+    Q_DECLARE_TR_FUNCTIONS(PulseTrace)
+
 public:
     // Opens the file for writing and writes the header; false with the reason.
     bool open(const QString& path, QString& error);

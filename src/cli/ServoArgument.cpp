@@ -24,27 +24,34 @@ std::optional<int> whole_in(const QString& field, int low, int high)
 
 std::optional<ServoArgument> ServoArgument::parse(const QString& text, QString& error)
 {
-    const QString prefix = QStringLiteral("Неверная строка сервопривода «%1»: ").arg(text);
     const QStringList fields = text.split(u',');
     if (fields.size() != 3) {
-        error = prefix + QStringLiteral("нужно N,A,S — номер сервопривода, угол и скорость через запятую");
+        error = tr("Неверная строка сервопривода «%1»: нужно N,A,S — номер сервопривода, угол и скорость через "
+                   "запятую")
+                    .arg(text);
         return std::nullopt;
     }
     struct Field {
         int low;
         int high;
-        const char16_t* what;
+        const char* out_of_range; // the line, then `low` and `high`
     };
-    static constexpr std::array<Field, 3> kFields{
-        {{1, 4, u"номер сервопривода"}, {0, 180, u"угол"}, {1, 100, u"скорость"}}};
+    static constexpr std::array<Field, 3> kFields{{
+        {1, 4,
+         QT_TRANSLATE_NOOP("ServoArgument", "Неверная строка сервопривода «%1»: номер сервопривода — целое число "
+                                            "от %2 до %3")},
+        {0, 180,
+         QT_TRANSLATE_NOOP("ServoArgument", "Неверная строка сервопривода «%1»: угол — целое число от %2 до %3")},
+        {1, 100,
+         QT_TRANSLATE_NOOP("ServoArgument", "Неверная строка сервопривода «%1»: скорость — целое число от %2 до %3")},
+    }};
     std::array<int, 3> values{};
     for (std::size_t i = 0; i < kFields.size(); ++i) {
         const auto value = whole_in(fields[static_cast<qsizetype>(i)], kFields[i].low, kFields[i].high);
         if (!value) {
-            error = prefix + QStringLiteral("%1 — целое число от %2 до %3")
-                                 .arg(QString::fromUtf16(kFields[i].what))
-                                 .arg(kFields[i].low)
-                                 .arg(kFields[i].high);
+            // One pass, so a "%2" the user typed stays as typed.
+            error = tr(kFields[i].out_of_range)
+                        .arg(text, QString::number(kFields[i].low), QString::number(kFields[i].high));
             return std::nullopt;
         }
         values[i] = *value;

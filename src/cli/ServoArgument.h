@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -8,6 +9,8 @@
 // One "N,A,S" argument of `send`: servo 1 to 4, angle 0 to 180 and speed 1 to 100, whole
 // numbers, as the sliders give them.
 class ServoArgument {
+    Q_DECLARE_TR_FUNCTIONS(ServoArgument)
+
 public:
     // The argument's values, or nullopt with `error` saying what is wrong, naming it.
     static std::optional<ServoArgument> parse(const QString& text, QString& error);

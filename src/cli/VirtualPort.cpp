@@ -5,7 +5,7 @@ bool VirtualPort::start(const QString& trace_path, QString& error)
     if (!trace_path.isEmpty()) {
         QString reason;
         if (!trace_.open(trace_path, reason)) {
-            error = QStringLiteral("Не удалось записать файл %1: %2").arg(trace_path, reason);
+            error = tr("Не удалось записать файл %1: %2").arg(trace_path, reason);
             return false;
         }
         tracing_ = true;
@@ -15,7 +15,7 @@ bool VirtualPort::start(const QString& trace_path, QString& error)
     connect(&board_, &VirtualBoard::stopped, this, &VirtualPort::board_stopped);
     QString reason;
     if (!board_.start(reason)) {
-        error = QStringLiteral("Не удалось запустить виртуальную плату: %1").arg(reason);
+        error = tr("Не удалось запустить виртуальную плату: %1").arg(reason);
         return false;
     }
     return true;

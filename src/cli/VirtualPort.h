@@ -13,7 +13,7 @@ class VirtualPort : public QObject {
 
 public:
     static QString name() { return QStringLiteral("virtual"); }
-    static QString description() { return QStringLiteral("Виртуальная плата"); }
+    static QString description() { return tr("Виртуальная плата"); }
 
     // Opens the trace (when `trace_path` is not empty) and starts the board; false with
     // the message to show.

@@ -71,6 +71,9 @@ private slots:
         QTest::newRow("speed 0") << QStringList{"send", "PORT", "1,90,0"} << line.arg("1,90,0") + speed << false;
         QTest::newRow("speed 101") << QStringList{"send", "PORT", "1,90,101"} << line.arg("1,90,101") + speed << false;
         QTest::newRow("empty speed") << QStringList{"send", "PORT", "1,90,"} << line.arg("1,90,") + speed << false;
+        // A place marker typed in the line is shown as typed, not filled with the range.
+        QTest::newRow("percent sign in a line")
+            << QStringList{"send", "PORT", "%2,90,%3"} << line.arg("%2,90,%3") + servo << false;
         // Nothing goes out even when the lines before the bad one are good.
         QTest::newRow("bad line after good ones")
             << QStringList{"send", "PORT", "1,90,50", "2,45,50", "3,x,50"} << line.arg("3,x,50") + angle << false;
