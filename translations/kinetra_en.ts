@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
 <context>
+    <name>ArmSetup</name>
+    <message>
+        <source>Не удалось прочитать настройку манипулятора %1: %2</source>
+        <translation>Could not read the arm settings from %1: %2</translation>
+    </message>
+    <message>
+        <source>Настройка манипулятора повреждена: взяты значения по умолчанию</source>
+        <translation>The arm settings are damaged: the defaults are used</translation>
+    </message>
+</context>
+<context>
     <name>AvrChip</name>
     <message>
         <source>процессор остановился на первых командах прошивки (%1)</source>
@@ -61,6 +72,252 @@
     <message>
         <source>Файл %1 не найден!</source>
         <translation>File %1 not found!</translation>
+    </message>
+</context>
+<context>
+    <name>CliArguments</name>
+    <message>
+        <source>ПОРТ</source>
+        <translation>PORT</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>Неизвестный параметр «%1»</source>
+        <translation>Unknown option &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Не задано значение параметра %1</source>
+        <translation>No value given for option %1</translation>
+    </message>
+    <message>
+        <source>Параметр %1 не принимает значения</source>
+        <translation>Option %1 takes no value</translation>
+    </message>
+    <message>
+        <source>Не указана команда</source>
+        <translation>No command given</translation>
+    </message>
+    <message>
+        <source>Неизвестная команда «%1»</source>
+        <translation>Unknown command &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Команда %1 не принимает параметр %2</source>
+        <translation>Command %1 does not take option %2</translation>
+    </message>
+    <message>
+        <source>Команде %1 не хватает аргумента %2</source>
+        <translation>Command %1 is missing argument %2</translation>
+    </message>
+    <message>
+        <source>Лишний аргумент «%1»</source>
+        <translation>Unexpected argument &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Параметры --loop и --loop-count нельзя задать вместе</source>
+        <translation>Options --loop and --loop-count can&apos;t be given together</translation>
+    </message>
+    <message>
+        <source>Неверное значение --%1 «%2»: нужно целое число миллисекунд, 0 или больше</source>
+        <translation>Invalid value of --%1 &quot;%2&quot;: expected a whole number of milliseconds, 0 or more</translation>
+    </message>
+    <message>
+        <source>Неверное значение --%1 «%2»: нужно целое число миллисекунд больше 0</source>
+        <translation>Invalid value of --%1 &quot;%2&quot;: expected a whole number of milliseconds greater than 0</translation>
+    </message>
+    <message>
+        <source>Неверное значение --%1 «%2»: нужно целое число от 1</source>
+        <translation>Invalid value of --%1 &quot;%2&quot;: expected a whole number, 1 or more</translation>
+    </message>
+    <message>
+        <source>Параметры --settings и --raw нельзя задать вместе</source>
+        <translation>Options --settings and --raw can&apos;t be given together</translation>
+    </message>
+    <message>
+        <source>Не задан файл настройки в --settings</source>
+        <translation>No settings file given in --settings</translation>
+    </message>
+    <message>
+        <source>Параметр --trace работает только с портом %1</source>
+        <translation>Option --trace works only with the port %1</translation>
+    </message>
+    <message>
+        <source>Использование:
+  kinetra-cli ports
+  kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС] [--board FQBN]
+                   [--settings ФАЙЛ | --raw] [--trace ФАЙЛ]
+  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]
+                   [--settle МС] [--board FQBN] [--settings ФАЙЛ | --raw] [--quiet]
+                   [--trace ФАЙЛ]
+  kinetra-cli check ФАЙЛ
+  kinetra-cli flash ПОРТ FQBN
+</source>
+        <translation>Usage:
+  kinetra-cli ports
+  kinetra-cli send PORT N,A,S [N,A,S ...] [--settle MS] [--board FQBN]
+                   [--settings FILE | --raw] [--trace FILE]
+  kinetra-cli play PORT FILE [--delay MS] [--loop | --loop-count N] [--smooth]
+                   [--settle MS] [--board FQBN] [--settings FILE | --raw] [--quiet]
+                   [--trace FILE]
+  kinetra-cli check FILE
+  kinetra-cli flash PORT FQBN
+</translation>
+    </message>
+    <message>
+        <source>%1Подробнее: kinetra-cli --help</source>
+        <translation>%1For details: kinetra-cli --help</translation>
+    </message>
+    <message>
+        <source>kinetra-cli управляет рукой-манипулятором Kinetra из командной строки:
+отправляет строки сервоприводов и воспроизводит файлы команд через
+последовательный порт платы Arduino. Окно и дисплей ему не нужны.
+
+%1  kinetra-cli --help | --version
+
+Команды:
+  ports  Последовательные порты, по одному в строке: имя устройства, как его
+         показывает окно, и через табуляцию описание USB-устройства, если
+         система его знает. Порт virtual — виртуальная плата: скетч на
+         эмулированном ATmega328P; она перезапускается при открытии, и по
+         умолчанию ожидание --settle на ней 1600 мс.
+  send   Отправляет строки сервоприводов по порядку. N — номер сервопривода
+         от 1 до 4, A — угол от 0 до 180, S — скорость от 1 до 100, целые
+         числа. Неверный аргумент называется в сообщении, и ничего не
+         отправляется.
+  play   Воспроизводит файл команд, как автоматическое воспроизведение в окне.
+         Ход — на стандартный вывод ошибок: «команда i/n» по строке на команду,
+         при повторах с номером цикла; в терминале одна строка, которая
+         обновляется.
+  check  Проверяет файл команд и печатает число команд. Углы вне 0–180° или
+         дробные называются предупреждением на стандартном выводе ошибок.
+         Читается только обычный файл не больше 256 МиБ.
+  flash  Загружает прошивку на плату, как кнопка «Загрузить прошивку» в окне:
+         через arduino-cli, который должен быть в PATH; FQBN — полное имя
+         платы, например arduino:avr:uno. Файл скетча пишется в текущую папку
+         и потом удаляется; свой файл с тем же именем не перезаписывается.
+         Шаги и вывод arduino-cli — на стандартный вывод ошибок.
+
+Параметры:
+  --settle МС      Ожидание после открытия порта, мс. Uno, Nano и подобные
+                   платы перезапускаются при открытии порта, и их загрузчик
+                   теряет всё, что приходит в первые полторы секунды. Для плат,
+                   которые не перезапускаются, задайте 0. Без --settle ожидание
+                   берётся из настройки манипулятора, если там задано число,
+                   затем по плате --board; по умолчанию 2000.
+  --board FQBN     Плата, например arduino:avr:uno: 1600 мс ожидания, для
+                   Leonardo, Micro, Yún, Esplora и LilyPad Arduino USB — 0.
+  --settings ФАЙЛ  Настройка манипулятора из файла, сохранённого кнопкой
+                   «Экспорт…» в окне: пределы, поправки и обратное
+                   направление сервоприводов. Без него берётся настройка окна.
+  --raw            Без настройки манипулятора: углы уходят как заданы.
+  --delay МС       Пауза после команды, у которой нет своей задержки, мс;
+                   по умолчанию 500.
+  --loop           Повторять список, пока не остановят.
+  --loop-count N   Проиграть список N раз.
+  --smooth         Плавное движение, как в окне: сервопривод идёт к углу команды
+                   с её скоростью, шагами раз в 50 мс. Положение, в котором
+                   сервопривод был до первой строки, неизвестно, поэтому первая
+                   команда ставит его сразу; строки, отправленные после
+                   ожидания --settle, считаются дошедшими.
+  --quiet          Печатать только ошибки.
+  --trace ФАЙЛ     Только с портом virtual: импульсы сервоприводов виртуальной
+                   платы в файл CSV «мс,сервопривод,мкс,угол», строка на каждое
+                   изменение ширины импульса от 3 мкс, время от открытия порта.
+                   send ждёт, пока плата примет все байты и пройдут ещё 40 мс.
+  -h, --help       Эта справка.
+  -v, --version    Версия программы.
+
+Остановка: по SIGINT (Ctrl+C), SIGTERM, SIGHUP или SIGQUIT, в Windows по Ctrl+C
+или Ctrl+Break, а также когда вывод некому читать, программа дописывает строку,
+которую передаёт, закрывает порт и завершается; flash останавливает arduino-cli
+со всем, что он запустил, и удаляет скетч.
+
+Коды выхода:
+  0         всё выполнено
+  1         файл не прочитан или неверен, порт не открылся, передача или
+            загрузка прошивки не удалась
+  2         ошибка в командной строке
+  130, 143  остановлено сигналом SIGINT или SIGTERM (Ctrl+C или Ctrl+Break)
+  129, 131  остановлено сигналом SIGHUP (закрыт терминал) или SIGQUIT
+  141       вывод некому читать (например, после | head)</source>
+        <translation>kinetra-cli drives the Kinetra robot arm from the command line: it sends
+servo lines and plays command files through the serial port of an Arduino
+board. It needs no window and no display.
+
+%1  kinetra-cli --help | --version
+
+Commands:
+  ports  The serial ports, one a line: the device name as the window shows
+         it and, after a tab, the USB device&apos;s description when the system
+         knows it. The port virtual is the virtual board: the sketch on an
+         emulated ATmega328P; it restarts when opened, and its default
+         --settle wait is 1600 ms.
+  send   Sends servo lines in order. N is the servo number from 1 to 4, A the
+         angle from 0 to 180, S the speed from 1 to 100, all whole numbers. A
+         bad argument is named in the message, and nothing is sent.
+  play   Plays a command file, like automatic playback in the window.
+         Progress goes to standard error: &quot;command i/n&quot;, a line for each
+         command, with the pass number when repeating; on a terminal, one
+         line that is updated.
+  check  Checks a command file and prints the number of commands. Angles
+         outside 0–180° or with a fraction are named in a warning on standard
+         error. Only a regular file of at most 256 MiB is read.
+  flash  Uploads the firmware to the board, like the &quot;Upload firmware&quot; button
+         in the window: through arduino-cli, which must be on the PATH; FQBN
+         is the board&apos;s full name, for example arduino:avr:uno. The sketch
+         file is written to the current folder and removed afterwards; a file
+         of your own with the same name is not overwritten. The steps and
+         arduino-cli&apos;s output go to standard error.
+
+Options:
+  --settle MS      The wait after opening the port, in ms. Uno, Nano and
+                   similar boards restart when the port is opened, and their
+                   bootloader loses everything that arrives in the first
+                   second and a half. For boards that don&apos;t restart, give 0.
+                   Without --settle the wait comes from the arm settings when
+                   they hold a number, then from the board of --board;
+                   2000 by default.
+  --board FQBN     The board, for example arduino:avr:uno: a 1600 ms wait; for
+                   Leonardo, Micro, Yún, Esplora and LilyPad Arduino USB, 0.
+  --settings FILE  The arm settings from a file saved with the &quot;Export…&quot;
+                   button in the window: the servos&apos; limits, trims and
+                   reversed directions. Without it the window&apos;s settings are
+                   used.
+  --raw            No arm settings: the angles go out as given.
+  --delay MS       The pause after a command that has no delay of its own, in
+                   ms; 500 by default.
+  --loop           Repeat the list until stopped.
+  --loop-count N   Play the list N times.
+  --smooth         Smooth motion, as in the window: a servo moves towards the
+                   command&apos;s angle at its speed, a step every 50 ms. Where a
+                   servo was before the first line is unknown, so the first
+                   command sets it at once; lines sent after the --settle wait
+                   count as arrived.
+  --quiet          Print errors only.
+  --trace FILE     Only with the port virtual: the virtual board&apos;s servo
+                   pulses into a CSV file &quot;ms,servo,µs,angle&quot;, a row for each
+                   change of a pulse width by 3 µs or more, the time counted
+                   from the opening of the port. send waits until the board
+                   has taken all the bytes and another 40 ms have passed.
+  -h, --help       This help.
+  -v, --version    The program&apos;s version.
+
+Stopping: on SIGINT (Ctrl+C), SIGTERM, SIGHUP or SIGQUIT, on Windows on Ctrl+C
+or Ctrl+Break, and also when nobody is left to read the output, the program
+finishes the line it is sending, closes the port and exits; flash stops
+arduino-cli with everything it started, and removes the sketch.
+
+Exit codes:
+  0         all done
+  1         a file not read or invalid, the port not opened, sending or the
+            firmware upload failed
+  2         an error in the command line
+  130, 143  stopped by SIGINT or SIGTERM (Ctrl+C or Ctrl+Break)
+  129, 131  stopped by SIGHUP (terminal closed) or SIGQUIT
+  141       nobody left to read the output (after | head, for example)</translation>
     </message>
 </context>
 <context>
@@ -147,6 +404,58 @@
     </message>
 </context>
 <context>
+    <name>KinetraCli</name>
+    <message>
+        <source>Не удалось загрузить файл: %1</source>
+        <translation>Could not load the file: %1</translation>
+    </message>
+    <message>
+        <source>Неизвестная ошибка</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>Порт не выбран</source>
+        <translation>No port selected</translation>
+    </message>
+    <message>
+        <source>Нет команд для воспроизведения</source>
+        <translation>No commands to play</translation>
+    </message>
+</context>
+<context>
+    <name>PlayRun</name>
+    <message>
+        <source>команда %1/%2</source>
+        <translation>command %1/%2</translation>
+    </message>
+    <message>
+        <source>цикл %1, команда %2/%3</source>
+        <translation>pass %1, command %2/%3</translation>
+    </message>
+</context>
+<context>
+    <name>PortSession</name>
+    <message>
+        <source>Виртуальная плата остановилась: %1</source>
+        <translation>The virtual board stopped: %1</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть порт %1: %2</source>
+        <translation>Could not open port %1: %2</translation>
+    </message>
+    <message>
+        <source>Произошла ошибка при отправке данных в порт %1: %2</source>
+        <translation>An error occurred while sending data to port %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PulseTrace</name>
+    <message>
+        <source>мс,сервопривод,мкс,угол</source>
+        <translation>ms,servo,µs,angle</translation>
+    </message>
+</context>
+<context>
     <name>SerialLink</name>
     <message>
         <source>Порт не выбран</source>
@@ -155,6 +464,25 @@
     <message>
         <source>Порт закрыт для передачи сигнала.</source>
         <translation>The port is closed for sending.</translation>
+    </message>
+</context>
+<context>
+    <name>ServoArgument</name>
+    <message>
+        <source>Неверная строка сервопривода «%1»: нужно N,A,S — номер сервопривода, угол и скорость через запятую</source>
+        <translation>Invalid servo line &quot;%1&quot;: expected N,A,S, the servo number, angle and speed separated by commas</translation>
+    </message>
+    <message>
+        <source>Неверная строка сервопривода «%1»: номер сервопривода — целое число от %2 до %3</source>
+        <translation>Invalid servo line &quot;%1&quot;: the servo number must be a whole number from %2 to %3</translation>
+    </message>
+    <message>
+        <source>Неверная строка сервопривода «%1»: угол — целое число от %2 до %3</source>
+        <translation>Invalid servo line &quot;%1&quot;: the angle must be a whole number from %2 to %3</translation>
+    </message>
+    <message>
+        <source>Неверная строка сервопривода «%1»: скорость — целое число от %2 до %3</source>
+        <translation>Invalid servo line &quot;%1&quot;: the speed must be a whole number from %2 to %3</translation>
     </message>
 </context>
 <context>
@@ -226,6 +554,21 @@
     <message>
         <source>не создаётся канал потока эмулятора</source>
         <translation>can&apos;t create the emulator thread&apos;s pipe</translation>
+    </message>
+</context>
+<context>
+    <name>VirtualPort</name>
+    <message>
+        <source>Не удалось записать файл %1: %2</source>
+        <translation>Could not write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить виртуальную плату: %1</source>
+        <translation>Could not start the virtual board: %1</translation>
+    </message>
+    <message>
+        <source>Виртуальная плата</source>
+        <translation>Virtual board</translation>
     </message>
 </context>
 <context>
@@ -349,6 +692,13 @@
     <message>
         <source>[Текст &apos;%1&apos; не найден]</source>
         <translation>[Text &apos;%1&apos; not found]</translation>
+    </message>
+</context>
+<context>
+    <name>end_on_failure</name>
+    <message>
+        <source>Неизвестная ошибка</source>
+        <translation>Unknown error</translation>
     </message>
 </context>
 <context>
