@@ -14,7 +14,7 @@
 Console::Console()
 {
 #ifdef Q_OS_WIN
-    // The messages are Russian in UTF-8; the console's own code page would garble them.
+    // The messages are UTF-8, in either language; the console's own code page would garble them.
     SetConsoleOutputCP(CP_UTF8);
     terminal_ = _isatty(_fileno(stderr)) != 0;
 #else
