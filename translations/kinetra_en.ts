@@ -298,9 +298,10 @@ Options:
                    count as arrived.
   --quiet          Print errors only.
   --trace FILE     Only with the port virtual: the virtual board&apos;s servo
-                   pulses into a CSV file &quot;ms,servo,µs,angle&quot;, a row for each
-                   change of a pulse width by 3 µs or more, the time counted
-                   from the opening of the port. send waits until the board
+                   pulses into a CSV file headed &quot;мс,сервопривод,мкс,угол&quot;
+                   (ms, servo, µs, angle), a row for each change of a pulse
+                   width by 3 µs or more, the time counted from the opening of
+                   the port. send waits until the board
                    has taken all the bytes and another 40 ms have passed.
   -h, --help       This help.
   -v, --version    The program&apos;s version.
@@ -452,7 +453,8 @@ Exit codes:
     <name>PulseTrace</name>
     <message>
         <source>мс,сервопривод,мкс,угол</source>
-        <translation>ms,servo,µs,angle</translation>
+        <extracomment>The header of a CSV file that scripts read: the same in every language.</extracomment>
+        <translation>мс,сервопривод,мкс,угол</translation>
     </message>
 </context>
 <context>

@@ -4,11 +4,20 @@
 
 #include <cmath>
 
+namespace {
+
+// The header is part of the file's format, which scripts read by name, so it reads the same in
+// every language; it is in the catalogue only because the code holds it.
+//: The header of a CSV file that scripts read: the same in every language.
+const char* const kHeader = QT_TRANSLATE_NOOP("PulseTrace", "мс,сервопривод,мкс,угол");
+
+} // namespace
+
 bool PulseTrace::open(const QString& path, QString& error)
 {
     file_.setFileName(path);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file_.write(tr("мс,сервопривод,мкс,угол").toUtf8() + '\n') < 0 || !file_.flush()) {
+        file_.write(QByteArray(kHeader) + '\n') < 0 || !file_.flush()) {
         error = file_.errorString();
         file_.close();
         return false;
