@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
@@ -75,8 +76,19 @@ private slots:
         QCOMPARE(lines.last(), QStringLiteral("virtual\tВиртуальная плата"));
     }
 
+    void send_traces_the_pulse_of_the_line_sent_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::newRow("Russian") << QByteArray("ru");
+        // The trace is a file that scripts read: English changes none of it.
+        QTest::newRow("English") << QByteArray("en");
+    }
+
     void send_traces_the_pulse_of_the_line_sent()
     {
+        QFETCH(QByteArray, language);
+        qputenv("KINETRA_LANGUAGE", language);
+        const auto back_to_russian = qScopeGuard([] { qputenv("KINETRA_LANGUAGE", "ru"); });
         TraceFile trace;
         CliProcess cli({"send", "virtual", "1,45,50", "--trace", trace.path});
         QVERIFY(cli.finished());
