@@ -14,6 +14,8 @@ cmake --build --preset release
 listing=$(tar tzf build/kinetra-*-Linux.tar.gz)
 grep -q -e '/bin/Kinetra$' <<<"$listing"
 grep -q -e '/config/config.json$' <<<"$listing"
+grep -q -e '/LICENSE.en$' <<<"$listing"
+grep -q -e '/resources/json/text.en.json$' <<<"$listing"
 echo "tarball holds the application folder"
 
 cmake --preset deb >/dev/null

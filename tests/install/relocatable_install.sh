@@ -50,6 +50,10 @@ unsafe_search_paths() {
 }
 
 failed=0
+# The English data files and user agreement lie beside the Russian ones.
+for file in LICENSE LICENSE.en resources/json/text.en.json resources/json/boards.en.json resources/json/about.en.txt; do
+    [ -f "$tmp/moved/$file" ] || { echo "not installed: $file"; failed=1; }
+done
 checked=0
 while IFS= read -r -d '' file; do
     [ "$(head -c 4 "$file")" = $'\177ELF' ] || continue
