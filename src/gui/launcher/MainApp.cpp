@@ -73,9 +73,9 @@ void MainApp::init_ui()
     row->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(cards_frame, 0, Qt::AlignCenter);
 
-    QFrame* card = create_card(
-        cards_frame, QStringLiteral("Менеджер Сервоприводов"), config::get_text(QStringLiteral("textManagerServo")),
-        QDir(media_dir).filePath(QStringLiteral("servo.png")), [this] { launch_controller_manager(); });
+    QFrame* card =
+        create_card(cards_frame, tr("Менеджер Сервоприводов"), config::get_text(QStringLiteral("textManagerServo")),
+                    QDir(media_dir).filePath(QStringLiteral("servo.png")), [this] { launch_controller_manager(); });
     row->addSpacing(20);
     row->addWidget(card);
     row->addSpacing(20);
@@ -96,8 +96,8 @@ QFrame* MainApp::create_card(QWidget* parent, const QString& title, const QStrin
     auto* picture = new QLabel;
     set_style(picture, "TLabel");
     if (image.isNull()) {
-        print_line("Ошибка загрузки изображения: " + reader.errorString().toStdString());
-        picture->setText(QStringLiteral("[Изображение]"));
+        print_line(tr("Ошибка загрузки изображения: %1").arg(reader.errorString()).toStdString());
+        picture->setText(tr("[Изображение]"));
     } else {
         picture->setPixmap(QPixmap::fromImage(image.scaled(200, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     }
@@ -124,7 +124,7 @@ QFrame* MainApp::create_card(QWidget* parent, const QString& title, const QStrin
     layout->addWidget(description_label, 0, Qt::AlignHCenter);
     layout->addSpacing(5);
 
-    auto* launch = new QPushButton(QStringLiteral("Запустить"));
+    auto* launch = new QPushButton(tr("Запустить"));
     set_style(launch, "TButton");
     launch->setCursor(Qt::PointingHandCursor);
     // The one thing to do here: Enter or Space launches as soon as the launcher opens.

@@ -17,11 +17,11 @@ QString UserDialogs::title_of(Box box)
 {
     switch (box) {
     case Box::Error:
-        return QStringLiteral("Ошибка");
+        return tr("Ошибка");
     case Box::Warning:
-        return QStringLiteral("Предупреждение");
+        return tr("Предупреждение");
     case Box::Success:
-        return QStringLiteral("Успех");
+        return tr("Успех");
     case Box::Information:
         break;
     }
@@ -90,7 +90,7 @@ namespace {
 
 UserDialogs::CloseAnswer ask_save(QWidget* parent, const QString& question)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Менеджер Сервоприводов"), question,
+    QMessageBox box(QMessageBox::Question, SystemDialogs::tr("Менеджер Сервоприводов"), question,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Save);
     switch (box.exec()) {
@@ -107,12 +107,12 @@ UserDialogs::CloseAnswer ask_save(QWidget* parent, const QString& question)
 
 UserDialogs::CloseAnswer SystemDialogs::ask_save_before_close(QWidget* parent)
 {
-    return ask_save(parent, QStringLiteral("Список команд изменён. Сохранить его перед закрытием?"));
+    return ask_save(parent, tr("Список команд изменён. Сохранить его перед закрытием?"));
 }
 
 UserDialogs::CloseAnswer SystemDialogs::ask_save_before_load(QWidget* parent)
 {
-    return ask_save(parent, QStringLiteral("Список команд изменён. Сохранить его перед загрузкой?"));
+    return ask_save(parent, tr("Список команд изменён. Сохранить его перед загрузкой?"));
 }
 
 std::optional<QString> SystemDialogs::ask_text(QWidget* parent, const TextRequest& request)

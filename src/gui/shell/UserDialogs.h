@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,8 @@ class QWidget;
 // Every message box and file dialog of the program goes through here, so that the
 // headless tests can record what a box said and answer a dialog without a person.
 class UserDialogs {
+    Q_DECLARE_TR_FUNCTIONS(UserDialogs)
+
 public:
     enum class Box { Error, Warning, Success, Information };
 
@@ -64,6 +67,8 @@ public:
 
 // The toolkit's dialogs; the file dialog is built separately so its settings can be checked.
 class SystemDialogs : public UserDialogs {
+    Q_DECLARE_TR_FUNCTIONS(SystemDialogs)
+
 public:
     void show_box(QWidget* parent, Box box, const QString& title, const QString& text) override;
     QString save_file_name(QWidget* parent, const FileRequest& request) override;

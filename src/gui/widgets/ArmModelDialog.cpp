@@ -11,10 +11,14 @@
 
 namespace {
 
-const std::array<QString, 4> kLengthNames{QStringLiteral("Основание (до оси плеча):"), QStringLiteral("Нижнее звено:"),
-                                          QStringLiteral("Верхнее звено:"), QStringLiteral("Захват:")};
-const std::array<QString, 4> kJointNames{QStringLiteral("Колонна"), QStringLiteral("Левое плечо"),
-                                         QStringLiteral("Правое плечо"), QStringLiteral("Захват")};
+// Translated where they are shown: the translator is installed after these are built.
+constexpr std::array<const char*, 4> kLengthNames{QT_TRANSLATE_NOOP("ArmModelDialog", "Основание (до оси плеча):"),
+                                                  QT_TRANSLATE_NOOP("ArmModelDialog", "Нижнее звено:"),
+                                                  QT_TRANSLATE_NOOP("ArmModelDialog", "Верхнее звено:"),
+                                                  QT_TRANSLATE_NOOP("ArmModelDialog", "Захват:")};
+constexpr std::array<const char*, 4> kJointNames{
+    QT_TRANSLATE_NOOP("ArmModelDialog", "Колонна"), QT_TRANSLATE_NOOP("ArmModelDialog", "Левое плечо"),
+    QT_TRANSLATE_NOOP("ArmModelDialog", "Правое плечо"), QT_TRANSLATE_NOOP("ArmModelDialog", "Захват")};
 
 QDoubleSpinBox* spin_box(double minimum, double maximum, double value, const QString& suffix)
 {
@@ -31,28 +35,28 @@ QDoubleSpinBox* spin_box(double minimum, double maximum, double value, const QSt
 ArmModelDialog::ArmModelDialog(const ArmModel& given, QWidget* parent) : QDialog(parent)
 {
     const ArmModel model = sane_model(given);
-    setWindowTitle(QStringLiteral("Размеры манипулятора"));
+    setWindowTitle(tr("Размеры манипулятора"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* sizes = new QGroupBox(QStringLiteral("Длины"), this);
+    auto* sizes = new QGroupBox(tr("Длины"), this);
     auto* rows = new QGridLayout(sizes);
     const std::array<double, 4> values{model.base_mm, model.lower_mm, model.upper_mm, model.grip_mm};
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         const int row = static_cast<int>(i);
-        lengths[i] = spin_box(ArmModel::kMinLengthMm, ArmModel::kMaxLengthMm, values[i], QStringLiteral(" мм"));
-        rows->addWidget(new QLabel(kLengthNames[i]), row, 0);
+        lengths[i] = spin_box(ArmModel::kMinLengthMm, ArmModel::kMaxLengthMm, values[i], tr(" мм"));
+        rows->addWidget(new QLabel(tr(kLengthNames[i])), row, 0);
         rows->addWidget(lengths[i], row, 1);
     }
     rows->setColumnStretch(1, 1);
     layout->addWidget(sizes);
 
-    auto* joints = new QGroupBox(QStringLiteral("Сервоприводы"), this);
+    auto* joints = new QGroupBox(tr("Сервоприводы"), this);
     auto* grid = new QGridLayout(joints);
-    grid->addWidget(new QLabel(QStringLiteral("Обратное направление")), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Смещение нуля")), 0, 2);
+    grid->addWidget(new QLabel(tr("Обратное направление")), 0, 1);
+    grid->addWidget(new QLabel(tr("Смещение нуля")), 0, 2);
     for (std::size_t i = 0; i < reversed.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
-        grid->addWidget(new QLabel(kJointNames[i]), row, 0);
+        grid->addWidget(new QLabel(tr(kJointNames[i])), row, 0);
         reversed[i] = new QCheckBox;
         reversed[i]->setChecked(model.joints[i].sign < 0);
         grid->addWidget(reversed[i], row, 1, Qt::AlignCenter);
@@ -63,9 +67,9 @@ ArmModelDialog::ArmModelDialog(const ArmModel& given, QWidget* parent) : QDialog
 
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-    buttons->button(QDialogButtonBox::RestoreDefaults)->setText(QStringLiteral("По умолчанию"));
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("ОК"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Отмена"));
+    buttons->button(QDialogButtonBox::RestoreDefaults)->setText(tr("По умолчанию"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this, [this] {

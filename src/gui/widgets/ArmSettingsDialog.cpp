@@ -18,7 +18,11 @@
 namespace {
 
 constexpr int kAutoWait = -1;
-const QStringList kFileFilters{QStringLiteral("JSON файлы (*.json)"), QStringLiteral("Все файлы (*.*)")};
+
+QStringList file_filters()
+{
+    return {ArmSettingsDialog::tr("JSON файлы (*.json)"), ArmSettingsDialog::tr("Все файлы (*.*)")};
+}
 const QString kInitialFileName = QStringLiteral("arm.json");
 
 QSpinBox* angle_box()
@@ -35,28 +39,28 @@ ArmSettingsDialog::ArmSettingsDialog(QWidget* parent, UserDialogs& dialogs,
                                      const ArmSettings& settings)
     : QDialog(parent), dialogs_(dialogs), names_(names)
 {
-    setWindowTitle(QStringLiteral("Настройка манипулятора"));
+    setWindowTitle(tr("Настройка манипулятора"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(build_rows());
 
     auto* wait_row = new QHBoxLayout;
-    wait_row->addWidget(new QLabel(QStringLiteral("Ожидание перезапуска платы, мс")));
+    wait_row->addWidget(new QLabel(tr("Ожидание перезапуска платы, мс")));
     restart_box = new QSpinBox;
     restart_box->setRange(kAutoWait, ArmSettings::kLongestRestartMs);
     restart_box->setSingleStep(100);
-    restart_box->setSpecialValueText(QStringLiteral("авто"));
+    restart_box->setSpecialValueText(tr("авто"));
     wait_row->addWidget(restart_box);
     wait_row->addStretch(1);
     layout->addLayout(wait_row);
-    home_on_connect_box = new QCheckBox(QStringLiteral("Ехать домой после подключения"));
+    home_on_connect_box = new QCheckBox(tr("Ехать домой после подключения"));
     layout->addWidget(home_on_connect_box);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-    reset_button = buttons->addButton(QStringLiteral("Сбросить"), QDialogButtonBox::ResetRole);
-    export_button = buttons->addButton(QStringLiteral("Экспорт…"), QDialogButtonBox::ActionRole);
-    import_button = buttons->addButton(QStringLiteral("Импорт…"), QDialogButtonBox::ActionRole);
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("ОК"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Отмена"));
+    reset_button = buttons->addButton(tr("Сбросить"), QDialogButtonBox::ResetRole);
+    export_button = buttons->addButton(tr("Экспорт…"), QDialogButtonBox::ActionRole);
+    import_button = buttons->addButton(tr("Импорт…"), QDialogButtonBox::ActionRole);
     connect(buttons, &QDialogButtonBox::accepted, this, guard([this] { accept(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(reset_button, &QPushButton::clicked, this, guard([this] { reset(); }));
@@ -69,9 +73,8 @@ ArmSettingsDialog::ArmSettingsDialog(QWidget* parent, UserDialogs& dialogs,
 QGridLayout* ArmSettingsDialog::build_rows()
 {
     auto* grid = new QGridLayout;
-    const QStringList headers{QStringLiteral("Сервопривод"),          QStringLiteral("Минимум, °"),
-                              QStringLiteral("Максимум, °"),          QStringLiteral("Поправка, °"),
-                              QStringLiteral("Обратное направление"), QStringLiteral("Домашний угол, °")};
+    const QStringList headers{tr("Сервопривод"), tr("Минимум, °"),           tr("Максимум, °"),
+                              tr("Поправка, °"), tr("Обратное направление"), tr("Домашний угол, °")};
     for (int column = 0; column < headers.size(); ++column)
         grid->addWidget(new QLabel(headers[column]), 0, column, Qt::AlignCenter);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -130,9 +133,9 @@ std::optional<QString> ArmSettingsDialog::fault() const
     for (std::size_t i = 0; i < shown.servos.size(); ++i) {
         const ServoSettings& servo = shown.servos[i];
         if (servo.min >= servo.max)
-            return QStringLiteral("«%1»: минимум должен быть меньше максимума").arg(names_[i]);
+            return tr("«%1»: минимум должен быть меньше максимума").arg(names_[i]);
         if (servo.home < servo.min || servo.home > servo.max)
-            return QStringLiteral("«%1»: домашний угол должен быть в пределах от %2 до %3")
+            return tr("«%1»: домашний угол должен быть в пределах от %2 до %3")
                 .arg(names_[i])
                 .arg(servo.min)
                 .arg(servo.max);
@@ -161,27 +164,26 @@ void ArmSettingsDialog::export_settings()
         return;
     }
     const QString path =
-        dialogs_.save_file_name(this, {QStringLiteral("json"), kFileFilters, kInitialFileName, QString()});
+        dialogs_.save_file_name(this, {QStringLiteral("json"), file_filters(), kInitialFileName, QString()});
     if (path.isEmpty())
         return;
     try {
         arm_settings_file::save(path, {settings(), kept_members_});
     } catch (const std::exception& e) {
-        dialogs_.error(this,
-                       QStringLiteral("Не удалось экспортировать настройку: %1").arg(QString::fromUtf8(e.what())));
+        dialogs_.error(this, tr("Не удалось экспортировать настройку: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
 void ArmSettingsDialog::import_settings()
 {
-    const QString path = dialogs_.open_file_name(this, {QString(), kFileFilters, kInitialFileName, QString()});
+    const QString path = dialogs_.open_file_name(this, {QString(), file_filters(), kInitialFileName, QString()});
     if (path.isEmpty())
         return;
     arm_settings_file::Document document;
     try {
         document = arm_settings_file::load(path);
     } catch (const std::exception& e) {
-        dialogs_.error(this, QStringLiteral("Не удалось импортировать настройку: %1").arg(QString::fromUtf8(e.what())));
+        dialogs_.error(this, tr("Не удалось импортировать настройку: %1").arg(QString::fromUtf8(e.what())));
         return;
     }
     kept_members_ = std::move(document.members);

@@ -11,8 +11,10 @@
 
 namespace {
 
-const std::array<QString, 4> kServoNames{QStringLiteral("Колонна"), QStringLiteral("Левое плечо"),
-                                         QStringLiteral("Правое плечо"), QStringLiteral("Захват")};
+// Translated where they are shown: the translator is installed after these are built.
+constexpr std::array<const char*, 4> kServoNames{
+    QT_TRANSLATE_NOOP("ArmView", "Колонна"), QT_TRANSLATE_NOOP("ArmView", "Левое плечо"),
+    QT_TRANSLATE_NOOP("ArmView", "Правое плечо"), QT_TRANSLATE_NOOP("ArmView", "Захват")};
 const QColor kFloorColor{0x40, 0x40, 0x40};
 const QColor kRangeColor{0x90, 0x90, 0x90};
 constexpr double kMarginPx = 8.0;
@@ -108,7 +110,7 @@ QString ArmView::readout() const
 {
     QStringList parts;
     for (std::size_t i = 0; i < kServoNames.size(); ++i)
-        parts << kServoNames[i] + QLatin1Char(' ') +
+        parts << tr(kServoNames[i]) + QLatin1Char(' ') +
                      (pulses_ ? measured_angle_text((*pulses_)[i]) : angle_text(sent_[i]));
     return parts.join(QStringLiteral("  "));
 }
@@ -120,13 +122,13 @@ QString ArmView::pulse_readout() const
     QStringList widths;
     for (const std::optional<Pulse>& pulse : *pulses_)
         widths << (pulse ? QString::number(std::lround(pulse->microseconds)) : QStringLiteral("—"));
-    return QStringLiteral("Импульсы: ") + widths.join(QStringLiteral(" / ")) + QStringLiteral(" мкс");
+    return tr("Импульсы: %1 мкс").arg(widths.join(QStringLiteral(" / ")));
 }
 
 QString ArmView::warning() const
 {
     const QStringList below = arm().below_floor;
-    return below.isEmpty() ? QString() : QStringLiteral("Ниже уровня стола: ") + below.join(QStringLiteral(", "));
+    return below.isEmpty() ? QString() : tr("Ниже уровня стола: %1").arg(below.join(QStringLiteral(", ")));
 }
 
 double ArmView::reach_mm() const
@@ -204,7 +206,7 @@ void ArmView::paintEvent(QPaintEvent* event)
 void ArmView::draw_side(QPainter& painter, const Frame& f) const
 {
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QPointF(f.side.left(), f.side.top() - fontMetrics().descent() - 2.0), QStringLiteral("Сбоку"));
+    painter.drawText(QPointF(f.side.left(), f.side.top() - fontMetrics().descent() - 2.0), tr("Сбоку"));
 
     const double floor_y = side_pixel({0.0, 0.0}).y();
     painter.setPen(QPen(kFloorColor, 1.0));
@@ -254,7 +256,7 @@ void ArmView::draw_side_arm(QPainter& painter, const ArmPoints& p, bool outline)
 void ArmView::draw_top(QPainter& painter, const Frame& f) const
 {
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QPointF(f.top.left(), f.top.top() - fontMetrics().descent() - 2.0), QStringLiteral("Сверху"));
+    painter.drawText(QPointF(f.top.left(), f.top.top() - fontMetrics().descent() - 2.0), tr("Сверху"));
 
     // The column's range: where its servo's 0° and 180° turn the arm.
     const ArmModel::Joint& column = model_.joints[0];

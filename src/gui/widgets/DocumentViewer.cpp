@@ -62,7 +62,7 @@ DocumentViewer::DocumentViewer(QWidget* parent, const Layout& layout, const QStr
     text_area_->moveCursor(QTextCursor::Start);
     box->addWidget(text_area_, 1);
 
-    auto* close = new QPushButton(QStringLiteral("Закрыть"));
+    auto* close = new QPushButton(tr("Закрыть"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     box->addWidget(close, 0, Qt::AlignHCenter);
     box->addSpacing(5);

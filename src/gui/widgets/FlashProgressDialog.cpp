@@ -9,10 +9,9 @@
 #include <QVBoxLayout>
 
 FlashProgressDialog::FlashProgressDialog(QWidget* parent)
-    : QDialog(parent), step_(new QLabel(this)), line_(new QLabel(this)),
-      cancel_(new QPushButton(QStringLiteral("Отмена"), this))
+    : QDialog(parent), step_(new QLabel(this)), line_(new QLabel(this)), cancel_(new QPushButton(tr("Отмена"), this))
 {
-    setWindowTitle(QStringLiteral("Загрузка прошивки"));
+    setWindowTitle(tr("Загрузка прошивки"));
     setWindowModality(Qt::WindowModal);
     // A title and the close button, which asks to cancel; nothing to minimise or maximise.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
