@@ -37,7 +37,8 @@ AppFolder::AppFolder()
     const QString staged = QStringLiteral(KINETRA_STAGE_DIR);
     for (const QString& part : {QStringLiteral("config"), QStringLiteral("resources")})
         copy_tree(QDir(staged).filePath(part), QDir(path()).filePath(part));
-    for (const QString& file : {QStringLiteral("LICENSE"), QStringLiteral("LICENSE.en"), QStringLiteral("LICENSE-GPL-3.0")})
+    for (const QString& file :
+         {QStringLiteral("LICENSE"), QStringLiteral("LICENSE.en"), QStringLiteral("LICENSE-GPL-3.0")})
         QFile::copy(QDir(staged).filePath(file), QDir(path()).filePath(file));
     activate();
 }
