@@ -1,6 +1,7 @@
 #include "gui/widgets/ArmView.h"
 
 #include "gui/widgets/StatusLine.h"
+#include "logic/base/UiLanguage.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -39,12 +40,15 @@ QString angle_text(const std::optional<double>& angle)
     return angle ? QString::number(*angle) + QStringLiteral("°") : QStringLiteral("—");
 }
 
-// A measured angle has a fraction: one decimal, with the comma a Russian reader expects.
+// A measured angle has a fraction: one decimal, with the decimal mark of the language shown
+// ("45,5" in Russian, "45.5" in English).
 QString measured_angle_text(const std::optional<ArmView::Pulse>& pulse)
 {
     if (!pulse)
         return QStringLiteral("—");
-    return QString::number(pulse->angle, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral("°");
+    QLocale locale = ui_language::locale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(pulse->angle, 'f', 1) + QStringLiteral("°");
 }
 
 } // namespace

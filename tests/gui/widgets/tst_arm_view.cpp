@@ -1,6 +1,9 @@
 // The arm view drawn into an image at a fixed size: the arm's colour where the geometry
 // puts its joints, the dashed target where the arm is not yet, and no paint for nothing.
+#include "AppFolder.h"
+
 #include "gui/widgets/ArmView.h"
+#include "logic/base/UiLanguage.h"
 
 #include <QEvent>
 #include <QImage>
@@ -155,6 +158,33 @@ private slots:
         rig.view.show_sent(2, 91);
         QTRY_COMPARE(paints, 1);
         rig.view.removeEventFilter(&counter);
+    }
+
+    void a_measured_angle_reads_with_the_decimal_mark_of_the_language_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QStringList>("angles");
+        // Russian first: installing English can't be undone in this process.
+        QTest::newRow("Russian") << QByteArray("ru") << QStringList{"45,5°", "-12,3°", "—", "180,0°"};
+        QTest::newRow("English") << QByteArray("en") << QStringList{"45.5°", "-12.3°", "—", "180.0°"};
+    }
+
+    void a_measured_angle_reads_with_the_decimal_mark_of_the_language()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QStringList, angles);
+        const test_support::AppFolder app;
+        qputenv("KINETRA_LANGUAGE", language);
+        if (language == "en")
+            ui_language::install(*qApp);
+        ArmViewRig rig;
+        rig.view.show_pulses(ArmView::Pulses{ArmView::Pulse{1008, 45.5}, ArmView::Pulse{1472, -12.3}, std::nullopt,
+                                             ArmView::Pulse{2400, 180}});
+        // Each servo's part is its name, a space and its angle; the names are the catalogue's.
+        const QStringList parts = rig.view.readout().split(QStringLiteral("  "));
+        QCOMPARE(parts.size(), angles.size());
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            QVERIFY2(parts[i].endsWith(QLatin1Char(' ') + angles[i]), qPrintable(parts[i]));
     }
 };
 
