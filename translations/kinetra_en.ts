@@ -2,6 +2,164 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
 <context>
+    <name>ArmModelDialog</name>
+    <message>
+        <source>Основание (до оси плеча):</source>
+        <translation>Base (up to the shoulder axis):</translation>
+    </message>
+    <message>
+        <source>Нижнее звено:</source>
+        <translation>Lower link:</translation>
+    </message>
+    <message>
+        <source>Верхнее звено:</source>
+        <translation>Upper link:</translation>
+    </message>
+    <message>
+        <source>Захват:</source>
+        <translation>Grip:</translation>
+    </message>
+    <message>
+        <source>Колонна</source>
+        <translation>Column</translation>
+    </message>
+    <message>
+        <source>Левое плечо</source>
+        <translation>Left shoulder</translation>
+    </message>
+    <message>
+        <source>Правое плечо</source>
+        <translation>Right shoulder</translation>
+    </message>
+    <message>
+        <source>Захват</source>
+        <translation>Grip</translation>
+    </message>
+    <message>
+        <source>Размеры манипулятора</source>
+        <translation>Arm Dimensions</translation>
+    </message>
+    <message>
+        <source>Длины</source>
+        <translation>Lengths</translation>
+    </message>
+    <message>
+        <source> мм</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source>Сервоприводы</source>
+        <translation>Servos</translation>
+    </message>
+    <message>
+        <source>Обратное направление</source>
+        <translation>Reversed direction</translation>
+    </message>
+    <message>
+        <source>Смещение нуля</source>
+        <translation>Zero offset</translation>
+    </message>
+    <message>
+        <source>ОК</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>По умолчанию</source>
+        <translation>Restore defaults</translation>
+    </message>
+</context>
+<context>
+    <name>ArmSettingsDialog</name>
+    <message>
+        <source>JSON файлы (*.json)</source>
+        <translation>JSON files (*.json)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*.*)</source>
+        <translation>All files (*.*)</translation>
+    </message>
+    <message>
+        <source>Настройка манипулятора</source>
+        <translation>Arm Settings</translation>
+    </message>
+    <message>
+        <source>Ожидание перезапуска платы, мс</source>
+        <translation>Wait for the board to restart, ms</translation>
+    </message>
+    <message>
+        <source>авто</source>
+        <translation>auto</translation>
+    </message>
+    <message>
+        <source>Ехать домой после подключения</source>
+        <translation>Go home after connecting</translation>
+    </message>
+    <message>
+        <source>ОК</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Сбросить</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Экспорт…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>Импорт…</source>
+        <translation>Import…</translation>
+    </message>
+    <message>
+        <source>Сервопривод</source>
+        <translation>Servo</translation>
+    </message>
+    <message>
+        <source>Минимум, °</source>
+        <translation>Minimum, °</translation>
+    </message>
+    <message>
+        <source>Максимум, °</source>
+        <translation>Maximum, °</translation>
+    </message>
+    <message>
+        <source>Поправка, °</source>
+        <translation>Trim, °</translation>
+    </message>
+    <message>
+        <source>Обратное направление</source>
+        <translation>Reversed direction</translation>
+    </message>
+    <message>
+        <source>Домашний угол, °</source>
+        <translation>Home angle, °</translation>
+    </message>
+    <message>
+        <source>«%1»: минимум должен быть меньше максимума</source>
+        <translation>&quot;%1&quot;: the minimum must be less than the maximum</translation>
+    </message>
+    <message>
+        <source>«%1»: домашний угол должен быть в пределах от %2 до %3</source>
+        <translation>&quot;%1&quot;: the home angle must be between %2 and %3</translation>
+    </message>
+    <message>
+        <source>Не удалось экспортировать настройку: %1</source>
+        <translation>Could not export the settings: %1</translation>
+    </message>
+    <message>
+        <source>Не удалось импортировать настройку: %1</source>
+        <translation>Could not import the settings: %1</translation>
+    </message>
+</context>
+<context>
     <name>ArmSetup</name>
     <message>
         <source>Не удалось прочитать настройку манипулятора %1: %2</source>
@@ -10,6 +168,41 @@
     <message>
         <source>Настройка манипулятора повреждена: взяты значения по умолчанию</source>
         <translation>The arm settings are damaged: the defaults are used</translation>
+    </message>
+</context>
+<context>
+    <name>ArmView</name>
+    <message>
+        <source>Колонна</source>
+        <translation>Column</translation>
+    </message>
+    <message>
+        <source>Левое плечо</source>
+        <translation>Left shoulder</translation>
+    </message>
+    <message>
+        <source>Правое плечо</source>
+        <translation>Right shoulder</translation>
+    </message>
+    <message>
+        <source>Захват</source>
+        <translation>Grip</translation>
+    </message>
+    <message>
+        <source>Импульсы: %1 мкс</source>
+        <translation>Pulses: %1 µs</translation>
+    </message>
+    <message>
+        <source>Ниже уровня стола: %1</source>
+        <translation>Below the table: %1</translation>
+    </message>
+    <message>
+        <source>Сбоку</source>
+        <translation>Side</translation>
+    </message>
+    <message>
+        <source>Сверху</source>
+        <translation>Top</translation>
     </message>
 </context>
 <context>
@@ -322,6 +515,13 @@ Exit codes:
     </message>
 </context>
 <context>
+    <name>DocumentViewer</name>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareFlash</name>
     <message>
         <source>Не удалось загрузить прошивку:
@@ -405,6 +605,17 @@ Exit codes:
     </message>
 </context>
 <context>
+    <name>FlashProgressDialog</name>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Загрузка прошивки</source>
+        <translation>Uploading the Firmware</translation>
+    </message>
+</context>
+<context>
     <name>KinetraCli</name>
     <message>
         <source>Не удалось загрузить файл: %1</source>
@@ -421,6 +632,25 @@ Exit codes:
     <message>
         <source>Нет команд для воспроизведения</source>
         <translation>No commands to play</translation>
+    </message>
+</context>
+<context>
+    <name>MainApp</name>
+    <message>
+        <source>Менеджер Сервоприводов</source>
+        <translation>Servo Manager</translation>
+    </message>
+    <message>
+        <source>Ошибка загрузки изображения: %1</source>
+        <translation>Error loading the picture: %1</translation>
+    </message>
+    <message>
+        <source>[Изображение]</source>
+        <translation>[Picture]</translation>
+    </message>
+    <message>
+        <source>Запустить</source>
+        <translation>Launch</translation>
     </message>
 </context>
 <context>
@@ -533,6 +763,21 @@ Exit codes:
     </message>
 </context>
 <context>
+    <name>SystemDialogs</name>
+    <message>
+        <source>Менеджер Сервоприводов</source>
+        <translation>Servo Manager</translation>
+    </message>
+    <message>
+        <source>Список команд изменён. Сохранить его перед закрытием?</source>
+        <translation>The command list has changed. Save it before closing?</translation>
+    </message>
+    <message>
+        <source>Список команд изменён. Сохранить его перед загрузкой?</source>
+        <translation>The command list has changed. Save it before loading?</translation>
+    </message>
+</context>
+<context>
     <name>UIComponents</name>
     <message>
         <source>Язык</source>
@@ -541,6 +786,21 @@ Exit codes:
     <message>
         <source>Русский</source>
         <translation>Русский</translation>
+    </message>
+</context>
+<context>
+    <name>UserDialogs</name>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Предупреждение</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Успех</source>
+        <translation>Success</translation>
     </message>
 </context>
 <context>
@@ -853,6 +1113,13 @@ Exit codes:
     <message>
         <source>Файл слишком большой: %1 МиБ (не больше %2)</source>
         <translation>File too large: %1 MiB (at most %2)</translation>
+    </message>
+</context>
+<context>
+    <name>window_icon</name>
+    <message>
+        <source>Ошибка загрузки иконки: %1</source>
+        <translation>Error loading the icon: %1</translation>
     </message>
 </context>
 </TS>

@@ -16,8 +16,8 @@ const char* const kHeader = QT_TRANSLATE_NOOP("PulseTrace", "мс,сервопр
 bool PulseTrace::open(const QString& path, QString& error)
 {
     file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file_.write(QByteArray(kHeader) + '\n') < 0 || !file_.flush()) {
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate) || file_.write(QByteArray(kHeader) + '\n') < 0 ||
+        !file_.flush()) {
         error = file_.errorString();
         file_.close();
         return false;
