@@ -253,9 +253,9 @@ void UIComponents::create_view_menu(QMenuBar* bar)
 // Each language is named in its own tongue, so a user lost in the other one finds theirs.
 void UIComponents::create_language_menu(QMenu* view)
 {
-    QMenu* language = view->addMenu(QCoreApplication::translate("UIComponents", "Язык"));
+    QMenu* language = view->addMenu(tr("Язык"));
     language_choices = new QActionGroup(language);
-    actions.russian = language->addAction(QCoreApplication::translate("UIComponents", "Русский"));
+    actions.russian = language->addAction(tr("Русский"));
     actions.english = language->addAction(QStringLiteral("English"));
     for (QAction* choice : {actions.russian, actions.english}) {
         choice->setCheckable(true);
