@@ -32,7 +32,7 @@ QList<QRect> screen_areas()
 ArmViewWindow::ArmViewWindow(QWidget& owner, const QList<QAction*>& window_keys)
     : QWidget(&owner, Qt::Window), owner_(owner)
 {
-    setWindowTitle(QStringLiteral("Вид манипулятора"));
+    setWindowTitle(tr("Вид манипулятора"));
     setMinimumSize(320, 240);
     resize(kFirstSize);
     view = new ArmView(this);
@@ -43,13 +43,13 @@ ArmViewWindow::ArmViewWindow(QWidget& owner, const QList<QAction*>& window_keys)
 
     addActions(window_keys);
     // Here Ctrl+W closes the view alone; the servo manager's own closes the servo manager.
-    auto* close_view = new QAction(QStringLiteral("Закрыть"), this);
+    auto* close_view = new QAction(tr("Закрыть"), this);
     close_view->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     close_view->setShortcutContext(Qt::WindowShortcut);
     connect(close_view, &QAction::triggered, this, guard([this] { close(); }));
     addAction(close_view);
 
-    dimensions = new QAction(QStringLiteral("Размеры…"), this);
+    dimensions = new QAction(tr("Размеры…"), this);
     connect(dimensions, &QAction::triggered, this, guard([this] { edit_model(); }));
 }
 

@@ -20,9 +20,7 @@
 
 namespace {
 
-const QStringList kFileFilters{QStringLiteral("JSON файлы (*.json)"), QStringLiteral("Все файлы (*.*)")};
 const QString kInitialFileName = QStringLiteral("commands.json");
-const QString kStoppedText = QStringLiteral("Автовоспроизведение остановлено");
 const QString kFolderKey = QStringLiteral("files/folder");
 
 } // namespace
@@ -59,30 +57,33 @@ void CommandManager::play_step(int index)
 {
     // The run ends at the first refused or failed send (motion_send_failed, bound above),
     // so the rest of that command is not sent either.
-    if (index >= 0 && index < command_list.size() && !limit_note(command_list.at(index)).isEmpty())
+    if (index >= 0 && index < command_list.size() && first_held_angle(command_list.at(index)))
         limited_in_run_.insert(index + 1);
     play_command(index, true);
 }
 
-QString CommandManager::limit_note(const Command& command) const
+std::optional<CommandManager::HeldAngle> CommandManager::first_held_angle(const Command& command) const
 {
     const ServoHandler& servos = *parent.servo_handler;
     for (std::size_t i = 0; i < command.angles.size(); ++i) {
-        const ServoValue held = servos.within_limits(static_cast<int>(i), command.angles[i]);
+        ServoValue held = servos.within_limits(static_cast<int>(i), command.angles[i]);
         if (held != command.angles[i])
-            return QStringLiteral("; угол «%1» %2° ограничен до %3°")
-                .arg(kServoNames.at(i), value_text(command.angles[i]), value_text(held));
+            return HeldAngle{i, std::move(held)};
     }
-    return {};
+    return std::nullopt;
 }
 
 void CommandManager::show_played(const QString& text, const Command& command)
 {
-    const QString note = limit_note(command);
-    if (note.isEmpty())
+    const auto held = first_held_angle(command);
+    if (!held) {
         show_status(text);
-    else
-        show_status(text + note, kWarningColor);
+        return;
+    }
+    show_status(
+        tr("%1; угол «%2» %3° ограничен до %4°")
+            .arg(text, servo_name(held->servo), value_text(command.angles.at(held->servo)), value_text(held->angle)),
+        kWarningColor);
 }
 
 QString CommandManager::limited_commands_text()
@@ -99,7 +100,7 @@ QString CommandManager::limited_commands_text()
         numbers << QString::number(number);
     }
     limited_in_run_.clear();
-    return QStringLiteral("Углы ограничены в командах: %1").arg(numbers.join(QStringLiteral(", ")));
+    return tr("Углы ограничены в командах: %1").arg(numbers.join(QStringLiteral(", ")));
 }
 
 void CommandManager::show_playing(int row)
@@ -130,7 +131,7 @@ std::optional<int> CommandManager::chosen_index()
 {
     const auto index = selected_index();
     if (!index)
-        show_status(QStringLiteral("Выберите команду"), Qt::red);
+        show_status(tr("Выберите команду"), Qt::red);
     return index;
 }
 
@@ -160,23 +161,22 @@ void CommandManager::add_command()
 {
     const int row = command_list.size();
     edit(new InsertEdit(command_list, InsertEdit::Way::Insert, row, current_pose(),
-                        QStringLiteral("добавление команды %1").arg(row + 1)));
-    show_status(QStringLiteral("Добавлена команда %1").arg(row + 1));
+                        tr("добавление команды %1").arg(row + 1)));
+    show_status(tr("Добавлена команда %1").arg(row + 1));
 }
 
 void CommandManager::delete_command()
 {
     const auto index = selected_index();
     if (!index) {
-        show_status(QStringLiteral("Выберите команду для удаления"), Qt::red);
+        show_status(tr("Выберите команду для удаления"), Qt::red);
         return;
     }
-    edit(new InsertEdit(command_list, InsertEdit::Way::Erase, *index, {},
-                        QStringLiteral("удаление команды %1").arg(*index + 1)));
+    edit(new InsertEdit(command_list, InsertEdit::Way::Erase, *index, {}, tr("удаление команды %1").arg(*index + 1)));
     // The entry that took its place, or the new last one, so that a second Del goes on.
     if (!command_list.empty())
         select_row(std::min(*index, command_list.size() - 1));
-    show_status(QStringLiteral("Удалена команда %1").arg(*index + 1));
+    show_status(tr("Удалена команда %1").arg(*index + 1));
 }
 
 void CommandManager::edit_selecting(ListEdit* change, int row, const QString& status)
@@ -192,9 +192,9 @@ void CommandManager::insert_command()
     if (!index)
         return;
     const int n = *index + 1;
-    edit_selecting(new InsertEdit(command_list, InsertEdit::Way::Insert, *index, current_pose(),
-                                  QStringLiteral("вставка команды %1").arg(n)),
-                   *index, QStringLiteral("Вставлена команда %1").arg(n));
+    edit_selecting(
+        new InsertEdit(command_list, InsertEdit::Way::Insert, *index, current_pose(), tr("вставка команды %1").arg(n)),
+        *index, tr("Вставлена команда %1").arg(n));
 }
 
 void CommandManager::duplicate_command()
@@ -204,8 +204,8 @@ void CommandManager::duplicate_command()
         return;
     const int n = *index + 1;
     edit_selecting(new InsertEdit(command_list, InsertEdit::Way::Insert, *index + 1, command_list.at(*index),
-                                  QStringLiteral("копия команды %1").arg(n)),
-                   *index + 1, QStringLiteral("Добавлена копия команды %1").arg(n));
+                                  tr("копия команды %1").arg(n)),
+                   *index + 1, tr("Добавлена копия команды %1").arg(n));
 }
 
 void CommandManager::replace_command()
@@ -218,9 +218,8 @@ void CommandManager::replace_command()
     changed.angles = pose.angles;
     changed.speeds = pose.speeds;
     const int n = *index + 1;
-    edit_selecting(
-        new ReplaceEdit(command_list, *index, std::move(changed), QStringLiteral("изменение команды %1").arg(n)),
-        *index, QStringLiteral("Изменена команда %1").arg(n));
+    edit_selecting(new ReplaceEdit(command_list, *index, std::move(changed), tr("изменение команды %1").arg(n)), *index,
+                   tr("Изменена команда %1").arg(n));
 }
 
 void CommandManager::go_to_pose()
@@ -231,15 +230,15 @@ void CommandManager::go_to_pose()
     const int n = *index + 1;
     const Command command = command_list.at(*index);
     if (!parent.servo_handler->show_pose(command)) {
-        show_status(QStringLiteral("Команда %1 вне диапазона слайдеров").arg(n), Qt::red);
+        show_status(tr("Команда %1 вне диапазона слайдеров").arg(n), Qt::red);
         return;
     }
     if (!play_command(*index)) {
         // The sliders show the pose, but the arm did not get it.
-        show_status(QStringLiteral("Поза команды %1 не отправлена на плату").arg(n), Qt::red);
+        show_status(tr("Поза команды %1 не отправлена на плату").arg(n), Qt::red);
         return;
     }
-    show_played(QStringLiteral("Установлена поза команды %1").arg(n), command);
+    show_played(tr("Установлена поза команды %1").arg(n), command);
 }
 
 void CommandManager::move_up()
@@ -263,8 +262,8 @@ void CommandManager::move_to(int from, int to)
 {
     if (to < 0 || to >= command_list.size() || from < 0 || from >= command_list.size() || to == from)
         return;
-    edit_selecting(new MoveEdit(command_list, from, to, QStringLiteral("перемещение команды %1").arg(from + 1)), to,
-                   QStringLiteral("Команда %1 перемещена на место %2").arg(from + 1).arg(to + 1));
+    edit_selecting(new MoveEdit(command_list, from, to, tr("перемещение команды %1").arg(from + 1)), to,
+                   tr("Команда %1 перемещена на место %2").arg(from + 1).arg(to + 1));
 }
 
 void CommandManager::edit_hold_time()
@@ -278,11 +277,11 @@ void CommandManager::edit_hold_time()
     const auto refusal = [](const QString& text) {
         if (text.trimmed().isEmpty() || parse_delay(text))
             return QString();
-        return QStringLiteral("Введите корректное значение задержки (положительное число)");
+        return tr("Введите корректное значение задержки (положительное число)");
     };
-    const auto typed = parent.dialogs.ask_text(&parent, {QStringLiteral("Задержка после команды %1").arg(n),
-                                                         QStringLiteral("Задержка (мс), пусто — общая:"),
-                                                         own ? QString::number(*own) : QString(), refusal});
+    const auto typed =
+        parent.dialogs.ask_text(&parent, {tr("Задержка после команды %1").arg(n), tr("Задержка (мс), пусто — общая:"),
+                                          own ? QString::number(*own) : QString(), refusal});
     if (!typed)
         return;
     std::optional<int> hold;
@@ -294,12 +293,12 @@ void CommandManager::edit_hold_time()
     Command changed = command_list.at(*index);
     changed.set_delay(hold);
     if (!(changed == command_list.at(*index)))
-        edit(new ReplaceEdit(command_list, *index, std::move(changed), QStringLiteral("задержка команды %1").arg(n)));
+        edit(new ReplaceEdit(command_list, *index, std::move(changed), tr("задержка команды %1").arg(n)));
     select_row(*index);
     if (hold)
-        show_status(QStringLiteral("Задержка после команды %1: %2 мс").arg(n).arg(*hold));
+        show_status(tr("Задержка после команды %1: %2 мс").arg(n).arg(*hold));
     else
-        show_status(QStringLiteral("Задержка после команды %1 снята").arg(n));
+        show_status(tr("Задержка после команды %1 снята").arg(n));
 }
 
 void CommandManager::undo()
@@ -308,7 +307,7 @@ void CommandManager::undo()
         return;
     const QString what = undo_stack.undoText();
     undo_stack.undo();
-    show_status(QStringLiteral("Отменено: %1").arg(what));
+    show_status(tr("Отменено: %1").arg(what));
 }
 
 void CommandManager::redo()
@@ -317,7 +316,7 @@ void CommandManager::redo()
         return;
     const QString what = undo_stack.redoText();
     undo_stack.redo();
-    show_status(QStringLiteral("Повторено: %1").arg(what));
+    show_status(tr("Повторено: %1").arg(what));
 }
 
 bool CommandManager::has_unsaved_changes() const
@@ -334,13 +333,13 @@ void CommandManager::step_play()
 {
     const auto index = selected_index();
     if (!index) {
-        show_status(QStringLiteral("Выберите команду для воспроизведения"), Qt::red);
+        show_status(tr("Выберите команду для воспроизведения"), Qt::red);
         return;
     }
     // A copy: the send may open a box, and the list may change meanwhile.
     const Command command = command_list.at(*index);
     play_command(*index);
-    show_played(QStringLiteral("Воспроизведена команда %1").arg(*index + 1), command);
+    show_played(tr("Воспроизведена команда %1").arg(*index + 1), command);
 }
 
 void CommandManager::play_next()
@@ -356,14 +355,13 @@ void CommandManager::play_previous()
 void CommandManager::play_neighbour(int step)
 {
     if (command_list.empty()) {
-        show_status(QStringLiteral("Нет команд для воспроизведения"), Qt::red);
+        show_status(tr("Нет команд для воспроизведения"), Qt::red);
         return;
     }
     const auto selected = selected_index();
     const int row = selected ? *selected + step : (step > 0 ? 0 : command_list.size() - 1);
     if (row < 0 || row >= command_list.size()) {
-        show_status(step > 0 ? QStringLiteral("Это последняя команда") : QStringLiteral("Это первая команда"),
-                    Qt::black);
+        show_status(step > 0 ? tr("Это последняя команда") : tr("Это первая команда"), Qt::black);
         return;
     }
     select_row(row);
@@ -394,7 +392,7 @@ bool CommandManager::play_command(int index, bool stop_at_failure)
 void CommandManager::auto_play()
 {
     if (command_list.empty()) {
-        show_status(QStringLiteral("Нет команд для воспроизведения"), Qt::red);
+        show_status(tr("Нет команд для воспроизведения"), Qt::red);
         return;
     }
     if (sequencer.running()) {
@@ -403,10 +401,10 @@ void CommandManager::auto_play()
     }
     const auto delay = parse_delay(parent.ui->delay_entry->text());
     if (!delay) {
-        parent.dialogs.error(&parent, QStringLiteral("Введите корректное значение задержки (положительное число)"));
+        parent.dialogs.error(&parent, tr("Введите корректное значение задержки (положительное число)"));
         return;
     }
-    show_status(QStringLiteral("Автовоспроизведение запущено"));
+    show_status(tr("Автовоспроизведение запущено"));
     limited_in_run_.clear();
     sequencer.start(*delay);
 }
@@ -420,9 +418,9 @@ void CommandManager::stop_auto_play()
     QStringList warnings{outpaced_warning(), limited_commands_text()};
     warnings.removeAll(QString());
     if (!warnings.isEmpty())
-        show_status(kStoppedText + QStringLiteral(". ") + warnings.join(QStringLiteral("; ")), kWarningColor);
+        show_status(tr("Автовоспроизведение остановлено. %1").arg(warnings.join(QStringLiteral("; "))), kWarningColor);
     else
-        show_status(kStoppedText);
+        show_status(tr("Автовоспроизведение остановлено"));
 }
 
 QString CommandManager::outpaced_warning() const
@@ -453,7 +451,7 @@ void CommandManager::stop_playback_silently()
 void CommandManager::show_auto_play_step(int index, int count)
 {
     show_playing(index);
-    show_status(QStringLiteral("Автовоспроизведение: команда %1/%2").arg(index + 1).arg(count));
+    show_status(tr("Автовоспроизведение: команда %1/%2").arg(index + 1).arg(count));
 }
 
 bool CommandManager::save()
@@ -461,7 +459,7 @@ bool CommandManager::save()
     if (current_file_.isEmpty())
         return save_commands();
     if (command_list.empty()) {
-        parent.dialogs.warning(&parent, QStringLiteral("Нет команд для сохранения"));
+        parent.dialogs.warning(&parent, tr("Нет команд для сохранения"));
         return false;
     }
     return write_file(current_file_);
@@ -470,7 +468,7 @@ bool CommandManager::save()
 bool CommandManager::save_commands()
 {
     if (command_list.empty()) {
-        parent.dialogs.warning(&parent, QStringLiteral("Нет команд для сохранения"));
+        parent.dialogs.warning(&parent, tr("Нет команд для сохранения"));
         return false;
     }
     const QString path = parent.dialogs.save_file_name(&parent, file_request(QStringLiteral("json")));
@@ -485,20 +483,21 @@ bool CommandManager::write_file(const QString& path)
     try {
         command_file::save(path, command_list.commands());
     } catch (const std::exception& e) {
-        parent.dialogs.error(&parent, QStringLiteral("Не удалось сохранить файл: %1").arg(QString::fromUtf8(e.what())));
+        parent.dialogs.error(&parent, tr("Не удалось сохранить файл: %1").arg(QString::fromUtf8(e.what())));
         return false;
     }
     undo_stack.setClean();
     current_file_ = path;
     recent_files.add(path);
     show_recent_files();
-    show_status(QStringLiteral("Команды сохранены в %1").arg(QFileInfo(path).fileName()));
+    show_status(tr("Команды сохранены в %1").arg(QFileInfo(path).fileName()));
     return true;
 }
 
 UserDialogs::FileRequest CommandManager::file_request(const QString& default_suffix) const
 {
-    return {default_suffix, kFileFilters, kInitialFileName, user_settings::text(kFolderKey)};
+    const QStringList filters{tr("JSON файлы (*.json)"), tr("Все файлы (*.*)")};
+    return {default_suffix, filters, kInitialFileName, user_settings::text(kFolderKey)};
 }
 
 void CommandManager::remember_folder(const QString& path)
@@ -544,7 +543,7 @@ void CommandManager::load_recent_file(const QString& path)
     if (!QFileInfo::exists(path)) {
         recent_files.remove(path);
         show_recent_files();
-        parent.dialogs.warning(&parent, QStringLiteral("Файл %1 не найден; он убран из списка недавних.").arg(path));
+        parent.dialogs.warning(&parent, tr("Файл %1 не найден; он убран из списка недавних.").arg(path));
         return;
     }
     if (may_replace_list())
@@ -557,17 +556,17 @@ void CommandManager::load_file_now(const QString& path)
     try {
         loaded = command_file::load(path);
     } catch (const std::exception& e) {
-        parent.dialogs.error(&parent, QStringLiteral("Не удалось загрузить файл: %1").arg(QString::fromUtf8(e.what())));
+        parent.dialogs.error(&parent, tr("Не удалось загрузить файл: %1").arg(QString::fromUtf8(e.what())));
         return;
     }
     // Such values are loaded and sent as they stand; the user is told which commands hold them.
     const QString odd_angles = command_file::odd_angles_warning(loaded);
-    edit(new LoadEdit(command_list, std::move(loaded), current_file_, path, QStringLiteral("загрузка файла")));
+    edit(new LoadEdit(command_list, std::move(loaded), current_file_, path, tr("загрузка файла")));
     undo_stack.setClean();
     recent_files.add(path);
     show_recent_files();
     const QString loaded_text =
-        QStringLiteral("Загружено %1 команд из %2").arg(command_list.size()).arg(QFileInfo(path).fileName());
+        tr("Загружено %1 команд из %2").arg(command_list.size()).arg(QFileInfo(path).fileName());
     if (odd_angles.isEmpty())
         show_status(loaded_text);
     else

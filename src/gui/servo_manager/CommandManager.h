@@ -8,8 +8,10 @@
 #include "logic/commands/RecentFiles.h"
 #include "logic/motion/PlaybackSequencer.h"
 
+#include <QCoreApplication>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <set>
 
@@ -19,6 +21,8 @@ class ServoControllerApp;
 // The recorded poses: adding, editing, deleting, playing one or all of them with a delay,
 // keeping them in command files, and undoing every change to the list.
 class CommandManager {
+    Q_DECLARE_TR_FUNCTIONS(CommandManager)
+
 public:
     explicit CommandManager(ServoControllerApp& parent);
 
@@ -108,10 +112,15 @@ private:
     void show_status(const QString& text, const QColor& color);
 
     QString current_file_;
-    // A played command's text, with what its limits did to it when they held an angle back.
+    // A played command's text, with what its limits did to it when they held an angle back:
+    // "…; угол «Захват» 170° ограничен до 160°" for the first angle held back.
     void show_played(const QString& text, const Command& command);
-    // "; угол «Захват» 170° ограничен до 160°" for the first angle the limits hold back.
-    QString limit_note(const Command& command) const;
+    // The first of the command's angles the limits hold back, and the angle sent instead.
+    struct HeldAngle {
+        std::size_t servo;
+        ServoValue angle;
+    };
+    std::optional<HeldAngle> first_held_angle(const Command& command) const;
     // "Углы ограничены в командах: 1, 3" for this run, or empty; the run's count starts afresh.
     QString limited_commands_text();
 

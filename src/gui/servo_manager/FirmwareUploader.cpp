@@ -45,12 +45,12 @@ void FirmwareUploader::upload_firmware()
         return;
     const QString port = parent.ui->port_combobox->currentText();
     const std::optional<QString> fqbn = parent.board_manager->fqbn_of(parent.ui->board_combobox->currentText());
-    if (port.isEmpty() || port == kPortPlaceholder) {
-        parent.dialogs.error(&parent, QStringLiteral("Выберите COM порт."));
+    if (port.isEmpty() || port == port_placeholder()) {
+        parent.dialogs.error(&parent, tr("Выберите COM порт."));
         return;
     }
     if (!fqbn || fqbn->isEmpty()) {
-        parent.dialogs.error(&parent, QStringLiteral("Выберите тип платы."));
+        parent.dialogs.error(&parent, tr("Выберите тип платы."));
         return;
     }
     port_ = port;
@@ -95,7 +95,7 @@ void FirmwareUploader::on_finished(const FirmwareFlash::Outcome& outcome)
     if (outcome.succeeded())
         parent.dialogs.success(&parent, outcome.text());
     else if (outcome.kind == FirmwareFlash::Kind::Cancelled)
-        parent.dialogs.information(&parent, QStringLiteral("Загрузка прошивки"), outcome.text());
+        parent.dialogs.information(&parent, tr("Загрузка прошивки"), outcome.text());
     else
         parent.dialogs.error(&parent, outcome.text());
     if (window && outcome.port_released)

@@ -2,6 +2,7 @@
 
 #include "logic/firmware/FirmwareFlash.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 
@@ -13,6 +14,8 @@ class ServoControllerApp;
 // it and opens it again, and reports the outcome in a box. The only firmware code that
 // reads the window.
 class FirmwareUploader {
+    Q_DECLARE_TR_FUNCTIONS(FirmwareUploader)
+
 public:
     explicit FirmwareUploader(ServoControllerApp& parent);
     // A window going away mid-upload stops the tool and removes the sketch file: no box,

@@ -50,24 +50,23 @@ int SerialHandler::chosen_board_wait_ms() const
     return board_restart::wait_ms(parent.servo_handler->arm_settings(), fqbn);
 }
 
-// `port` as the connection line names it.
-void SerialHandler::wait_for_board(const QString& port, int wait_ms)
+void SerialHandler::wait_for_board(int wait_ms)
 {
     QObject::disconnect(&restart_hold, &RestartHold::ended, nullptr, nullptr);
     QObject::connect(&restart_hold, &RestartHold::ended, &restart_hold,
-                     [this, port](const std::vector<QByteArray>& held) { end_board_wait(port, held, true); });
+                     [this](const std::vector<QByteArray>& held) { end_board_wait(held, true); });
     restart_hold.begin(wait_ms);
     if (wait_ms > 0)
-        show_connection(QStringLiteral("Плата перезапускается…"), kWarningColor);
+        show_connection(tr("Плата перезапускается…"), kWarningColor);
     else
-        end_board_wait(port, {}, false);
+        end_board_wait({}, false);
 }
 
-void SerialHandler::end_board_wait(const QString& port, const std::vector<QByteArray>& held, bool restarted)
+void SerialHandler::end_board_wait(const std::vector<QByteArray>& held, bool restarted)
 {
     if (!is_open())
         return;
-    show_connection(QStringLiteral("Подключено к %1").arg(port), Qt::darkGreen);
+    show_connected();
     if (board_ready)
         board_ready(held, restarted);
 }
@@ -89,46 +88,43 @@ void SerialHandler::refresh_ports()
     ports->addItems(get_ports());
     if (ports->count() > 0) {
         ports->setCurrentIndex(0);
-        show_connection(QStringLiteral("Список портов обновлен"), Qt::black);
+        show_connection(tr("Список портов обновлен"), Qt::black);
     } else {
         ports->setCurrentIndex(-1); // shows the placeholder, which is no entry
-        show_connection(kPortPlaceholder, Qt::red);
+        show_connection(port_placeholder(), Qt::red);
     }
 }
 
 void SerialHandler::connect_port()
 {
     const QString port = parent.ui->port_combobox->currentText();
-    if (port.isEmpty() || port == kPortPlaceholder) {
-        show_connection(QStringLiteral("Порт не выбран"), Qt::red);
+    if (port.isEmpty() || port == port_placeholder()) {
+        show_connection(tr("Порт не выбран"), Qt::red);
         return;
     }
     leave_virtual();
     QString error;
     if (!ser.open(port, error)) {
-        show_connection(QStringLiteral("Ошибка подключения: %1").arg(error), Qt::red);
+        show_connection(tr("Ошибка подключения: %1").arg(error), Qt::red);
         return;
     }
     unplug_.watch(port);
     note_opened();
-    wait_for_board(port, chosen_board_wait_ms());
+    wait_for_board(chosen_board_wait_ms());
 }
 
-QString SerialHandler::connection_name(bool connected) const
-{
-    if (!virtual_)
-        return ser.port_name();
-    return connected ? QStringLiteral("виртуальной плате") : QStringLiteral("виртуальная плата");
-}
-
+// The virtual board has sentences of its own: its name is declined in Russian.
 void SerialHandler::show_connected()
 {
-    show_connection(QStringLiteral("Подключено к %1").arg(connection_name(true)), Qt::darkGreen);
+    show_connection(virtual_ ? tr("Подключено к виртуальной плате") : tr("Подключено к %1").arg(ser.port_name()),
+                    Qt::darkGreen);
 }
 
 void SerialHandler::show_lost()
 {
-    show_connection(QStringLiteral("Соединение потеряно: %1").arg(connection_name(false)), Qt::red);
+    show_connection(virtual_ ? tr("Соединение потеряно: виртуальная плата")
+                             : tr("Соединение потеряно: %1").arg(ser.port_name()),
+                    Qt::red);
 }
 
 void SerialHandler::close_port()
@@ -162,7 +158,7 @@ void SerialHandler::disconnect_port()
     if (!is_open())
         return;
     close_connection();
-    show_connection(QStringLiteral("Порт отключен"), Qt::black);
+    show_connection(tr("Порт отключен"), Qt::black);
 }
 
 void SerialHandler::disconnect_by_user()
@@ -170,7 +166,7 @@ void SerialHandler::disconnect_by_user()
     if (!is_open())
         return;
     close_connection();
-    show_connection(QStringLiteral("Отключено"), Qt::red);
+    show_connection(tr("Отключено"), Qt::red);
 }
 
 bool SerialHandler::reconnect_port(const QString& port)
@@ -178,12 +174,12 @@ bool SerialHandler::reconnect_port(const QString& port)
     leave_virtual();
     QString error;
     if (!ser.open(port, error)) {
-        show_connection(QStringLiteral("Не удалось переподключиться"), Qt::red);
+        show_connection(tr("Не удалось переподключиться"), Qt::red);
         return false;
     }
     unplug_.watch(port);
     note_opened();
-    wait_for_board(port, chosen_board_wait_ms());
+    wait_for_board(chosen_board_wait_ms());
     return true;
 }
 
@@ -197,7 +193,9 @@ SerialLink::WriteFailure SerialHandler::write_now(const QByteArray& bytes, QStri
         break;
     case SerialLink::WriteFailure::Stalled:
     case SerialLink::WriteFailure::Unfinished:
-        show_connection(QStringLiteral("Плата не принимает данные: %1").arg(connection_name(false)), Qt::red);
+        show_connection(virtual_ ? tr("Плата не принимает данные: виртуальная плата")
+                                 : tr("Плата не принимает данные: %1").arg(ser.port_name()),
+                        Qt::red);
         break;
     default:
         break;
@@ -212,12 +210,12 @@ void SerialHandler::connect_virtual()
     // so a failure of either leaves the held connection as it was.
     QString error;
     if (!virtual_board->start(error)) {
-        parent.dialogs.error(&parent, QStringLiteral("Не удалось запустить виртуальную плату: %1").arg(error));
+        parent.dialogs.error(&parent, tr("Не удалось запустить виртуальную плату: %1").arg(error));
         return;
     }
     if (!ser.open(virtual_board->started_port(), error)) {
         virtual_board->drop_started();
-        show_connection(QStringLiteral("Ошибка подключения: %1").arg(error), Qt::red);
+        show_connection(tr("Ошибка подключения: %1").arg(error), Qt::red);
         return;
     }
     // The open released the held connection; what was kept for it goes too.
@@ -231,7 +229,7 @@ void SerialHandler::connect_virtual()
     if (on_virtual_opened)
         on_virtual_opened();
     // The virtual board always restarts on open, whatever board the list names.
-    wait_for_board(connection_name(true), VirtualBoard::kRestartMs);
+    wait_for_board(VirtualBoard::kRestartMs);
 }
 
 void SerialHandler::virtual_board_stopped(const QString& state)
@@ -243,6 +241,6 @@ void SerialHandler::virtual_board_stopped(const QString& state)
     show_lost();
     if (on_virtual_closed)
         on_virtual_closed();
-    parent.dialogs.error(&parent, QStringLiteral("Виртуальная плата остановилась: %1").arg(state));
+    parent.dialogs.error(&parent, tr("Виртуальная плата остановилась: %1").arg(state));
 }
 #endif

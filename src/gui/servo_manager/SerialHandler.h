@@ -5,6 +5,7 @@
 #include "logic/link/SerialLink.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,8 @@ class VirtualBoardLink;
 // The window's side of the serial link: the port list, the connect button and the
 // connection line. Every outcome goes to the connection line; nothing here opens a box.
 class SerialHandler {
+    Q_DECLARE_TR_FUNCTIONS(SerialHandler)
+
 public:
     SerialHandler(ServoControllerApp& parent, PortLister list_ports);
     ~SerialHandler();
@@ -98,8 +101,6 @@ private:
     void close_connection();
     // Closes the port alone, the virtual board left running.
     void close_port();
-    // The name the connection line gives the held connection.
-    QString connection_name(bool connected) const;
     // The restart time of the board chosen in the list, as the arm settings have it.
     int chosen_board_wait_ms() const;
 #ifdef KINETRA_VIRTUAL_BOARD
@@ -108,8 +109,8 @@ private:
     bool virtual_ = false;
     // After a successful open: waits for the board chosen now to restart, then says it is
     // connected.
-    void wait_for_board(const QString& port, int wait_ms);
-    void end_board_wait(const QString& port, const std::vector<QByteArray>& held, bool restarted);
+    void wait_for_board(int wait_ms);
+    void end_board_wait(const std::vector<QByteArray>& held, bool restarted);
 
     RestartHold restart_hold;
 

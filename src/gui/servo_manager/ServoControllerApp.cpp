@@ -65,7 +65,6 @@ ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_por
 namespace {
 
 const QString kArmViewOpenKey = QStringLiteral("view/open");
-const QString kOfflineLine = QStringLiteral("Без платы: на плату ничего не отправляется");
 
 template <typename Handler>
 void on_trigger(QAction* action, QObject* context, Handler handler)
@@ -121,7 +120,7 @@ void ServoControllerApp::bind_controls()
     on_trigger(a.arm_settings, this, [this] { edit_arm_settings(); });
     on_trigger(a.go_home, this, [this, servos] {
         if (servos->go_home())
-            ui->message_label->show_text(QStringLiteral("Отправлена домашняя поза"));
+            ui->message_label->show_text(tr("Отправлена домашняя поза"));
     });
 
     // The saved choices are shown before the entries are bound, so showing them saves nothing.
@@ -130,7 +129,7 @@ void ServoControllerApp::bind_controls()
         servos->board_ready(held, restarted);
     };
     if (servos->arm_settings_damaged())
-        ui->message_label->show_text(QStringLiteral("Настройка манипулятора повреждена: взяты значения по умолчанию"),
+        ui->message_label->show_text(tr("Настройка манипулятора повреждена: взяты значения по умолчанию"),
                                      kWarningColor);
     ui->smooth_motion_action->setChecked(servos->smooth_motion());
     ui->sliders_follow_action->setChecked(servos->sliders_follow_playback());
@@ -327,11 +326,12 @@ void ServoControllerApp::set_offline(bool on)
 void ServoControllerApp::show_offline_line(bool on)
 {
     StatusLine& line = *ui->connection_label;
-    if (on && !serial_handler->is_open() && line.text() != kOfflineLine) {
+    const QString offline_line = tr("Без платы: на плату ничего не отправляется");
+    if (on && !serial_handler->is_open() && line.text() != offline_line) {
         line_before_offline_ = line.text();
         color_before_offline_ = line.color();
-        line.show_text(kOfflineLine, kWarningColor);
-    } else if (!on && line.text() == kOfflineLine) {
+        line.show_text(offline_line, kWarningColor);
+    } else if (!on && line.text() == offline_line) {
         line.show_text(line_before_offline_, color_before_offline_);
     }
 }
@@ -378,37 +378,36 @@ void ServoControllerApp::show_document(const QString& path, const QString& title
         DocumentViewer viewer(this, layout, text);
         viewer.exec();
     } catch (const std::exception& e) {
-        dialogs.error(this, failure + QString::fromUtf8(e.what()));
+        dialogs.error(this, failure.arg(QString::fromUtf8(e.what())));
     }
 }
 
 void ServoControllerApp::show_program_info()
 {
-    show_document(about_info, QStringLiteral("О программе"), false,
-                  QStringLiteral("Не удалось загрузить информацию о программе: "));
+    show_document(about_info, tr("О программе"), false, tr("Не удалось загрузить информацию о программе: %1"));
 }
 
 void ServoControllerApp::show_license_info()
 {
-    show_document(lic_info, QStringLiteral("Пользовательское соглашение"), true,
-                  QStringLiteral("Не удалось загрузить лицензионное соглашение: "));
+    show_document(lic_info, tr("Пользовательское соглашение"), true,
+                  tr("Не удалось загрузить лицензионное соглашение: %1"));
 }
 
 void ServoControllerApp::show_license_gpl_info()
 {
-    show_document(lic_info_gpl, QStringLiteral("Пользовательское соглашение"), true,
-                  QStringLiteral("Не удалось загрузить лицензионное соглашение: "));
+    show_document(lic_info_gpl, tr("Пользовательское соглашение"), true,
+                  tr("Не удалось загрузить лицензионное соглашение: %1"));
 }
 
 void ServoControllerApp::show_wiring_info()
 {
-    show_document(QStringLiteral(":/help/wiring.txt"), QStringLiteral("Схема подключения"), false,
-                  QStringLiteral("Не удалось загрузить схему подключения: "), QStringLiteral(":/help/wiring.png"));
+    show_document(QStringLiteral(":/help/wiring.txt"), tr("Схема подключения"), false,
+                  tr("Не удалось загрузить схему подключения: %1"), QStringLiteral(":/help/wiring.png"));
 }
 
 void ServoControllerApp::edit_arm_settings()
 {
-    ArmSettingsDialog dialog(this, dialogs, kServoNames, servo_handler->arm_settings());
+    ArmSettingsDialog dialog(this, dialogs, servo_names(), servo_handler->arm_settings());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const ArmSettings settings = dialog.settings();

@@ -66,6 +66,7 @@ private:
     // check states and the list box's model.
     void bind_controls();
     void stop_everything_pending();
+    // `failure` has the reason at its %1.
     void show_document(const QString& path, const QString& title, bool large, const QString& failure,
                        const QString& picture = {});
     // Fills the board and port lists, choosing again what the user chose last time.

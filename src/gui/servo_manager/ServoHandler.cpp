@@ -163,7 +163,7 @@ void ServoHandler::forget_told_angles()
 void ServoHandler::show_speed(int num, int speed)
 {
     target_speeds.at(num) = speed;
-    parent.ui->speed_labels.at(num)->setText(QStringLiteral("%1°/с").arg(speed));
+    parent.ui->speed_labels.at(num)->setText(tr("%1°/с").arg(speed));
 }
 
 bool ServoHandler::show_pose(const Command& command)
@@ -203,11 +203,11 @@ bool ServoHandler::send_servo_angle(int servo_num, const ServoValue& angle, cons
         return true;
     }
     if (!link.has_connection()) {
-        report_failure(QStringLiteral("Соединение с портом не установлено."));
+        report_failure(tr("Соединение с портом не установлено."));
         return false;
     }
     if (!link.is_open()) {
-        report_failure(QStringLiteral("Порт закрыт для передачи сигнала."));
+        report_failure(tr("Порт закрыт для передачи сигнала."));
         return false;
     }
     if (queued_for_ != link.ser.connection_id()) {
@@ -290,7 +290,7 @@ bool ServoHandler::process_command_queue()
             hold(line); // nothing of it went
         else if (failure != SerialLink::WriteFailure::Unfinished)
             command_queue.clear();
-        report_failure(QStringLiteral("Произошла ошибка при отправке данных: %1").arg(error));
+        report_failure(tr("Произошла ошибка при отправке данных: %1").arg(error));
         return false;
     }
     return true;

@@ -64,7 +64,30 @@ QAction* make_action(QWidget* window, const QString& text, const QList<QKeySeque
     return action;
 }
 
+// Servo 1 first.
+constexpr std::array<const char*, 4> kServoNameSources{
+    QT_TRANSLATE_NOOP("UIComponents", "Колонна"), QT_TRANSLATE_NOOP("UIComponents", "Левое плечо"),
+    QT_TRANSLATE_NOOP("UIComponents", "Правое плечо"), QT_TRANSLATE_NOOP("UIComponents", "Захват")};
+
 } // namespace
+
+QString servo_name(std::size_t index)
+{
+    return QCoreApplication::translate("UIComponents", kServoNameSources.at(index));
+}
+
+std::array<QString, 4> servo_names()
+{
+    std::array<QString, 4> names;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = servo_name(i);
+    return names;
+}
+
+QString port_placeholder()
+{
+    return QCoreApplication::translate("UIComponents", "Нет доступных портов");
+}
 
 UIComponents::UIComponents(ServoControllerApp& parent)
     : parent(parent), media_dir(config::get_path(QStringLiteral("images_dir")))
@@ -74,7 +97,7 @@ UIComponents::UIComponents(ServoControllerApp& parent)
 
 void UIComponents::init_ui()
 {
-    parent.setWindowTitle(QStringLiteral("Менеджер Сервоприводов"));
+    parent.setWindowTitle(tr("Менеджер Сервоприводов"));
     parent.setFixedSize(910, 700);
     set_window_icon(parent, media_dir);
     create_actions();
@@ -91,55 +114,48 @@ void UIComponents::create_actions()
     const auto in_list = Qt::WidgetShortcut;
     Actions& a = actions;
 
-    a.load_commands =
-        make_action(window, QStringLiteral("Загрузить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_O)}, anywhere);
-    a.save = make_action(window, QStringLiteral("Сохранить"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, anywhere);
-    a.save_commands = make_action(window, QStringLiteral("Сохранить команды…"),
-                                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, anywhere);
-    a.close = make_action(window, QStringLiteral("Закрыть"), {QKeySequence(Qt::CTRL | Qt::Key_W)}, anywhere);
-    a.undo = make_action(window, QStringLiteral("Отменить"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, anywhere);
+    a.load_commands = make_action(window, tr("Загрузить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_O)}, anywhere);
+    a.save = make_action(window, tr("Сохранить"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, anywhere);
+    a.save_commands =
+        make_action(window, tr("Сохранить команды…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, anywhere);
+    a.close = make_action(window, tr("Закрыть"), {QKeySequence(Qt::CTRL | Qt::Key_W)}, anywhere);
+    a.undo = make_action(window, tr("Отменить"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, anywhere);
     a.redo =
-        make_action(window, QStringLiteral("Повторить"),
+        make_action(window, tr("Повторить"),
                     {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}, anywhere);
     a.undo->setEnabled(false);
     a.redo->setEnabled(false);
 
-    a.add_command = make_action(window, QStringLiteral("Добавить команду"), {QKeySequence(Qt::Key_Insert)}, in_list);
-    a.insert_command = make_action(window, QStringLiteral("Вставить текущую позу перед выбранной"),
+    a.add_command = make_action(window, tr("Добавить команду"), {QKeySequence(Qt::Key_Insert)}, in_list);
+    a.insert_command = make_action(window, tr("Вставить текущую позу перед выбранной"),
                                    {QKeySequence(Qt::SHIFT | Qt::Key_Insert)}, in_list);
-    a.duplicate_command =
-        make_action(window, QStringLiteral("Дублировать"), {QKeySequence(Qt::CTRL | Qt::Key_D)}, in_list);
+    a.duplicate_command = make_action(window, tr("Дублировать"), {QKeySequence(Qt::CTRL | Qt::Key_D)}, in_list);
     a.replace_command =
-        make_action(window, QStringLiteral("Заменить текущей позой"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, in_list);
-    a.go_to_pose = make_action(window, QStringLiteral("Перейти к позе"), {QKeySequence(Qt::CTRL | Qt::Key_G)}, in_list);
-    a.move_up =
-        make_action(window, QStringLiteral("Переместить вверх"), {QKeySequence(Qt::CTRL | Qt::Key_Up)}, in_list);
-    a.move_down =
-        make_action(window, QStringLiteral("Переместить вниз"), {QKeySequence(Qt::CTRL | Qt::Key_Down)}, in_list);
-    a.hold_time =
-        make_action(window, QStringLiteral("Задержка после команды…"), {QKeySequence(Qt::CTRL | Qt::Key_T)}, in_list);
-    a.delete_command = make_action(window, QStringLiteral("Удалить команду"), {QKeySequence(Qt::Key_Delete)}, in_list);
+        make_action(window, tr("Заменить текущей позой"), {QKeySequence(Qt::CTRL | Qt::Key_R)}, in_list);
+    a.go_to_pose = make_action(window, tr("Перейти к позе"), {QKeySequence(Qt::CTRL | Qt::Key_G)}, in_list);
+    a.move_up = make_action(window, tr("Переместить вверх"), {QKeySequence(Qt::CTRL | Qt::Key_Up)}, in_list);
+    a.move_down = make_action(window, tr("Переместить вниз"), {QKeySequence(Qt::CTRL | Qt::Key_Down)}, in_list);
+    a.hold_time = make_action(window, tr("Задержка после команды…"), {QKeySequence(Qt::CTRL | Qt::Key_T)}, in_list);
+    a.delete_command = make_action(window, tr("Удалить команду"), {QKeySequence(Qt::Key_Delete)}, in_list);
 
-    a.connect_port = new QAction(QStringLiteral("Подключиться"), window);
-    a.disconnect_port = new QAction(QStringLiteral("Отключиться"), window);
+    a.connect_port = new QAction(tr("Подключиться"), window);
+    a.disconnect_port = new QAction(tr("Отключиться"), window);
 #ifdef KINETRA_VIRTUAL_BOARD
-    a.connect_virtual = make_action(window, QStringLiteral("Подключить виртуальную плату"),
+    a.connect_virtual = make_action(window, tr("Подключить виртуальную плату"),
                                     {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)}, anywhere);
     window->addAction(a.connect_virtual);
 #endif
 
     // Enter first, so that menus and tooltips name the key as the keyboard does.
-    a.play_selected = make_action(window, QStringLiteral("Воспроизвести выбранную"),
+    a.play_selected = make_action(window, tr("Воспроизвести выбранную"),
                                   {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)}, in_list);
-    a.play_next = make_action(window, QStringLiteral("Следующая команда"), {QKeySequence(Qt::Key_F6)}, anywhere);
-    a.play_previous =
-        make_action(window, QStringLiteral("Предыдущая команда"), {QKeySequence(Qt::SHIFT | Qt::Key_F6)}, anywhere);
-    a.auto_play =
-        make_action(window, QStringLiteral("Автоматическое воспроизведение"), {QKeySequence(Qt::Key_F5)}, anywhere);
-    a.stop = make_action(window, QStringLiteral("Остановить"), {QKeySequence(Qt::Key_Escape)}, anywhere);
-    a.loop = make_action(window, QStringLiteral("Повторять по кругу"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, anywhere);
+    a.play_next = make_action(window, tr("Следующая команда"), {QKeySequence(Qt::Key_F6)}, anywhere);
+    a.play_previous = make_action(window, tr("Предыдущая команда"), {QKeySequence(Qt::SHIFT | Qt::Key_F6)}, anywhere);
+    a.auto_play = make_action(window, tr("Автоматическое воспроизведение"), {QKeySequence(Qt::Key_F5)}, anywhere);
+    a.stop = make_action(window, tr("Остановить"), {QKeySequence(Qt::Key_Escape)}, anywhere);
+    a.loop = make_action(window, tr("Повторять по кругу"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, anywhere);
     a.loop->setCheckable(true);
-    a.arm_view = make_action(window, QStringLiteral("Вид манипулятора"), {QKeySequence(Qt::Key_F3)}, anywhere);
+    a.arm_view = make_action(window, tr("Вид манипулятора"), {QKeySequence(Qt::Key_F3)}, anywhere);
     a.arm_view->setCheckable(true);
     a.context_menu = make_action(window, QString(), {QKeySequence(Qt::SHIFT | Qt::Key_F10)}, in_list);
     QObject::connect(a.context_menu, &QAction::triggered, window,
@@ -182,11 +198,11 @@ void UIComponents::create_menu()
 
 void UIComponents::create_file_menu(QMenuBar* bar)
 {
-    QMenu* file = bar->addMenu(QStringLiteral("Файл"));
+    QMenu* file = bar->addMenu(tr("Файл"));
     file->addAction(actions.load_commands);
     file->addAction(actions.save);
     file->addAction(actions.save_commands);
-    recent_menu = file->addMenu(QStringLiteral("Недавние файлы"));
+    recent_menu = file->addMenu(tr("Недавние файлы"));
     recent_menu->setToolTipsVisible(true);
     show_recent_files({});
     file->addSeparator();
@@ -216,7 +232,7 @@ void UIComponents::show_recent_files(const QStringList& paths)
 
 void UIComponents::create_edit_menu(QMenuBar* bar)
 {
-    QMenu* edit = bar->addMenu(QStringLiteral("Правка"));
+    QMenu* edit = bar->addMenu(tr("Правка"));
     edit_menu = edit;
     edit->addAction(actions.undo);
     edit->addAction(actions.redo);
@@ -226,9 +242,9 @@ void UIComponents::create_edit_menu(QMenuBar* bar)
 
 void UIComponents::create_view_menu(QMenuBar* bar)
 {
-    view_menu = bar->addMenu(QStringLiteral("Вид"));
+    view_menu = bar->addMenu(tr("Вид"));
     view_menu->addAction(actions.arm_view);
-    actions.offline = view_menu->addAction(QStringLiteral("Без платы"));
+    actions.offline = view_menu->addAction(tr("Без платы"));
     actions.offline->setCheckable(true);
     view_menu->addSeparator();
     create_language_menu(view_menu);
@@ -237,9 +253,9 @@ void UIComponents::create_view_menu(QMenuBar* bar)
 // Each language is named in its own tongue, so a user lost in the other one finds theirs.
 void UIComponents::create_language_menu(QMenu* view)
 {
-    QMenu* language = view->addMenu(QCoreApplication::translate("UIComponents", "Язык"));
+    QMenu* language = view->addMenu(tr("Язык"));
     language_choices = new QActionGroup(language);
-    actions.russian = language->addAction(QCoreApplication::translate("UIComponents", "Русский"));
+    actions.russian = language->addAction(tr("Русский"));
     actions.english = language->addAction(QStringLiteral("English"));
     for (QAction* choice : {actions.russian, actions.english}) {
         choice->setCheckable(true);
@@ -249,7 +265,7 @@ void UIComponents::create_language_menu(QMenu* view)
 
 void UIComponents::create_board_menu(QMenuBar* bar)
 {
-    QMenu* board = bar->addMenu(QStringLiteral("Плата"));
+    QMenu* board = bar->addMenu(tr("Плата"));
     board->addActions({actions.connect_port, actions.disconnect_port});
     if (actions.connect_virtual)
         board->addAction(actions.connect_virtual);
@@ -257,18 +273,18 @@ void UIComponents::create_board_menu(QMenuBar* bar)
 
 void UIComponents::create_playback_menu(QMenuBar* bar)
 {
-    playback_menu = bar->addMenu(QStringLiteral("Воспроизведение"));
+    playback_menu = bar->addMenu(tr("Воспроизведение"));
     playback_menu->addActions({actions.play_selected, actions.play_next, actions.play_previous, actions.auto_play,
                                actions.stop, actions.loop});
 }
 
 void UIComponents::create_help_menu(QMenuBar* bar)
 {
-    QMenu* help = bar->addMenu(QStringLiteral("Справка"));
-    actions.program_info = help->addAction(QStringLiteral("О программе"));
-    actions.license_info = help->addAction(QStringLiteral("Пользовательское соглашение"));
+    QMenu* help = bar->addMenu(tr("Справка"));
+    actions.program_info = help->addAction(tr("О программе"));
+    actions.license_info = help->addAction(tr("Пользовательское соглашение"));
     actions.license_gpl_info = help->addAction(QStringLiteral("LICENSE-GPL"));
-    actions.wiring_info = help->addAction(QStringLiteral("Схема подключения"));
+    actions.wiring_info = help->addAction(tr("Схема подключения"));
 }
 
 void UIComponents::open_command_menu(const QModelIndex& entry, const QPoint& global_position)
@@ -282,21 +298,20 @@ void UIComponents::create_motion_menu_entries()
     QMenu* playback = playback_menu;
     if (!playback->isEmpty())
         playback->addSeparator();
-    smooth_motion_action = playback->addAction(QStringLiteral("Плавное движение"));
+    smooth_motion_action = playback->addAction(tr("Плавное движение"));
     smooth_motion_action->setCheckable(true);
-    sliders_follow_action = playback->addAction(QStringLiteral("Слайдеры следуют за воспроизведением"));
+    sliders_follow_action = playback->addAction(tr("Слайдеры следуют за воспроизведением"));
     sliders_follow_action->setCheckable(true);
 }
 
 void UIComponents::create_arm_menu_entries()
 {
-    actions.go_home =
-        make_action(&parent, QStringLiteral("Домой"), {QKeySequence(Qt::CTRL | Qt::Key_H)}, Qt::WindowShortcut);
+    actions.go_home = make_action(&parent, tr("Домой"), {QKeySequence(Qt::CTRL | Qt::Key_H)}, Qt::WindowShortcut);
     parent.addAction(actions.go_home);
     playback_menu->addSeparator();
     playback_menu->addAction(actions.go_home);
     edit_menu->addSeparator();
-    actions.arm_settings = edit_menu->addAction(QStringLiteral("Настройка манипулятора…"));
+    actions.arm_settings = edit_menu->addAction(tr("Настройка манипулятора…"));
 }
 
 QGroupBox* UIComponents::make_panel(const QString& title)
@@ -323,25 +338,25 @@ void UIComponents::create_main_interface()
 
 void UIComponents::create_connection_panel(QVBoxLayout* main_frame)
 {
-    QGroupBox* panel = make_panel(QStringLiteral("Настройки подключения"));
+    QGroupBox* panel = make_panel(tr("Настройки подключения"));
     auto* grid = panel_grid(panel);
 
-    grid->addWidget(new QLabel(QStringLiteral("Выберите плату:")), 0, 0, Qt::AlignLeft);
+    grid->addWidget(new QLabel(tr("Выберите плату:")), 0, 0, Qt::AlignLeft);
     board_combobox = new QComboBox;
     grid->addWidget(board_combobox, 0, 1);
-    upload_button = new QPushButton(QStringLiteral("Загрузить прошивку"), panel);
+    upload_button = new QPushButton(tr("Загрузить прошивку"), panel);
     grid->addWidget(upload_button, 0, 2, Qt::AlignCenter);
 
-    grid->addWidget(new QLabel(QStringLiteral("Выберите COM порт:")), 1, 0, Qt::AlignLeft);
+    grid->addWidget(new QLabel(tr("Выберите COM порт:")), 1, 0, Qt::AlignLeft);
     port_combobox = new QComboBox;
-    port_combobox->setPlaceholderText(kPortPlaceholder);
+    port_combobox->setPlaceholderText(port_placeholder());
     grid->addWidget(port_combobox, 1, 1);
-    refresh_ports_button = new QPushButton(QStringLiteral("Обновить порты"), panel);
+    refresh_ports_button = new QPushButton(tr("Обновить порты"), panel);
     grid->addWidget(refresh_ports_button, 1, 2, Qt::AlignCenter);
-    connect_button = new QPushButton(QStringLiteral("Подключиться"), panel);
+    connect_button = new QPushButton(tr("Подключиться"), panel);
     grid->addWidget(connect_button, 1, 3, Qt::AlignCenter);
 
-    connection_label = new StatusLine(QStringLiteral("Нет соединения"), Qt::red);
+    connection_label = new StatusLine(tr("Нет соединения"), Qt::red);
     grid->addWidget(connection_label, 2, 0, 1, 4, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     main_frame->addWidget(panel);
@@ -349,13 +364,13 @@ void UIComponents::create_connection_panel(QVBoxLayout* main_frame)
 
 void UIComponents::create_servo_controls(QVBoxLayout* main_frame)
 {
-    QGroupBox* panel = make_panel(QStringLiteral("Управление сервоприводами"));
+    QGroupBox* panel = make_panel(tr("Управление сервоприводами"));
     auto* grid = panel_grid(panel);
-    grid->addWidget(new QLabel(QStringLiteral("Сервопривод")), 0, 0, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("Угол поворота (0-180°)")), 0, 1, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("Скорость (1-100°/с)")), 0, 2, Qt::AlignCenter);
+    grid->addWidget(new QLabel(tr("Сервопривод")), 0, 0, Qt::AlignCenter);
+    grid->addWidget(new QLabel(tr("Угол поворота (0-180°)")), 0, 1, Qt::AlignCenter);
+    grid->addWidget(new QLabel(tr("Скорость (1-100°/с)")), 0, 2, Qt::AlignCenter);
     for (int i = 0; i < 4; ++i)
-        add_servo_row(grid, i, kServoNames[static_cast<std::size_t>(i)]);
+        add_servo_row(grid, i, servo_name(static_cast<std::size_t>(i)));
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
     main_frame->addWidget(panel);
@@ -405,35 +420,36 @@ void UIComponents::add_servo_row(QGridLayout* grid, int index, const QString& na
     grid->addWidget(slider_cell(angle_sliders[i], angle_labels[i]), row, 1);
 
     speed_sliders[i] = make_slider(1, 100, 50);
-    speed_labels[i] = value_label(QStringLiteral("50°/с"));
+    speed_labels[i] = value_label(tr("%1°/с").arg(50));
     grid->addWidget(slider_cell(speed_sliders[i], speed_labels[i]), row, 2);
 }
 
 void UIComponents::create_commands_panel(QVBoxLayout* main_frame)
 {
-    QGroupBox* panel = make_panel(QStringLiteral("Управление командами"));
+    QGroupBox* panel = make_panel(tr("Управление командами"));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(10, 6, 10, 10);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
-    buttons->addWidget(action_button(QStringLiteral("Добавить команду"), panel, actions.add_command));
-    buttons->addWidget(action_button(QStringLiteral("Удалить команду"), panel, actions.delete_command));
-    buttons->addWidget(action_button(QStringLiteral("Пошаговое воспроизведение"), panel, actions.play_selected));
-    buttons->addWidget(action_button(QStringLiteral("Автоматическое воспроизведение"), panel, actions.auto_play));
+    // "button": a translation may word a button otherwise than the menu entry of the same text.
+    buttons->addWidget(action_button(tr("Добавить команду", "button"), panel, actions.add_command));
+    buttons->addWidget(action_button(tr("Удалить команду", "button"), panel, actions.delete_command));
+    buttons->addWidget(action_button(tr("Пошаговое воспроизведение"), panel, actions.play_selected));
+    buttons->addWidget(action_button(tr("Автоматическое воспроизведение", "button"), panel, actions.auto_play));
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
     auto* delay_row = new QHBoxLayout;
     delay_row->setSpacing(4);
-    delay_row->addWidget(new QLabel(QStringLiteral("Задержка (мс):")));
+    delay_row->addWidget(new QLabel(tr("Задержка (мс):")));
     delay_entry = new UndoableLineEdit(QStringLiteral("500"));
     delay_entry->setFixedWidth(char_width(delay_entry, 10) + 8);
     delay_row->addSpacing(5);
     delay_row->addWidget(delay_entry);
     delay_row->addStretch(1);
-    delay_row->addWidget(action_button(QStringLiteral("Загрузить команды"), panel, actions.load_commands));
-    delay_row->addWidget(action_button(QStringLiteral("Сохранить команды"), panel, actions.save_commands));
+    delay_row->addWidget(action_button(tr("Загрузить команды"), panel, actions.load_commands));
+    delay_row->addWidget(action_button(tr("Сохранить команды"), panel, actions.save_commands));
     layout->addLayout(delay_row);
 
     auto* list = new CommandListView;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QModelIndex>
 #include <QPoint>
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 
 class CommandListModel;
@@ -26,16 +28,20 @@ class QVBoxLayout;
 class ServoControllerApp;
 class StatusLine;
 
-// The servos' names in the window's order, servo 1 first.
-inline const std::array<QString, 4> kServoNames{QStringLiteral("Колонна"), QStringLiteral("Левое плечо"),
-                                                QStringLiteral("Правое плечо"), QStringLiteral("Захват")};
+// The servos' names in the window's order, servo 1 first, in the interface's language.
+// Functions rather than constants: a name built before the translator is installed would
+// stay Russian.
+QString servo_name(std::size_t index);
+std::array<QString, 4> servo_names();
 
 // Shown in the port list when no port is found; reading it counts as no port chosen.
-inline const QString kPortPlaceholder = QStringLiteral("Нет доступных портов");
+QString port_placeholder();
 
 // Builds the servo manager window's widgets and keeps those the handlers act on. It knows
 // no handler: the window binds the actions, buttons and sliders to them once they are built.
 class UIComponents {
+    Q_DECLARE_TR_FUNCTIONS(UIComponents)
+
 public:
     explicit UIComponents(ServoControllerApp& parent);
 
