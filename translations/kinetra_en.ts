@@ -206,6 +206,21 @@
     </message>
 </context>
 <context>
+    <name>ArmViewWindow</name>
+    <message>
+        <source>Вид манипулятора</source>
+        <translation>Arm View</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Размеры…</source>
+        <translation>Dimensions…</translation>
+    </message>
+</context>
+<context>
     <name>AvrChip</name>
     <message>
         <source>процессор остановился на первых командах прошивки (%1)</source>
@@ -515,6 +530,189 @@ Exit codes:
     </message>
 </context>
 <context>
+    <name>CommandManager</name>
+    <message>
+        <source>%1; угол «%2» %3° ограничен до %4°</source>
+        <translation>%1; %2 angle %3° limited to %4°</translation>
+    </message>
+    <message>
+        <source>Углы ограничены в командах: %1</source>
+        <translation>Angles limited in commands: %1</translation>
+    </message>
+    <message>
+        <source>Выберите команду</source>
+        <translation>Select a command</translation>
+    </message>
+    <message>
+        <source>добавление команды %1</source>
+        <translation>adding command %1</translation>
+    </message>
+    <message>
+        <source>Добавлена команда %1</source>
+        <translation>Command %1 added</translation>
+    </message>
+    <message>
+        <source>Выберите команду для удаления</source>
+        <translation>Select a command to delete</translation>
+    </message>
+    <message>
+        <source>удаление команды %1</source>
+        <translation>deleting command %1</translation>
+    </message>
+    <message>
+        <source>Удалена команда %1</source>
+        <translation>Command %1 deleted</translation>
+    </message>
+    <message>
+        <source>вставка команды %1</source>
+        <translation>inserting command %1</translation>
+    </message>
+    <message>
+        <source>Вставлена команда %1</source>
+        <translation>Command %1 inserted</translation>
+    </message>
+    <message>
+        <source>копия команды %1</source>
+        <translation>duplicating command %1</translation>
+    </message>
+    <message>
+        <source>Добавлена копия команды %1</source>
+        <translation>Copy of command %1 added</translation>
+    </message>
+    <message>
+        <source>изменение команды %1</source>
+        <translation>changing command %1</translation>
+    </message>
+    <message>
+        <source>Изменена команда %1</source>
+        <translation>Command %1 changed</translation>
+    </message>
+    <message>
+        <source>Команда %1 вне диапазона слайдеров</source>
+        <translation>Command %1 is outside the sliders&apos; range</translation>
+    </message>
+    <message>
+        <source>Поза команды %1 не отправлена на плату</source>
+        <translation>The pose of command %1 was not sent to the board</translation>
+    </message>
+    <message>
+        <source>Установлена поза команды %1</source>
+        <translation>Pose of command %1 set</translation>
+    </message>
+    <message>
+        <source>перемещение команды %1</source>
+        <translation>moving command %1</translation>
+    </message>
+    <message>
+        <source>Команда %1 перемещена на место %2</source>
+        <translation>Command %1 moved to position %2</translation>
+    </message>
+    <message>
+        <source>Введите корректное значение задержки (положительное число)</source>
+        <translation>Enter a valid delay (a positive number)</translation>
+    </message>
+    <message>
+        <source>Задержка после команды %1</source>
+        <translation>Delay after command %1</translation>
+    </message>
+    <message>
+        <source>Задержка (мс), пусто — общая:</source>
+        <translation>Delay (ms); leave empty for the common delay:</translation>
+    </message>
+    <message>
+        <source>задержка команды %1</source>
+        <translation>delay of command %1</translation>
+    </message>
+    <message>
+        <source>Задержка после команды %1: %2 мс</source>
+        <translation>Delay after command %1: %2 ms</translation>
+    </message>
+    <message>
+        <source>Задержка после команды %1 снята</source>
+        <translation>Delay after command %1 removed</translation>
+    </message>
+    <message>
+        <source>Отменено: %1</source>
+        <translation>Undone: %1</translation>
+    </message>
+    <message>
+        <source>Повторено: %1</source>
+        <translation>Redone: %1</translation>
+    </message>
+    <message>
+        <source>Выберите команду для воспроизведения</source>
+        <translation>Select a command to play</translation>
+    </message>
+    <message>
+        <source>Воспроизведена команда %1</source>
+        <translation>Command %1 played</translation>
+    </message>
+    <message>
+        <source>Нет команд для воспроизведения</source>
+        <translation>No commands to play</translation>
+    </message>
+    <message>
+        <source>Это последняя команда</source>
+        <translation>This is the last command</translation>
+    </message>
+    <message>
+        <source>Это первая команда</source>
+        <translation>This is the first command</translation>
+    </message>
+    <message>
+        <source>Автовоспроизведение запущено</source>
+        <translation>Automatic playback started</translation>
+    </message>
+    <message>
+        <source>Автовоспроизведение остановлено. %1</source>
+        <translation>Automatic playback stopped. %1</translation>
+    </message>
+    <message>
+        <source>Автовоспроизведение остановлено</source>
+        <translation>Automatic playback stopped</translation>
+    </message>
+    <message>
+        <source>Автовоспроизведение: команда %1/%2</source>
+        <translation>Automatic playback: command %1/%2</translation>
+    </message>
+    <message>
+        <source>Нет команд для сохранения</source>
+        <translation>No commands to save</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить файл: %1</source>
+        <translation>Could not save the file: %1</translation>
+    </message>
+    <message>
+        <source>Команды сохранены в %1</source>
+        <translation>Commands saved to %1</translation>
+    </message>
+    <message>
+        <source>JSON файлы (*.json)</source>
+        <translation>JSON files (*.json)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*.*)</source>
+        <translation>All files (*.*)</translation>
+    </message>
+    <message>
+        <source>Файл %1 не найден; он убран из списка недавних.</source>
+        <translation>File %1 was not found; it has been removed from the recent files.</translation>
+    </message>
+    <message>
+        <source>Не удалось загрузить файл: %1</source>
+        <translation>Could not load the file: %1</translation>
+    </message>
+    <message>
+        <source>загрузка файла</source>
+        <translation>loading the file</translation>
+    </message>
+    <message>
+        <source>Загружено %1 команд из %2</source>
+        <translation>Commands loaded from %2: %1</translation>
+    </message>
+</context>
+<context>
     <name>DocumentViewer</name>
     <message>
         <source>Закрыть</source>
@@ -605,6 +803,21 @@ Exit codes:
     </message>
 </context>
 <context>
+    <name>FirmwareUploader</name>
+    <message>
+        <source>Выберите COM порт.</source>
+        <translation>Select a COM port.</translation>
+    </message>
+    <message>
+        <source>Выберите тип платы.</source>
+        <translation>Select the board type.</translation>
+    </message>
+    <message>
+        <source>Загрузка прошивки</source>
+        <translation>Firmware upload</translation>
+    </message>
+</context>
+<context>
     <name>FlashProgressDialog</name>
     <message>
         <source>Отмена</source>
@@ -688,6 +901,69 @@ Exit codes:
     </message>
 </context>
 <context>
+    <name>SerialHandler</name>
+    <message>
+        <source>Плата перезапускается…</source>
+        <translation>The board is restarting…</translation>
+    </message>
+    <message>
+        <source>Список портов обновлен</source>
+        <translation>Port list refreshed</translation>
+    </message>
+    <message>
+        <source>Порт не выбран</source>
+        <translation>No port selected</translation>
+    </message>
+    <message>
+        <source>Ошибка подключения: %1</source>
+        <translation>Connection error: %1</translation>
+    </message>
+    <message>
+        <source>Подключено к виртуальной плате</source>
+        <translation>Connected to the virtual board</translation>
+    </message>
+    <message>
+        <source>Подключено к %1</source>
+        <translation>Connected to %1</translation>
+    </message>
+    <message>
+        <source>Соединение потеряно: виртуальная плата</source>
+        <translation>Connection lost: virtual board</translation>
+    </message>
+    <message>
+        <source>Соединение потеряно: %1</source>
+        <translation>Connection lost: %1</translation>
+    </message>
+    <message>
+        <source>Порт отключен</source>
+        <translation>Port disconnected</translation>
+    </message>
+    <message>
+        <source>Отключено</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>Не удалось переподключиться</source>
+        <translation>Could not reconnect</translation>
+    </message>
+    <message>
+        <source>Плата не принимает данные: виртуальная плата</source>
+        <translation>The board is not taking data: virtual board</translation>
+    </message>
+    <message>
+        <source>Плата не принимает данные: %1</source>
+        <translation>The board is not taking data: %1</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить виртуальную плату: %1</source>
+        <translation>Could not start the virtual board: %1</translation>
+    </message>
+    <message>
+        <source>Виртуальная плата остановилась: %1</source>
+        <translation>The virtual board stopped: %1</translation>
+    </message>
+</context>
+<context>
     <name>SerialLink</name>
     <message>
         <source>Порт не выбран</source>
@@ -726,6 +1002,61 @@ Exit codes:
     <message>
         <source>Язык сменится после перезапуска программы.</source>
         <translation>The language changes when the program is restarted.</translation>
+    </message>
+    <message>
+        <source>Отправлена домашняя поза</source>
+        <translation>Home pose sent</translation>
+    </message>
+    <message>
+        <source>Настройка манипулятора повреждена: взяты значения по умолчанию</source>
+        <translation>The arm settings are damaged: the defaults are used</translation>
+    </message>
+    <message>
+        <source>Без платы: на плату ничего не отправляется</source>
+        <translation>Without a board: nothing is sent to the board</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Не удалось загрузить информацию о программе: %1</source>
+        <translation>Could not load the program information: %1</translation>
+    </message>
+    <message>
+        <source>Пользовательское соглашение</source>
+        <translation>User Agreement</translation>
+    </message>
+    <message>
+        <source>Не удалось загрузить лицензионное соглашение: %1</source>
+        <translation>Could not load the license agreement: %1</translation>
+    </message>
+    <message>
+        <source>Схема подключения</source>
+        <translation>Wiring</translation>
+    </message>
+    <message>
+        <source>Не удалось загрузить схему подключения: %1</source>
+        <translation>Could not load the wiring diagram: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ServoHandler</name>
+    <message>
+        <source>%1°/с</source>
+        <translation>%1°/s</translation>
+    </message>
+    <message>
+        <source>Соединение с портом не установлено.</source>
+        <translation>No connection to a port.</translation>
+    </message>
+    <message>
+        <source>Порт закрыт для передачи сигнала.</source>
+        <translation>The port is closed for sending.</translation>
+    </message>
+    <message>
+        <source>Произошла ошибка при отправке данных: %1</source>
+        <translation>An error occurred while sending data: %1</translation>
     </message>
 </context>
 <context>
@@ -786,6 +1117,269 @@ Exit codes:
     <message>
         <source>Русский</source>
         <translation>Русский</translation>
+    </message>
+    <message>
+        <source>Колонна</source>
+        <translation>Column</translation>
+    </message>
+    <message>
+        <source>Левое плечо</source>
+        <translation>Left shoulder</translation>
+    </message>
+    <message>
+        <source>Правое плечо</source>
+        <translation>Right shoulder</translation>
+    </message>
+    <message>
+        <source>Захват</source>
+        <translation>Grip</translation>
+    </message>
+    <message>
+        <source>Нет доступных портов</source>
+        <translation>No ports available</translation>
+    </message>
+    <message>
+        <source>Менеджер Сервоприводов</source>
+        <translation>Servo Manager</translation>
+    </message>
+    <message>
+        <source>Загрузить команды…</source>
+        <translation>Load Commands…</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Сохранить команды…</source>
+        <translation>Save Commands…</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Добавить команду</source>
+        <translation>Add Command</translation>
+    </message>
+    <message>
+        <source>Вставить текущую позу перед выбранной</source>
+        <translation>Insert Current Pose Before Selected</translation>
+    </message>
+    <message>
+        <source>Дублировать</source>
+        <translation>Duplicate</translation>
+    </message>
+    <message>
+        <source>Заменить текущей позой</source>
+        <translation>Replace with Current Pose</translation>
+    </message>
+    <message>
+        <source>Перейти к позе</source>
+        <translation>Go to Pose</translation>
+    </message>
+    <message>
+        <source>Переместить вверх</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>Переместить вниз</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>Задержка после команды…</source>
+        <translation>Delay After Command…</translation>
+    </message>
+    <message>
+        <source>Удалить команду</source>
+        <translation>Delete Command</translation>
+    </message>
+    <message>
+        <source>Подключиться</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Отключиться</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>Подключить виртуальную плату</source>
+        <translation>Connect Virtual Board</translation>
+    </message>
+    <message>
+        <source>Воспроизвести выбранную</source>
+        <translation>Play Selected</translation>
+    </message>
+    <message>
+        <source>Следующая команда</source>
+        <translation>Next Command</translation>
+    </message>
+    <message>
+        <source>Предыдущая команда</source>
+        <translation>Previous Command</translation>
+    </message>
+    <message>
+        <source>Автоматическое воспроизведение</source>
+        <translation>Automatic Playback</translation>
+    </message>
+    <message>
+        <source>Остановить</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Повторять по кругу</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>Вид манипулятора</source>
+        <translation>Arm View</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Недавние файлы</source>
+        <translation>Recent Files</translation>
+    </message>
+    <message>
+        <source>Правка</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Вид</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Без платы</source>
+        <translation>Without a Board</translation>
+    </message>
+    <message>
+        <source>Плата</source>
+        <translation>Board</translation>
+    </message>
+    <message>
+        <source>Воспроизведение</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Пользовательское соглашение</source>
+        <translation>User Agreement</translation>
+    </message>
+    <message>
+        <source>Схема подключения</source>
+        <translation>Wiring</translation>
+    </message>
+    <message>
+        <source>Плавное движение</source>
+        <translation>Smooth Motion</translation>
+    </message>
+    <message>
+        <source>Слайдеры следуют за воспроизведением</source>
+        <translation>Sliders Follow Playback</translation>
+    </message>
+    <message>
+        <source>Домой</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>Настройка манипулятора…</source>
+        <translation>Arm Settings…</translation>
+    </message>
+    <message>
+        <source>Настройки подключения</source>
+        <translation>Connection Settings</translation>
+    </message>
+    <message>
+        <source>Выберите плату:</source>
+        <translation>Choose the board:</translation>
+    </message>
+    <message>
+        <source>Загрузить прошивку</source>
+        <translation>Upload firmware</translation>
+    </message>
+    <message>
+        <source>Выберите COM порт:</source>
+        <translation>Choose the COM port:</translation>
+    </message>
+    <message>
+        <source>Обновить порты</source>
+        <translation>Refresh ports</translation>
+    </message>
+    <message>
+        <source>Нет соединения</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>Управление сервоприводами</source>
+        <translation>Servo Control</translation>
+    </message>
+    <message>
+        <source>Сервопривод</source>
+        <translation>Servo</translation>
+    </message>
+    <message>
+        <source>Угол поворота (0-180°)</source>
+        <translation>Angle (0-180°)</translation>
+    </message>
+    <message>
+        <source>Скорость (1-100°/с)</source>
+        <translation>Speed (1-100°/s)</translation>
+    </message>
+    <message>
+        <source>%1°/с</source>
+        <translation>%1°/s</translation>
+    </message>
+    <message>
+        <source>Управление командами</source>
+        <translation>Command Control</translation>
+    </message>
+    <message>
+        <source>Пошаговое воспроизведение</source>
+        <translation>Step playback</translation>
+    </message>
+    <message>
+        <source>Задержка (мс):</source>
+        <translation>Delay (ms):</translation>
+    </message>
+    <message>
+        <source>Загрузить команды</source>
+        <translation>Load commands</translation>
+    </message>
+    <message>
+        <source>Сохранить команды</source>
+        <translation>Save commands</translation>
+    </message>
+    <message>
+        <source>Добавить команду</source>
+        <comment>button</comment>
+        <translation>Add command</translation>
+    </message>
+    <message>
+        <source>Удалить команду</source>
+        <comment>button</comment>
+        <translation>Delete command</translation>
+    </message>
+    <message>
+        <source>Автоматическое воспроизведение</source>
+        <comment>button</comment>
+        <translation>Automatic playback</translation>
     </message>
 </context>
 <context>
