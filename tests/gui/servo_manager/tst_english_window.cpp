@@ -1,0 +1,154 @@
+// The program in English, as a user who chose it sees it: the catalogue installed the way the
+// program installs it at start, the English data files read, Qt's own texts left in English.
+#include "TestSupport.h"
+
+#include "gui/launcher/MainApp.h"
+#include "gui/servo_manager/UIComponents.h"
+#include "gui/widgets/DocumentViewer.h"
+#include "gui/widgets/StatusLine.h"
+#include "logic/base/UiLanguage.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+using namespace test_support;
+
+namespace {
+
+QString file_text(const QString& path)
+{
+    return QString::fromUtf8(read_file(path)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+struct Viewed {
+    QString title;
+    QString text;
+    bool has_close = false;
+};
+
+Viewed open_viewer(ServoControllerApp& window, void (ServoControllerApp::*show)())
+{
+    Viewed viewed;
+    when_modal_opens([&viewed](QWidget* modal) {
+        if (auto* viewer = qobject_cast<DocumentViewer*>(modal)) {
+            viewed.title = viewer->windowTitle();
+            viewed.text = viewer->text_area()->toPlainText();
+            viewed.has_close = find_by_text<QPushButton>(viewer, QStringLiteral("Close")) != nullptr;
+        }
+        modal->close();
+    });
+    (window.*show)();
+    return viewed;
+}
+
+} // namespace
+
+class EnglishWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("KINETRA_LANGUAGE", "en");
+        ui_language::install(*qApp);
+        QVERIFY(ui_language::english());
+    }
+
+    void the_window_speaks_english()
+    {
+        const WindowRig rig(WindowRig::Ports::None);
+        QCOMPARE(rig.window->windowTitle(), QStringLiteral("Servo Manager"));
+        QStringList groups;
+        for (const QGroupBox* group : rig.window->findChildren<QGroupBox*>())
+            groups << group->title();
+        QCOMPARE(groups, (QStringList{"Connection Settings", "Servo Control", "Command Control"}));
+        QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Not connected"));
+        QStringList menus;
+        for (const QAction* menu : rig.window->menuBar()->actions())
+            menus << menu->text();
+        QCOMPARE(menus, (QStringList{"File", "Edit", "View", "Board", "Playback", "Help"}));
+    }
+
+    void a_command_added_says_so_in_english()
+    {
+        const WindowRig rig(WindowRig::Ports::None);
+        rig.record({10, 20, 30, 40});
+        QCOMPARE(rig.status(), QStringLiteral("Command 1 added"));
+    }
+
+    void an_error_box_speaks_english()
+    {
+        WindowRig rig(WindowRig::Ports::None);
+        rig.ui().angle_sliders[0]->setValue(10);
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QCOMPARE(rig.dialogs.boxes[0].title, QStringLiteral("Error"));
+        QCOMPARE(rig.dialogs.boxes[0].text, QStringLiteral("No connection to a port."));
+    }
+
+    // Qt's Russian catalogues stay out: the standard buttons read as Qt's own English.
+    void qts_buttons_are_english()
+    {
+        const WindowRig rig(WindowRig::Ports::None);
+        QString title;
+        QString text;
+        QStringList buttons;
+        when_modal_opens([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                title = box->windowTitle();
+                text = box->text();
+                for (const QAbstractButton* button : box->buttons())
+                    buttons << button->text().remove(u'&');
+            }
+            modal->close();
+        });
+        SystemDialogs().ask_save_before_close(rig.window.get());
+        QCOMPARE(title, QStringLiteral("Servo Manager"));
+        QVERIFY2(text.startsWith(QStringLiteral("The command list")), qPrintable(text));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Cancel", "Discard", "Save"}));
+    }
+
+    void the_help_reads_the_english_files()
+    {
+        const WindowRig rig(WindowRig::Ports::None);
+        const Viewed about = open_viewer(*rig.window, &ServoControllerApp::show_program_info);
+        QCOMPARE(about.title, QStringLiteral("About"));
+        QCOMPARE(about.text, file_text(rig.app.file(QStringLiteral("resources/json/about.en.txt"))));
+        QVERIFY(about.has_close);
+        const Viewed agreement = open_viewer(*rig.window, &ServoControllerApp::show_license_info);
+        QCOMPARE(agreement.title, QStringLiteral("User Agreement"));
+        QCOMPARE(agreement.text, file_text(rig.app.file(QStringLiteral("LICENSE.en"))));
+        const Viewed wiring = open_viewer(*rig.window, &ServoControllerApp::show_wiring_info);
+        QCOMPARE(wiring.title, QStringLiteral("Wiring"));
+        QCOMPARE(wiring.text, file_text(QStringLiteral(":/help/wiring.en.txt")));
+    }
+
+    void the_launchers_card_speaks_english()
+    {
+        const AppFolder app;
+        RecordingDialogs dialogs;
+        MainApp launcher(dialogs);
+        QStringList labels;
+        for (const QLabel* label : launcher.findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                labels << label->text();
+        QVERIFY2(labels.contains(QStringLiteral("Servo Manager")), qPrintable(labels.join(u'|')));
+        const QByteArray texts = read_file(app.file(QStringLiteral("resources/json/text.en.json")));
+        const QString description = QString::fromStdString(
+            nlohmann::json::parse(texts.cbegin(), texts.cend()).at("textManagerServo").get<std::string>());
+        QVERIFY2(labels.contains(description), qPrintable(labels.join(u'|')));
+        QVERIFY(find_by_text<QPushButton>(&launcher, QStringLiteral("Launch")));
+    }
+};
+
+QTEST_MAIN(EnglishWindowTest)
+#include "tst_english_window.moc"
