@@ -347,8 +347,10 @@ void ServoControllerApp::showEvent(QShowEvent* event)
 void ServoControllerApp::fill_lists(const QStringList& ports)
 {
     ui->board_combobox->addItems(board_manager->get_board_options());
+    // The board kept may have been chosen in the other language, under its other name.
+    const QString kept_board = board_manager->current_name_of(user_settings::text(kBoardKey));
     if (ui->board_combobox->count() > 0)
-        ui->board_combobox->setCurrentIndex(start_entry(ui->board_combobox, kBoardKey));
+        ui->board_combobox->setCurrentIndex(std::max(ui->board_combobox->findText(kept_board), 0));
     ui->port_combobox->addItems(ports);
     ui->port_combobox->setCurrentIndex(start_entry(ui->port_combobox, kPortKey));
     remember_choice(ui->board_combobox, kBoardKey);

@@ -2,6 +2,7 @@
 
 #include "logic/base/Config.h"
 #include "logic/base/ConsoleLine.h"
+#include "logic/base/UiLanguage.h"
 
 #include <QFileInfo>
 
@@ -13,6 +14,20 @@ nlohmann::ordered_json built_in_boards()
 {
     return {
         {"Arduino Uno", "arduino:avr:uno"}, {"Arduino Nano", "arduino:avr:nano"}, {"Arduino Mega", "arduino:avr:mega"}};
+}
+
+// The FQBN that a boards file gives the name, if it can be read and does.
+std::optional<std::string> fqbn_in_file(const QString& path, const std::string& name)
+{
+    try {
+        const nlohmann::ordered_json listed = config::read_json_file(path);
+        const auto it = listed.is_object() ? listed.find(name) : listed.end();
+        if (it != listed.end() && it->is_string())
+            return it->get<std::string>();
+    } catch (const config::ConfigError&) {
+        // Not there or broken: that language's name can't be matched.
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -32,7 +47,7 @@ void BoardManager::load_boards_from_json(const QString& filename)
         available_board = built_in_boards();
         return;
     }
-    available_board = config::read_json_file(filename);
+    available_board = config::read_localized_json(filename);
 }
 
 QStringList BoardManager::get_board_options() const
@@ -54,4 +69,19 @@ std::optional<QString> BoardManager::fqbn_of(const QString& display_name) const
     if (it == available_board.end() || !it->is_string())
         return std::nullopt;
     return QString::fromStdString(it->get<std::string>());
+}
+
+QString BoardManager::current_name_of(const QString& kept) const
+{
+    if (!available_board.is_object() || available_board.contains(kept.toStdString()))
+        return kept;
+    for (const QString& file : {boards, ui_language::english_twin(boards)}) {
+        const std::optional<std::string> fqbn = fqbn_in_file(file, kept.toStdString());
+        if (!fqbn)
+            continue;
+        for (const auto& [name, value] : available_board.items())
+            if (value.is_string() && value.get<std::string>() == *fqbn)
+                return QString::fromStdString(name);
+    }
+    return kept;
 }

@@ -20,6 +20,10 @@ public:
     // The FQBN of a display name, or nothing when the catalogue lacks it or its value
     // is not a text.
     std::optional<QString> fqbn_of(const QString& display_name) const;
+    // This list's name for a board kept under its name in either language's list (a few
+    // boards are named differently in the two; their FQBNs are the same); `kept` itself when
+    // neither list knows it.
+    QString current_name_of(const QString& kept) const;
 
     // Parsed as stored: a repeated name keeps its first place and its last value.
     nlohmann::ordered_json available_board;

@@ -9,6 +9,7 @@
 #include "logic/base/UiLanguage.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -72,6 +73,7 @@ private slots:
             groups << group->title();
         QCOMPARE(groups, (QStringList{"Connection Settings", "Servo Control", "Command Control"}));
         QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Not connected"));
+        QVERIFY(rig.ui().board_combobox->findText(QStringLiteral("Arduino Nano (old bootloader)")) >= 0);
         QStringList menus;
         for (const QAction* menu : rig.window->menuBar()->actions())
             menus << menu->text();

@@ -38,6 +38,36 @@ private slots:
         QCOMPARE(boards.get_board_options().size(), 3);
     }
 
+    // A board chosen in one language is found again in the other, where its name may differ.
+    void a_board_kept_in_either_language_is_found_by_its_fqbn_data()
+    {
+        QTest::addColumn<bool>("english_list");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Russian name, English list") << true << "Arduino Nano (старый загрузчик)"
+                                                    << "Arduino Nano (old bootloader)";
+        QTest::newRow("English name, Russian list") << false << "Arduino Pro Mini (3.3 V, 8 MHz)"
+                                                    << "Arduino Pro Mini (3,3 В, 8 МГц)";
+        QTest::newRow("same in both") << true << "Arduino Uno"
+                                      << "Arduino Uno";
+        QTest::newRow("unknown kept as it is") << false << "Arduino Due"
+                                               << "Arduino Due";
+        QTest::newRow("nothing kept") << true << ""
+                                      << "";
+    }
+
+    void a_board_kept_in_either_language_is_found_by_its_fqbn()
+    {
+        QFETCH(bool, english_list);
+        QFETCH(QString, kept);
+        QFETCH(QString, shown);
+        const AppFolder app;
+        BoardManager boards;
+        if (english_list)
+            boards.load_boards_from_json(app.file(QStringLiteral("resources/json/boards.en.json")));
+        QCOMPARE(boards.current_name_of(kept), shown);
+    }
+
     void the_file_is_taken_as_it_stands_data()
     {
         QTest::addColumn<QByteArray>("content");
