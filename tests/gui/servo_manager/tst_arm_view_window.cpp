@@ -339,7 +339,7 @@ private slots:
     {
         ArmWindowRig rig(WindowRig::Ports::None);
         const QList<QAction*> entries = rig.ui().view_menu->actions();
-        QVERIFY(entries.size() >= 2);
+        QCOMPARE(entries.size(), 4); // then a separator and "Язык"
         QCOMPARE(entries[1], &rig.offline());
         QCOMPARE(rig.offline().text(), QString("Без платы"));
         QVERIFY(rig.offline().isCheckable());
