@@ -650,44 +650,39 @@ void processes()
            median(peaks[2]) / 1024, "MiB");
 }
 
-// The servo manager started with its arm view open, against the content floor opening the
-// same second window, in turns; to the view's window shown.
-void start_with_the_view()
+// The start of `program` against `floor`, in turns, each round starting with the other one,
+// to the watched window's map; nothing without a display.
+void alternating_starts(const char* figure, const WindowProgram& program, const WindowProgram& floor, int rounds)
 {
     MapWatcher* const watcher = display_watcher();
     if (!watcher)
         return;
-    std::vector<double> window, floor;
-    for (int round = 0; round < 41; ++round) {
-        const bool window_first = round % 2 == 0;
+    std::vector<double> program_ms, floor_ms;
+    for (int round = 0; round < rounds; ++round) {
+        const bool program_first = round % 2 == 0;
         for (int turn = 0; turn < 2; ++turn) {
-            const bool the_window = (turn == 0) == window_first;
-            const ProcessRun run = run_process(the_window ? kServoManagerWithView : kContentFloorWithView, watcher);
-            (the_window ? window : floor).push_back(run.start_to_shown_ms);
+            const bool the_program = (turn == 0) == program_first;
+            const ProcessRun run = run_process(the_program ? program : floor, watcher);
+            (the_program ? program_ms : floor_ms).push_back(run.start_to_shown_ms);
         }
     }
-    report("process start to shown arm view, against the content floor with the same second window",
-           percentile(window, 50), percentile(floor, 50), "ms");
+    report(figure, percentile(program_ms, 50), percentile(floor_ms, 50), "ms");
+}
+
+// The servo manager started with its arm view open, against the content floor opening the
+// same second window; to the view's window shown.
+void start_with_the_view()
+{
+    alternating_starts("process start to shown arm view, against the content floor with the same second window",
+                       kServoManagerWithView, kContentFloorWithView, 41);
 }
 
 // The servo manager started in English, with its catalogue loaded, against the same program
-// in Russian, in turns; to the window shown.
+// in Russian; to the window shown.
 void start_in_english()
 {
-    MapWatcher* const watcher = display_watcher();
-    if (!watcher)
-        return;
-    std::vector<double> english, russian;
-    for (int round = 0; round < 61; ++round) {
-        const bool english_first = round % 2 == 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool in_english = (turn == 0) == english_first;
-            const ProcessRun run = run_process(in_english ? kServoManagerEnglish : kServoManagerRussian, watcher);
-            (in_english ? english : russian).push_back(run.start_to_shown_ms);
-        }
-    }
-    report("process start to shown window in English, against the same in Russian", percentile(english, 50),
-           percentile(russian, 50), "ms");
+    alternating_starts("process start to shown window in English, against the same in Russian", kServoManagerEnglish,
+                       kServoManagerRussian, 61);
 }
 
 // A widget that fills its background and draws nothing else: the floor of one frame.
