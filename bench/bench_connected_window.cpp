@@ -4,6 +4,7 @@
 // what it does meanwhile.
 #include "TestSupport.h"
 
+#include "gui/servo_manager/SerialHandler.h"
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/shell/FontWarmUp.h"
 #include "logic/base/Config.h"

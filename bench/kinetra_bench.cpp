@@ -17,6 +17,7 @@
 #include "gui/widgets/CommandListModel.h"
 #include "logic/base/LargeBlocks.h"
 #include "logic/commands/CommandFile.h"
+#include "logic/link/ServoChannel.h"
 #include "logic/motion/LinePace.h"
 
 #include <QApplication>
@@ -106,7 +107,7 @@ void plain_writes(PtyPair& pty, int count, std::vector<double>& times)
     ::cfsetspeed(&raw, B9600);
     ::tcsetattr(slave, TCSANOW, &raw);
     for (int i = 0; i < count; ++i) {
-        const QByteArray line = ServoHandler::servo_line(1, i % 181, 50).toLatin1();
+        const QByteArray line = ServoChannel::line(ArmSettings{}, 1, i % 181, 50);
         const auto start = Clock::now();
         if (::write(slave, line.constData(), static_cast<size_t>(line.size())) != line.size())
             break;

@@ -9,10 +9,10 @@
 #include "gui/servo_manager/SerialHandler.h"
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/UIComponents.h"
-#include "gui/servo_manager/VirtualBoardLink.h"
 #include "gui/widgets/ArmView.h"
 #include "gui/widgets/StatusLine.h"
 #include "logic/virtual/VirtualBoard.h"
+#include "logic/virtual/VirtualBoardSession.h"
 
 #include <QAction>
 #include <QApplication>
@@ -150,7 +150,7 @@ public:
             kBoardTimeoutMs);
         if (connected && view() && !watched_) {
             view()->installEventFilter(this);
-            QObject::connect(rig.link().virtual_board.get(), &VirtualBoardLink::pulse_changed, this,
+            QObject::connect(&rig.link().virtual_board(), &VirtualBoardSession::pulse_changed, this,
                              [this](int servo, double microseconds) {
                                  if (servo == 0 && near(microseconds) && !heard_) {
                                      heard_ = ms_since(written_);

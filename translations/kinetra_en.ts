@@ -891,6 +891,18 @@ Exit codes:
         <source>Произошла ошибка при отправке данных в порт %1: %2</source>
         <translation>An error occurred while sending data to port %1: %2</translation>
     </message>
+    <message>
+        <source>Не удалось записать файл %1: %2</source>
+        <translation>Could not write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить виртуальную плату: %1</source>
+        <translation>Could not start the virtual board: %1</translation>
+    </message>
+    <message>
+        <source>Порт закрыт для передачи сигнала.</source>
+        <translation>The port is closed for sending.</translation>
+    </message>
 </context>
 <context>
     <name>PulseTrace</name>
@@ -1413,14 +1425,10 @@ Exit codes:
     </message>
 </context>
 <context>
-    <name>VirtualPort</name>
+    <name>VirtualBoardSession</name>
     <message>
-        <source>Не удалось записать файл %1: %2</source>
-        <translation>Could not write the file %1: %2</translation>
-    </message>
-    <message>
-        <source>Не удалось запустить виртуальную плату: %1</source>
-        <translation>Could not start the virtual board: %1</translation>
+        <source>в этой сборке виртуальной платы нет</source>
+        <translation>this build has no virtual board</translation>
     </message>
     <message>
         <source>Виртуальная плата</source>

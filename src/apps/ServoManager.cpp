@@ -2,6 +2,7 @@
 #include "gui/shell/FontWarmUp.h"
 #include "logic/base/LargeBlocks.h"
 #include "logic/base/UiLanguage.h"
+#include "logic/link/SerialLink.h"
 
 #include <QApplication>
 
@@ -9,7 +10,7 @@ int main(int argc, char* argv[])
 {
     map_large_blocks_apart();
     // The port scan and the font set-up run while Qt connects to the display, which takes longer.
-    PortLister ports = SerialHandler::listing_started_now(&SerialHandler::system_ports);
+    PortLister ports = SerialLink::listing_started_now(&SerialLink::system_ports);
     const FontWarmUp fonts;
     QApplication app(argc, argv);
     ui_language::install(app);

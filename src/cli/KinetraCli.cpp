@@ -7,9 +7,7 @@
 #include "cli/SendRun.h"
 #include "logic/commands/CommandFile.h"
 #include "logic/link/SerialLink.h"
-#ifdef KINETRA_VIRTUAL_BOARD
-#include "cli/VirtualPort.h"
-#endif
+#include "logic/virtual/VirtualBoardSession.h"
 
 #include <QCoreApplication>
 
@@ -109,9 +107,8 @@ int KinetraCli::list_ports()
 {
     for (const SerialLink::PortEntry& port : SerialLink::system_port_entries())
         console_.print(port.description.isEmpty() ? port.name : port.name + u'\t' + port.description);
-#ifdef KINETRA_VIRTUAL_BOARD
-    console_.print(VirtualPort::name() + u'\t' + VirtualPort::description());
-#endif
+    if (VirtualBoardSession::available())
+        console_.print(VirtualBoardSession::port_argument() + u'\t' + VirtualBoardSession::description());
     return 0;
 }
 

@@ -2,21 +2,17 @@
 
 #include "cli/CliArguments.h"
 #include "cli/Console.h"
-#include "logic/link/ServoLine.h"
 #include "logic/motion/LinePace.h"
 
 PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request, const ArmSetup& arm,
                  std::vector<Command> commands)
     : console_(console), commands_(std::move(commands)), delay_ms_(request.delay_ms), loop_count_(request.loop_count),
-      quiet_(request.quiet), session_(console, stops, request.port, arm.settle_ms, request.trace), arm_(arm.settings),
+      quiet_(request.quiet), session_(console, stops, request.port, arm.settle_ms, arm.settings, request.trace),
       // Every start is unknown until a line has gone out after the settle time.
-      motion_(session_.link(), arm.settle_ms,
-              [this](int servo_num, const ServoValue& angle, const ServoValue& speed) {
-                  return session_.write(wire_bytes(servo_line(arm_, servo_num, angle, speed)));
-              }),
+      motion_(session_.channel(), arm.settle_ms),
       sequencer_({[this] { return static_cast<int>(commands_.size()); }, [this](int index) { play(index); },
                   [this](int index) { return commands_.at(static_cast<std::size_t>(index)).delay; },
-                  [this] { return motion_.moving(); }, [this] { return motion_.bytes_sent(); }})
+                  [this] { return motion_.moving(); }, [this] { return session_.channel().bytes_sent(); }})
 {
     motion_.set_enabled(request.smooth);
     console_.set_quiet(request.quiet);
@@ -27,12 +23,14 @@ PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request
         if (pass >= loop_count_ && loop_count_ > 0)
             sequencer_.set_loop(false); // this pass is the last
     });
+    connect(&motion_, &SmoothMotion::refused, this,
+            [this](const ServoChannel::SendResult& result) { session_.guarded([&] { session_.refused(result); }); });
     connect(&sequencer_, &PlaybackSequencer::finished, this, [this] { session_.finish(0); });
-    session_.on_finish = [this] {
+    connect(&session_, &PortSession::finishing, this, [this] {
         sequencer_.stop();
         motion_.stop();
         warn_if_outpaced();
-    };
+    });
 }
 
 int PlayRun::run()
@@ -45,6 +43,8 @@ int PlayRun::run()
 
 void PlayRun::play(int index)
 {
+    if (session_.stop_asked())
+        return;
     const Command& command = commands_.at(static_cast<std::size_t>(index));
     for (std::size_t servo = 0; servo < command.angles.size(); ++servo)
         if (!motion_.move(static_cast<int>(servo), command.angles[servo], command.speeds[servo]))

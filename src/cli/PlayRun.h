@@ -34,7 +34,6 @@ private:
     int loop_count_;
     bool quiet_;
     PortSession session_;
-    ArmSettings arm_;
     SmoothMotion motion_;
     PlaybackSequencer sequencer_;
 };

@@ -3,10 +3,6 @@
 #include "cli/Console.h"
 #include "cli/StopSignals.h"
 
-#ifdef KINETRA_VIRTUAL_BOARD
-#include "cli/VirtualPort.h"
-#endif
-
 #include <QCoreApplication>
 
 namespace {
@@ -17,55 +13,66 @@ constexpr int kDrainLookMs = 5;
 
 } // namespace
 
-PortSession::PortSession(Console& console, StopSignals& stops, QString port, int settle_ms, QString trace)
-    : console_(console), stops_(stops), port_(std::move(port)), settle_ms_(settle_ms), trace_(std::move(trace))
+PortSession::PortSession(Console& console, StopSignals& stops, QString port, int settle_ms, const ArmSettings& arm,
+                         QString trace)
+    : console_(console), stops_(stops), port_(std::move(port)), settle_ms_(settle_ms), pose_(arm),
+      channel_(pose_, ServoChannel::Policy::RefuseOnStall), trace_(std::move(trace))
 {
 }
 
 PortSession::~PortSession() = default;
 
+bool PortSession::start_virtual_board(QString& device)
+{
+    QString error;
+    if (!trace_.isEmpty() && !virtual_board_.trace_to(trace_, error)) {
+        console_.error(tr("Не удалось записать файл %1: %2").arg(trace_, error));
+        return false;
+    }
+    if (!virtual_board_.start(error)) {
+        console_.error(tr("Не удалось запустить виртуальную плату: %1").arg(error));
+        return false;
+    }
+    connect(&virtual_board_, &VirtualBoardSession::stopped, this, [this](const QString& state) {
+        guarded([&] {
+            console_.error(tr("Виртуальная плата остановилась: %1").arg(state));
+            finish(1);
+        });
+    });
+    device = virtual_board_.started_port();
+    on_virtual_ = true;
+    return true;
+}
+
 bool PortSession::open_port()
 {
     QString device = port_;
-#ifdef KINETRA_VIRTUAL_BOARD
-    if (port_ == VirtualPort::name()) {
-        virtual_ = std::make_unique<VirtualPort>();
-        QString error;
-        if (!virtual_->start(trace_, error)) {
-            console_.error(error);
-            return false;
-        }
-        connect(virtual_.get(), &VirtualPort::board_stopped, this, [this](const QString& state) {
-            guarded([&] {
-                console_.error(tr("Виртуальная плата остановилась: %1").arg(state));
-                finish(1);
-            });
-        });
-        device = virtual_->device();
-    }
-#endif
+    if (port_ == VirtualBoardSession::port_argument() && VirtualBoardSession::available() &&
+        !start_virtual_board(device))
+        return false;
     QString error;
-    if (!link_.open(device, error)) {
+    if (!channel_.open(device, settle_ms_, error, ServoChannel::Watch::None)) {
         console_.error(tr("Не удалось открыть порт %1: %2").arg(port_, error));
         return false;
     }
+    if (on_virtual_)
+        virtual_board_.take_started();
     return true;
 }
 
 int PortSession::run(std::function<void()> work)
 {
-    if (!open_port())
-        return 1;
-    connect(&stops_, &StopSignals::stop_requested, this, [this](int status) { finish(status); });
-    // A board that restarts on open would lose what came during its boot; the wait is
-    // on the event loop, so a stop ends it at once.
-    settle_.setSingleShot(true);
-    settle_.setTimerType(Qt::PreciseTimer);
-    connect(&settle_, &QTimer::timeout, this, [this, work = std::move(work)] {
+    // A board that restarts on open would lose what came during its boot; the wait is on
+    // the event loop, so a stop ends it at once.
+    start_.setSingleShot(true);
+    connect(&channel_, &ServoChannel::ready, this, [this] { start_.start(0); });
+    connect(&start_, &QTimer::timeout, this, [this, work = std::move(work)] {
         if (!finished_)
             guarded(work);
     });
-    settle_.start(settle_ms_);
+    if (!open_port())
+        return 1;
+    connect(&stops_, &StopSignals::stop_requested, this, [this](int status) { finish(status); });
     if (StopSignals::exit_status() != 0)
         finish(StopSignals::exit_status());
     if (!finished_)
@@ -79,30 +86,25 @@ void PortSession::finish(int exit_status)
         return;
     finished_ = true;
     exit_status_ = exit_status;
-    settle_.stop();
+    start_.stop();
     drain_.stop();
     last_frames_.stop();
-    if (on_finish)
-        on_finish();
+    emit finishing();
     console_.end_progress();
     // The lines written are the board's: a close now would throw away what the system
     // still holds, and could leave the start of a line for the next run to finish.
-    link_.drain();
-    link_.close();
-#ifdef KINETRA_VIRTUAL_BOARD
-    if (virtual_)
-        virtual_->stop();
-#endif
+    channel_.drain();
+    channel_.close();
+    virtual_board_.stop();
     QCoreApplication::exit(exit_status);
 }
 
 void PortSession::finish_when_sent()
 {
-#ifdef KINETRA_VIRTUAL_BOARD
-    if (virtual_ && virtual_->tracing() && !finished_) {
+    if (on_virtual_ && !trace_.isEmpty() && !finished_) {
         drain_.setInterval(kDrainLookMs);
         connect(&drain_, &QTimer::timeout, this, [this] {
-            if (!virtual_->drained(written_))
+            if (virtual_board_.running() && virtual_board_.taken_bytes() < channel_.bytes_sent())
                 return;
             drain_.stop();
             last_frames_.start(kTwoServoFramesMs);
@@ -113,25 +115,37 @@ void PortSession::finish_when_sent()
         drain_.start();
         return;
     }
-#endif
     finish(0);
 }
 
-bool PortSession::write(const QByteArray& line)
+bool PortSession::stop_asked()
 {
     if (finished_)
-        return false;
-    if (StopSignals::exit_status() != 0) {
-        // The event loop has not heard of the stop yet; no line starts after it.
-        finish(StopSignals::exit_status());
-        return false;
-    }
-    QString error;
-    if (link_.write_now(line, error) == SerialLink::WriteFailure::None) {
-        written_ += line.size();
         return true;
-    }
-    console_.error(tr("Произошла ошибка при отправке данных в порт %1: %2").arg(port_, error));
-    finish(1);
+    if (StopSignals::exit_status() == 0)
+        return false;
+    // The event loop has not heard of the stop yet; no line starts after it.
+    finish(StopSignals::exit_status());
+    return true;
+}
+
+bool PortSession::send(int servo_num, const ServoValue& angle, const ServoValue& speed)
+{
+    if (stop_asked())
+        return false;
+    const ServoChannel::SendResult result = channel_.send(servo_num, angle, speed);
+    if (result.went())
+        return true;
+    refused(result);
     return false;
+}
+
+void PortSession::refused(const ServoChannel::SendResult& result)
+{
+    using Refusal = ServoChannel::SendResult::Refusal;
+    // Only a failed write can refuse a line on a port this run holds open.
+    const QString reason =
+        result.refusal == Refusal::WriteFailed ? result.error : tr("Порт закрыт для передачи сигнала.");
+    console_.error(tr("Произошла ошибка при отправке данных в порт %1: %2").arg(port_, reason));
+    finish(1);
 }

@@ -1,30 +1,31 @@
 #pragma once
 
 #include "cli/EndOnFailure.h"
-#include "logic/link/SerialLink.h"
+#include "logic/arm/ArmPose.h"
+#include "logic/link/ServoChannel.h"
+#include "logic/virtual/VirtualBoardSession.h"
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 
 class Console;
-class VirtualPort;
 class StopSignals;
 
-// One run on the board's port, for `send` and `play`: opens the port, waits for the
-// board's restart, then starts the work, and ends the run on its outcome, a failed write
-// or a stop by signal, always with the port closed. Lines go out whole, one at a time.
+// One run on the board's port, for `send` and `play`: opens the port through the servo
+// channel, waits for the board's restart, then starts the work, and ends the run on its
+// outcome, a refused line or a stop by signal, always with the port closed. Lines go out
+// whole, one at a time; nothing waits for a board that stopped reading.
 class PortSession : public QObject {
     Q_OBJECT
 
 public:
     // The port `virtual` is the virtual board, started for the run; `trace` names the file
-    // for its pulses, empty for none.
-    PortSession(Console& console, StopSignals& stops, QString port, int settle_ms, QString trace = QString());
+    // for its pulses, empty for none. Lines go to the wire through `arm`'s settings.
+    PortSession(Console& console, StopSignals& stops, QString port, int settle_ms, const ArmSettings& arm,
+                QString trace = QString());
     ~PortSession() override;
 
     // Opens the port, starts `work` once the settle time has passed and runs the event
@@ -37,14 +38,16 @@ public:
     // with a trace, once every byte reached the chip and two servo frames more passed, so
     // the trace shows what the lines did; at once anywhere else.
     void finish_when_sent();
-    // Called once as the run ends, before the port closes.
-    std::function<void()> on_finish;
 
-    // Writes one whole line. False, with nothing written, once the run is ending or a stop
-    // was asked; false after a failed write, which is reported and ends the run.
-    bool write(const QByteArray& line);
+    // Sends one servo line. False, with nothing written, once the run is ending or a stop
+    // was asked; false after a refused line, which is reported and ends the run.
+    bool send(int servo_num, const ServoValue& angle, const ServoValue& speed);
+    // Reports a line the channel refused and ends the run with 1.
+    void refused(const ServoChannel::SendResult& result);
+    // True, and the run ended, once a stop was asked that the event loop has not yet told.
+    bool stop_asked();
 
-    const SerialLink& link() const { return link_; }
+    ServoChannel& channel() { return channel_; }
 
     // Runs a step of the work; a failure inside it is reported and ends the run with 1.
     template <typename Function>
@@ -53,22 +56,26 @@ public:
         end_on_failure(console_, std::forward<Function>(step), [this] { finish(1); });
     }
 
+signals:
+    // Once, as the run ends, before the port closes.
+    void finishing();
+
 private:
     bool open_port();
+    bool start_virtual_board(QString& device);
 
     Console& console_;
     StopSignals& stops_;
     QString port_;
     int settle_ms_;
-    SerialLink link_;
+    ArmPose pose_;
+    ServoChannel channel_;
     QString trace_;
-    QTimer settle_;
+    QTimer start_;
     QTimer drain_;
     QTimer last_frames_;
-    qint64 written_ = 0;
-#ifdef KINETRA_VIRTUAL_BOARD
-    std::unique_ptr<VirtualPort> virtual_;
-#endif
+    VirtualBoardSession virtual_board_;
+    bool on_virtual_ = false;
     bool finished_ = false;
     int exit_status_ = 0;
 };

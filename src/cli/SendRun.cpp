@@ -1,10 +1,9 @@
 #include "cli/SendRun.h"
 
 #include "cli/CliArguments.h"
-#include "logic/link/ServoLine.h"
 
 SendRun::SendRun(Console& console, StopSignals& stops, const CliRequest& request, const ArmSetup& arm)
-    : session_(console, stops, request.port, arm.settle_ms, request.trace), arm_(arm.settings), lines_(request.lines)
+    : session_(console, stops, request.port, arm.settle_ms, arm.settings, request.trace), lines_(request.lines)
 {
     turn_.setSingleShot(true);
     connect(&turn_, &QTimer::timeout, this, [this] { session_.guarded([this] { send_next(); }); });
@@ -22,7 +21,7 @@ void SendRun::send_next()
         return;
     }
     const ServoArgument& line = lines_[next_++];
-    if (!session_.write(wire_bytes(servo_line(arm_, line.servo(), line.angle(), line.speed()))))
+    if (!session_.send(line.servo(), line.angle(), line.speed()))
         return;
     turn_.start(0);
 }

@@ -25,7 +25,6 @@ private:
     void send_next();
 
     PortSession session_;
-    ArmSettings arm_;
     std::vector<ServoArgument> lines_;
     std::size_t next_ = 0;
     QTimer turn_;

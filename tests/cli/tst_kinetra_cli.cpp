@@ -5,6 +5,7 @@
 #include "logic/base/NativePath.h"
 #include "logic/commands/CommandFile.h"
 #include "logic/link/SerialLink.h"
+#include "logic/virtual/VirtualBoardSession.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -100,9 +101,8 @@ private slots:
         for (qsizetype i = 0; i < infos.size(); ++i)
             expected << (infos[i].description().isEmpty() ? window_names[i]
                                                           : window_names[i] + u'\t' + infos[i].description());
-#ifdef KINETRA_VIRTUAL_BOARD
-        expected << QStringLiteral("virtual\tВиртуальная плата"); // after the system's, never in the window's
-#endif
+        if (VirtualBoardSession::available())
+            expected << QStringLiteral("virtual\tВиртуальная плата"); // after the system's, never in the window's
         CliProcess cli({"ports"});
         QVERIFY(cli.finished());
         QCOMPARE(cli.exit_code(), 0);
@@ -258,10 +258,7 @@ private slots:
         QCOMPARE(cli.err(), warning);
     }
 
-    void a_long_read_ends_at_a_stop_data()
-    {
-        add_stop_signal_rows();
-    }
+    void a_long_read_ends_at_a_stop_data() { add_stop_signal_rows(); }
 
     // Stopped while it parses a large file, check ends at once and prints no count.
     void a_long_read_ends_at_a_stop()

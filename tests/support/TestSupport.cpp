@@ -155,6 +155,11 @@ ServoHandler& WindowRig::servos() const
     return *window->servo_handler;
 }
 
+ArmPose& WindowRig::pose() const
+{
+    return *window->arm_pose;
+}
+
 CommandManager& WindowRig::commands() const
 {
     return *window->command_manager;
@@ -198,8 +203,7 @@ bool WindowRig::connect() const
 
 void WindowRig::record(const std::array<int, 4>& angles, const std::array<int, 4>& speeds) const
 {
-    servos().target_angles = angles;
-    servos().target_speeds = speeds;
+    servos().set_targets(angles, speeds);
     commands().add_command();
 }
 

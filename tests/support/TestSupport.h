@@ -8,6 +8,7 @@
 #include "StreamCapture.h"
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/shell/UserDialogs.h"
+#include "logic/arm/ArmPose.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <utility>
 
+class ArmPose;
 class CommandManager;
 class SerialHandler;
 class ServoHandler;
@@ -138,6 +140,7 @@ public:
     UIComponents& ui() const;
     SerialHandler& link() const;
     ServoHandler& servos() const;
+    ArmPose& pose() const;
     CommandManager& commands() const;
     QString status() const;
     QStringList entries() const { return list_entries(*window); }

@@ -29,7 +29,7 @@ CommandManager::CommandManager(ServoControllerApp& parent)
     : parent(parent), sequencer({[this] { return command_list.size(); }, [this](int index) { play_step(index); },
                                  [this](int index) { return own_hold_time(index); },
                                  [this] { return this->parent.servo_handler->motion_running(); },
-                                 [this] { return this->parent.servo_handler->bytes_sent(); }})
+                                 [this] { return this->parent.servo_channel().bytes_sent(); }})
 {
     QObject::connect(&sequencer, &PlaybackSequencer::step_played, &sequencer,
                      [this](int index, int count) { show_auto_play_step(index, count); });

@@ -1,9 +1,9 @@
 #include "gui/servo_manager/SerialHandler.h"
 
 #include "gui/servo_manager/ServoControllerApp.h"
-#include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/StatusLine.h"
+#include "logic/arm/ArmPose.h"
 #include "logic/arm/BoardRestart.h"
 #include "logic/base/Guard.h"
 #include "logic/firmware/BoardManager.h"
@@ -12,63 +12,41 @@
 
 #include <utility>
 
-#ifdef KINETRA_VIRTUAL_BOARD
-#include "gui/servo_manager/VirtualBoardLink.h"
-#include "logic/virtual/VirtualBoard.h"
-#endif
-
 SerialHandler::SerialHandler(ServoControllerApp& parent, PortLister list_ports)
-    : parent(parent), list_ports_(std::move(list_ports))
+    : parent(parent), ser(*parent.arm_pose, ServoChannel::Policy::HoldThroughStall), list_ports_(std::move(list_ports))
 {
-    QObject::connect(&ser, &SerialLink::taking_data_again, &parent, guard([this] { show_connected(); }));
-    QObject::connect(&unplug_, &PortWatch::gone, &parent, guard([this] {
-        if (!ser.is_open())
-            return;
-        restart_hold.drop();
-        ser.close();
-        show_lost();
+    connect(&ser, &ServoChannel::ready, this, guard([this] {
+        // A board that stopped reading at once keeps the line's word for it.
+        if (!ser.is_stalled())
+            show_connected();
     }));
-#ifdef KINETRA_VIRTUAL_BOARD
-    virtual_board = std::make_unique<VirtualBoardLink>();
-    QObject::connect(virtual_board.get(), &VirtualBoardLink::stopped, &parent,
-                     [this](const QString& state) { guarded([&] { virtual_board_stopped(state); }); });
-#endif
+    connect(&ser, &ServoChannel::taking_data_again, this, guard([this] { show_connected(); }));
+    connect(&ser, &ServoChannel::stalled, this, guard([this] { show_stalled(); }));
+    connect(&ser, &ServoChannel::gone, this, guard([this] {
+        show_lost();
+        if (virtual_)
+            note_virtual_closed();
+    }));
+    // Only the running board's pulses come: the arm stands where its pins say.
+    ArmPose* pose = parent.arm_pose.get();
+    connect(&virtual_board_, &VirtualBoardSession::pulse_changed, this,
+            [pose](int servo, double microseconds) { guarded([&] { pose->set_pulse(servo, microseconds); }); });
+    connect(&virtual_board_, &VirtualBoardSession::stopped, this,
+            [this](const QString& state) { guarded([&] { virtual_board_stopped(state); }); });
 }
 
 // The virtual board's thread ends with the window.
 SerialHandler::~SerialHandler()
 {
-#ifdef KINETRA_VIRTUAL_BOARD
-    on_virtual_closed = nullptr; // the window it would tell is going
-#endif
+    // The window these would tell is going.
+    QObject::disconnect(this, nullptr, nullptr, nullptr);
     close_connection();
 }
 
 int SerialHandler::chosen_board_wait_ms() const
 {
     const QString fqbn = parent.board_manager->fqbn_of(parent.ui->board_combobox->currentText()).value_or(QString());
-    return board_restart::wait_ms(parent.servo_handler->arm_settings(), fqbn);
-}
-
-void SerialHandler::wait_for_board(int wait_ms)
-{
-    QObject::disconnect(&restart_hold, &RestartHold::ended, nullptr, nullptr);
-    QObject::connect(&restart_hold, &RestartHold::ended, &restart_hold,
-                     [this](const std::vector<QByteArray>& held) { end_board_wait(held, true); });
-    restart_hold.begin(wait_ms);
-    if (wait_ms > 0)
-        show_connection(tr("Плата перезапускается…"), kWarningColor);
-    else
-        end_board_wait({}, false);
-}
-
-void SerialHandler::end_board_wait(const std::vector<QByteArray>& held, bool restarted)
-{
-    if (!is_open())
-        return;
-    show_connected();
-    if (board_ready)
-        board_ready(held, restarted);
+    return board_restart::wait_ms(parent.arm_pose->settings(), fqbn);
 }
 
 QStringList SerialHandler::get_ports() const
@@ -95,6 +73,21 @@ void SerialHandler::refresh_ports()
     }
 }
 
+bool SerialHandler::open_port(const QString& port, QString& error)
+{
+    if (!ser.open(port, chosen_board_wait_ms(), error))
+        return false;
+    emit port_opened();
+    show_restart_wait();
+    return true;
+}
+
+void SerialHandler::show_restart_wait()
+{
+    if (ser.board_restarting())
+        show_connection(tr("Плата перезапускается…"), kWarningColor);
+}
+
 void SerialHandler::connect_port()
 {
     const QString port = parent.ui->port_combobox->currentText();
@@ -104,13 +97,8 @@ void SerialHandler::connect_port()
     }
     leave_virtual();
     QString error;
-    if (!ser.open(port, error)) {
+    if (!open_port(port, error))
         show_connection(tr("Ошибка подключения: %1").arg(error), Qt::red);
-        return;
-    }
-    unplug_.watch(port);
-    note_opened();
-    wait_for_board(chosen_board_wait_ms());
 }
 
 // The virtual board has sentences of its own: its name is declined in Russian.
@@ -127,24 +115,31 @@ void SerialHandler::show_lost()
                     Qt::red);
 }
 
+void SerialHandler::show_stalled()
+{
+    show_connection(virtual_ ? tr("Плата не принимает данные: виртуальная плата")
+                             : tr("Плата не принимает данные: %1").arg(ser.port_name()),
+                    Qt::red);
+}
+
+void SerialHandler::note_virtual_closed()
+{
+    parent.arm_pose->stop_measuring();
+    emit virtual_board_closed();
+}
+
 void SerialHandler::close_port()
 {
-    restart_hold.drop();
-    unplug_.stop();
     ser.close();
-#ifdef KINETRA_VIRTUAL_BOARD
-    if (virtual_ && on_virtual_closed)
-        on_virtual_closed();
-#endif
+    if (virtual_)
+        note_virtual_closed();
     virtual_ = false;
 }
 
 void SerialHandler::close_connection()
 {
     close_port();
-#ifdef KINETRA_VIRTUAL_BOARD
-    virtual_board->stop();
-#endif
+    virtual_board_.stop();
 }
 
 void SerialHandler::leave_virtual()
@@ -173,74 +168,46 @@ bool SerialHandler::reconnect_port(const QString& port)
 {
     leave_virtual();
     QString error;
-    if (!ser.open(port, error)) {
+    if (!open_port(port, error)) {
         show_connection(tr("Не удалось переподключиться"), Qt::red);
         return false;
     }
-    unplug_.watch(port);
-    note_opened();
-    wait_for_board(chosen_board_wait_ms());
     return true;
 }
 
-SerialLink::WriteFailure SerialHandler::write_now(const QByteArray& bytes, QString& error)
-{
-    const SerialLink::WriteFailure failure = ser.write_now(bytes, error);
-    switch (failure) {
-    case SerialLink::WriteFailure::DeviceGone:
-        unplug_.stop();
-        show_lost();
-        break;
-    case SerialLink::WriteFailure::Stalled:
-    case SerialLink::WriteFailure::Unfinished:
-        show_connection(virtual_ ? tr("Плата не принимает данные: виртуальная плата")
-                                 : tr("Плата не принимает данные: %1").arg(ser.port_name()),
-                        Qt::red);
-        break;
-    default:
-        break;
-    }
-    return failure;
-}
-
-#ifdef KINETRA_VIRTUAL_BOARD
 void SerialHandler::connect_virtual()
 {
     // The new board starts beside the running one and its port opens beside the held one,
     // so a failure of either leaves the held connection as it was.
     QString error;
-    if (!virtual_board->start(error)) {
+    if (!virtual_board_.start(error)) {
         parent.dialogs.error(&parent, tr("Не удалось запустить виртуальную плату: %1").arg(error));
         return;
     }
-    if (!ser.open(virtual_board->started_port(), error)) {
-        virtual_board->drop_started();
+    // The virtual board always restarts on open, whatever board the list names. A virtual
+    // board already connected is replaced; its closing is told before the new one's opening.
+    const bool replacing = virtual_;
+    if (!ser.open(virtual_board_.started_port(), VirtualBoardSession::kRestartMs, error, ServoChannel::Watch::None)) {
+        virtual_board_.drop_started();
         show_connection(tr("Ошибка подключения: %1").arg(error), Qt::red);
         return;
     }
-    // The open released the held connection; what was kept for it goes too.
-    restart_hold.drop();
-    unplug_.stop();
-    if (virtual_ && on_virtual_closed)
-        on_virtual_closed();
-    virtual_board->take_started();
+    if (replacing)
+        note_virtual_closed();
+    virtual_board_.take_started();
     virtual_ = true;
-    note_opened();
-    if (on_virtual_opened)
-        on_virtual_opened();
-    // The virtual board always restarts on open, whatever board the list names.
-    wait_for_board(VirtualBoard::kRestartMs);
+    emit port_opened();
+    parent.arm_pose->start_measuring();
+    emit virtual_board_opened();
+    show_restart_wait();
 }
 
 void SerialHandler::virtual_board_stopped(const QString& state)
 {
     if (!virtual_connected())
         return;
-    restart_hold.drop();
     ser.close();
     show_lost();
-    if (on_virtual_closed)
-        on_virtual_closed();
+    note_virtual_closed();
     parent.dialogs.error(&parent, tr("Виртуальная плата остановилась: %1").arg(state));
 }
-#endif

@@ -3,6 +3,7 @@
 #include "gui/servo_manager/ArmViewWindow.h"
 #include "gui/servo_manager/CommandManager.h"
 #include "gui/servo_manager/FirmwareUploader.h"
+#include "gui/servo_manager/SerialHandler.h"
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/shell/WindowState.h"
@@ -11,18 +12,13 @@
 #include "gui/widgets/CommandListModel.h"
 #include "gui/widgets/DocumentViewer.h"
 #include "gui/widgets/StatusLine.h"
+#include "logic/arm/ArmPose.h"
 #include "logic/arm/ArmSettingsStore.h"
-#include "logic/arm/WireAngle.h"
 #include "logic/base/Config.h"
 #include "logic/base/Guard.h"
 #include "logic/base/UiLanguage.h"
 #include "logic/base/UserSettings.h"
 #include "logic/firmware/BoardManager.h"
-
-#ifdef KINETRA_VIRTUAL_BOARD
-#include "gui/servo_manager/VirtualBoardLink.h"
-#include "logic/virtual/VirtualBoard.h"
-#endif
 
 #include <QAction>
 #include <QCloseEvent>
@@ -36,8 +32,9 @@
 #include <algorithm>
 #include <future>
 
-// The order of construction carries weight. The servo handler's motion holds the serial
-// link, so the serial handler comes first; the command manager connects to the servo
+// The order of construction carries weight. The arm's pose comes first: the serial link's
+// channel writes what each servo was told into it. The servo handler's motion drives that
+// channel, so the serial handler comes before it; the command manager connects to the servo
 // handler's motion signals and asks it whether a motion runs, so it follows; the uploader
 // uses both. The widgets come last, since bind_controls() binds them to every handler, and
 // the lists are filled once the widgets exist. close_bound_ is set at the very end: until
@@ -45,6 +42,9 @@
 ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_ports)
     : dialogs(dialogs), board_manager(std::make_unique<BoardManager>())
 {
+    const arm_settings_store::Loaded arm = arm_settings_store::load();
+    arm_pose = std::make_unique<ArmPose>(arm.settings);
+    arm_settings_damaged_ = arm.damaged;
     serial_handler = std::make_unique<SerialHandler>(*this, std::move(list_ports));
     // Listing the ports walks every tty the system has and takes about as long as building
     // the widgets, so it runs beside them; the list is filled in once both are done.
@@ -60,6 +60,11 @@ ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_por
     fill_lists(ports.get());
     restore_delay();
     close_bound_ = true;
+}
+
+ServoChannel& ServoControllerApp::servo_channel() const
+{
+    return serial_handler->ser;
 }
 
 namespace {
@@ -125,10 +130,7 @@ void ServoControllerApp::bind_controls()
 
     // The saved choices are shown before the entries are bound, so showing them saves nothing.
     servos->show_limits();
-    link->board_ready = [servos](const std::vector<QByteArray>& held, bool restarted) {
-        servos->board_ready(held, restarted);
-    };
-    if (servos->arm_settings_damaged())
+    if (arm_settings_damaged_)
         ui->message_label->show_text(tr("Настройка манипулятора повреждена: взяты значения по умолчанию"),
                                      kWarningColor);
     ui->smooth_motion_action->setChecked(servos->smooth_motion());
@@ -144,12 +146,8 @@ void ServoControllerApp::bind_controls()
             user_settings::set_flag(kArmViewOpenKey, on);
         });
     });
-    // A port just opened may have restarted the board: nothing it was told holds any more.
-    // A real board is there now, so working without one ends.
-    link->on_opened = [this, servos] {
-        servos->forget_told_angles();
-        ui->actions.offline->setChecked(false);
-    };
+    // A board is there now, so working without one ends.
+    connect(link, &SerialHandler::port_opened, this, [this] { ui->actions.offline->setChecked(false); });
     ui->actions.offline->setChecked(servos->offline());
     show_offline_line(servos->offline());
     connect(ui->actions.offline, &QAction::toggled, this, [this](bool on) { guarded([&] { set_offline(on); }); });
@@ -161,7 +159,10 @@ void ServoControllerApp::bind_controls()
     on_click(ui->connect_button, this, [link] { link->connect_port(); });
     on_trigger(a.connect_port, this, [link] { link->connect_port(); });
     on_trigger(a.disconnect_port, this, [link] { link->disconnect_by_user(); });
-    bind_virtual_board();
+    if (a.connect_virtual)
+        on_trigger(a.connect_virtual, this, [link] { link->connect_virtual(); });
+    // The view is what shows the virtual board's arm.
+    connect(link, &SerialHandler::virtual_board_opened, this, [this] { ui->actions.arm_view->setChecked(true); });
 
     for (int index = 0; index < 4; ++index) {
         const auto i = static_cast<std::size_t>(index);
@@ -230,8 +231,7 @@ void ServoControllerApp::show_arm_view(bool open)
         arm_view = new ArmViewWindow(*this, ui->arm_view_keys());
         connect(arm_view, &ArmViewWindow::closed, ui->actions.arm_view,
                 [this] { ui->actions.arm_view->setChecked(false); });
-        connect(servo_handler.get(), &ServoHandler::pose_changed, arm_view,
-                [this] { guarded([&] { refresh_arm_view(); }); });
+        connect(arm_pose.get(), &ArmPose::changed, arm_view, [this] { guarded([&] { refresh_arm_view(); }); });
     }
     refresh_arm_view();
     arm_view->open();
@@ -239,66 +239,8 @@ void ServoControllerApp::show_arm_view(bool open)
 
 void ServoControllerApp::refresh_arm_view()
 {
-    if (!arm_view)
-        return;
-    ArmView& view = *arm_view->view;
-    const ServoHandler& servos = *servo_handler;
-    view.show_target(servos.pose_targets);
-    for (int i = 0; i < 4; ++i)
-        view.show_sent(i, servos.told_angles.at(static_cast<std::size_t>(i)));
-    view.show_pulses(measured_pulses());
-}
-
-std::optional<ArmView::Pulses> ServoControllerApp::measured_pulses() const
-{
-#ifdef KINETRA_VIRTUAL_BOARD
-    if (!serial_handler->virtual_connected())
-        return std::nullopt;
-    ArmView::Pulses pulses;
-    for (std::size_t i = 0; i < pulses.size(); ++i) {
-        const double microseconds = pulse_widths_[i];
-        if (microseconds > 0)
-            pulses[i] =
-                ArmView::Pulse{microseconds, user_angle(static_cast<int>(i), VirtualBoard::angle_of(microseconds))};
-    }
-    return pulses;
-#else
-    return std::nullopt;
-#endif
-}
-
-// Taken back through the servo's trim and reverse, so the solid arm meets the dashed target
-// when the board did as it was told.
-double ServoControllerApp::user_angle(int servo, double wire_angle) const
-{
-    return user_angle_of_wire(servo_handler->arm_settings().servos.at(static_cast<std::size_t>(servo)), wire_angle);
-}
-
-void ServoControllerApp::bind_virtual_board()
-{
-#ifdef KINETRA_VIRTUAL_BOARD
-    SerialHandler* link = serial_handler.get();
-    on_trigger(ui->actions.connect_virtual, this, [link] { link->connect_virtual(); });
-    connect(
-        link->virtual_board.get(), &VirtualBoardLink::pulse_changed, this,
-        [this](int servo, double microseconds) {
-            guarded([&] {
-                pulse_widths_.at(static_cast<std::size_t>(servo)) = microseconds;
-                refresh_arm_view();
-            });
-        },
-        Qt::QueuedConnection);
-    link->on_virtual_opened = [this] {
-        pulse_widths_.fill(0);
-        // The view is what shows the virtual board's arm.
-        ui->actions.arm_view->setChecked(true);
-        refresh_arm_view();
-    };
-    link->on_virtual_closed = [this] {
-        pulse_widths_.fill(0);
-        refresh_arm_view();
-    };
-#endif
+    if (arm_view)
+        arm_view->view->show_pose(*arm_pose);
 }
 
 void ServoControllerApp::wire_language_menu()
@@ -409,7 +351,7 @@ void ServoControllerApp::show_wiring_info()
 
 void ServoControllerApp::edit_arm_settings()
 {
-    ArmSettingsDialog dialog(this, dialogs, servo_names(), servo_handler->arm_settings());
+    ArmSettingsDialog dialog(this, dialogs, servo_names(), arm_pose->settings());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const ArmSettings settings = dialog.settings();

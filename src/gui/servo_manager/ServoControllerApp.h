@@ -1,22 +1,20 @@
 #pragma once
 
-#include "gui/servo_manager/SerialHandler.h"
 #include "gui/shell/UserDialogs.h"
-#include "gui/widgets/ArmView.h"
+#include "logic/link/ServoChannel.h"
 
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
 
-#include <array>
-#include <functional>
 #include <memory>
-#include <optional>
 
+class ArmPose;
 class ArmViewWindow;
 class BoardManager;
 class CommandManager;
 class FirmwareUploader;
+class SerialHandler;
 class ServoHandler;
 class UIComponents;
 
@@ -31,7 +29,7 @@ class ServoControllerApp : public QMainWindow {
 
 public:
     explicit ServoControllerApp(UserDialogs& dialogs = UserDialogs::system(),
-                                PortLister list_ports = &SerialHandler::system_ports);
+                                PortLister list_ports = &ServoChannel::system_ports);
     ~ServoControllerApp() override;
 
     void show_program_info();
@@ -44,6 +42,9 @@ public:
     void on_close();
 
     UserDialogs& dialogs;
+    // The arm's settings and its state, servo by servo: made before the handlers, which all
+    // read it.
+    std::unique_ptr<ArmPose> arm_pose;
     std::unique_ptr<BoardManager> board_manager;
     std::unique_ptr<SerialHandler> serial_handler;
     std::unique_ptr<ServoHandler> servo_handler;
@@ -56,6 +57,9 @@ public:
     // Made when first opened, so a closed view costs the start nothing; a child window,
     // so it goes with this one.
     ArmViewWindow* arm_view = nullptr;
+
+    // The serial link's held connection, every line's one way to the board.
+    ServoChannel& servo_channel() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,10 +79,6 @@ private:
     void restore_delay();
     void show_arm_view(bool open);
     void refresh_arm_view();
-    void bind_virtual_board();
-    // The virtual board's pulses while it is connected, for the arm view.
-    std::optional<ArmView::Pulses> measured_pulses() const;
-    double user_angle(int servo, double wire_angle) const;
     void set_offline(bool on);
     void wire_language_menu();
     // While working without a board and no port is open, the connection line says so.
@@ -91,11 +91,11 @@ private:
     // The connection line as it was before "Без платы" took it over.
     QString line_before_offline_;
     QColor color_before_offline_;
-    // The virtual board's latest pulse width on each servo's pin; 0: no pulse.
-    std::array<double, 4> pulse_widths_{};
+    // The kept arm settings were damaged, and some had to take their defaults.
+    bool arm_settings_damaged_ = false;
 };
 
 // The servo manager started by itself: a configuration failure is reported on standard
 // error and in a box, and gives null.
 QPointer<ServoControllerApp> start_servo_manager(UserDialogs& dialogs,
-                                                 PortLister list_ports = &SerialHandler::system_ports);
+                                                 PortLister list_ports = &ServoChannel::system_ports);

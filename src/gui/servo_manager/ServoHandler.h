@@ -2,7 +2,7 @@
 
 #include "logic/arm/ArmSettings.h"
 #include "logic/commands/Command.h"
-#include "logic/link/ServoLine.h"
+#include "logic/link/ServoChannel.h"
 #include "logic/motion/SmoothMotion.h"
 
 #include <QObject>
@@ -10,14 +10,14 @@
 
 #include <array>
 #include <deque>
-#include <optional>
-#include <vector>
 
+class ArmPose;
 class ServoControllerApp;
 
-// The servos' current targets, and the servo line that carries one servo's target to
-// the board: "{servo_num},{angle},{speed}" and a line feed, ASCII. Every line goes
-// through its motion, which nobody else drives.
+// The servos' current targets, and the way each target goes to the board: the sliders and
+// playback give a target, the motion (smooth or at once) turns it into servo lines, and the
+// servo channel formats and writes them. This handler shows the targets on the sliders and
+// reports a line that did not go in a box; it touches neither the port nor the lines.
 class ServoHandler : public QObject {
     Q_OBJECT
 
@@ -26,8 +26,10 @@ public:
 
     void update_angle_slider(int num, double value);
     void update_speed_slider(int num, double value);
-    // Sends one line now, or opens the refusal or failure box; false when it did not go.
+    // One servo line at once, past any smooth motion; a refusal or a failure opens its box.
+    // False when the line did not go.
     bool send_servo_angle(int servo_num, const ServoValue& angle, const ServoValue& speed);
+    // Hands the lines queued by send_servo_angle to the motion, oldest first.
     bool process_command_queue();
 
     // The one way to the servos' motion: a new target for servo `index` (0-based), smooth
@@ -36,8 +38,6 @@ public:
     // Ends every motion where it stands, with no further line.
     void stop_motion() { motion_.stop(); }
     bool motion_running() const { return motion_.moving(); }
-    // Bytes of every servo line sent so far, for pacing playback to the line.
-    qint64 bytes_sent() const { return motion_.bytes_sent(); }
     // A board that does not restart on open (or a test) needs no wait before moving smoothly.
     void set_board_settle_ms(int settle_ms) { motion_.set_settle_ms(settle_ms); }
     // Moves the sliders, their value labels and the targets to the command's values without
@@ -46,7 +46,7 @@ public:
 
     // The arm's own settings, read from the user's settings when the window is made. Every
     // line goes to the wire through them.
-    const ArmSettings& arm_settings() const { return arm_settings_; }
+    const ArmSettings& arm_settings() const;
     // New settings: each angle slider's range becomes its servo's limits, and a slider outside
     // them moves in, with its target and label, and nothing is sent.
     void set_arm_settings(const ArmSettings& settings);
@@ -54,13 +54,11 @@ public:
     void show_limits();
     // The user's angle for servo `index` held to its limits, when it has limits of its own.
     ServoValue within_limits(int index, const ServoValue& angle) const;
-    // True when the kept settings were damaged and some had to take their defaults.
-    bool arm_settings_damaged() const { return arm_settings_damaged_; }
 
-    // The board hears now: the lines held meanwhile go out in servo order; after a restart
-    // every other servo counts as where the restart put it (without one nothing is known
-    // until its first line); the home pose follows when the settings ask for it.
-    void board_ready(const std::vector<QByteArray>& held, bool restarted);
+    // The targets a recorded pose takes, set without the sliders and without a line: for a
+    // caller that records poses it never slid to, as the tests do.
+    void set_targets(const std::array<int, 4>& angles, const std::array<int, 4>& speeds);
+
     // All four servos to their home angles (smooth when smooth motion is on), the sliders
     // with them; false when a line did not go.
     bool go_home();
@@ -78,60 +76,43 @@ public:
     void set_offline(bool on);
     bool offline() const { return offline_; }
 
-    static QString servo_line(int servo_num, const ServoValue& angle, const ServoValue& speed)
-    {
-        return ::servo_line(servo_num, angle, speed);
-    }
-
     ServoControllerApp& parent;
     std::array<int, 4> target_angles{90, 90, 90, 90};
     std::array<int, 4> target_speeds{50, 50, 50, 50};
-    // The lines on their way to the board. send_servo_angle queues one line and sends it
-    // at once, so with a board that reads it holds no more than that one; a line is taken
-    // off before it is written, so a line that failed is dropped and never goes out later
-    // behind the next. While the board takes no data the queue keeps each servo's latest
-    // line, at most one a servo, and sends them once it takes data again: the servos go to
-    // their latest targets, not through the stale steps in between.
-    std::deque<QString> command_queue;
-    // The pose being moved to, in the user's angles: the sliders, or the command being played.
-    std::array<double, 4> pose_targets{90, 90, 90, 90};
-    // The angle each servo was last told on this connection, every smooth step included;
-    // nothing when no line has reached it since the port was opened.
-    std::array<std::optional<double>, 4> told_angles{};
-    // A port has been opened: the board may have restarted, so no position is known.
-    void forget_told_angles();
+    // A line send_servo_angle was asked for.
+    struct QueuedLine {
+        int servo_num;
+        ServoValue angle;
+        ServoValue speed;
+    };
+    // The lines on their way to the motion: send_servo_angle queues one and hands it on at
+    // once, so the queue is empty again whenever it returns. Lines that wait for the board
+    // wait in the servo channel, not here.
+    std::deque<QueuedLine> command_queue;
 
 signals:
     // The motion's own: every servo has come to rest, and a line of a motion was refused
     // or failed (and reported), which ended every motion; motion_finished() follows.
     void motion_finished();
     void motion_send_failed();
-    // pose_targets or told_angles changed.
-    void pose_changed();
 
 private:
+    ServoChannel& channel() const;
+    ArmPose& pose() const;
+    // The board hears now: after a restart every servo not told since counts as where the
+    // restart put it (without one nothing is known until its first line); the home pose
+    // follows when the settings ask for it.
+    void board_ready(bool restarted);
+    void report_refusal(const ServoChannel::SendResult& result);
     void report_failure(const QString& text);
-    // Keeps `line` as its servo's latest, in place of an older one of the same servo.
-    void hold(const QString& line);
-    // The board takes data again: the held lines go out.
-    void send_held_lines();
     void show_angle(int num, int angle);
     void show_speed(int num, int speed);
-    void note_target(int index, const ServoValue& angle);
-    void note_told(int servo_num, const ServoValue& angle);
 
     // A slider held on its groove keeps stepping while a box is open; those steps
     // must not stack a box on top of the open one.
     bool failure_box_open_ = false;
-    // The user's angle of each servo's line held while the board takes no data: told once
-    // the line is written, so the arm view follows the board, not the slider.
-    std::array<std::optional<ServoValue>, 4> held_angles_{};
-    // The connection the queued lines were meant for: a line held for one never goes to the next.
-    quint64 queued_for_ = 0;
     bool sliders_follow_playback_ = false;
     bool offline_ = false;
-    ArmSettings arm_settings_;
-    bool arm_settings_damaged_ = false;
     // Every line goes through it: at once, or in steps at the servo's speed when smooth
     // motion is on.
     SmoothMotion motion_;

@@ -8,6 +8,7 @@
 #include "gui/widgets/UndoableLineEdit.h"
 #include "logic/base/Config.h"
 #include "logic/base/Guard.h"
+#include "logic/virtual/VirtualBoardSession.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -140,11 +141,11 @@ void UIComponents::create_actions()
 
     a.connect_port = new QAction(tr("Подключиться"), window);
     a.disconnect_port = new QAction(tr("Отключиться"), window);
-#ifdef KINETRA_VIRTUAL_BOARD
-    a.connect_virtual = make_action(window, tr("Подключить виртуальную плату"),
-                                    {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)}, anywhere);
-    window->addAction(a.connect_virtual);
-#endif
+    if (VirtualBoardSession::available()) {
+        a.connect_virtual = make_action(window, tr("Подключить виртуальную плату"),
+                                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)}, anywhere);
+        window->addAction(a.connect_virtual);
+    }
 
     // Enter first, so that menus and tooltips name the key as the keyboard does.
     a.play_selected = make_action(window, tr("Воспроизвести выбранную"),
@@ -172,9 +173,8 @@ QList<QAction*> UIComponents::arm_view_keys() const
 {
     QList<QAction*> keys{actions.arm_view,  actions.auto_play,     actions.stop,   actions.loop,
                          actions.play_next, actions.play_previous, actions.go_home};
-#ifdef KINETRA_VIRTUAL_BOARD
-    keys << actions.connect_virtual;
-#endif
+    if (actions.connect_virtual)
+        keys << actions.connect_virtual;
     return keys;
 }
 

@@ -1,5 +1,7 @@
 #include "gui/widgets/ArmView.h"
 
+#include "logic/arm/ArmPose.h"
+
 #include "gui/widgets/StatusLine.h"
 #include "logic/base/UiLanguage.h"
 
@@ -82,6 +84,22 @@ void ArmView::show_pulses(const std::optional<Pulses>& pulses)
         return;
     pulses_ = pulses;
     update();
+}
+
+void ArmView::show_pose(const ArmPose& pose)
+{
+    show_target(pose.targets());
+    for (int servo = 0; servo < ArmPose::kServos; ++servo)
+        show_sent(servo, pose.told(servo));
+    if (!pose.measuring()) {
+        show_pulses(std::nullopt);
+        return;
+    }
+    Pulses pulses;
+    for (int servo = 0; servo < ArmPose::kServos; ++servo)
+        if (const auto angle = pose.measured_angle(servo))
+            pulses.at(static_cast<std::size_t>(servo)) = Pulse{pose.pulse(servo), *angle};
+    show_pulses(pulses);
 }
 
 bool ArmView::known(int servo) const

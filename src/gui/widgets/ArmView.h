@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 
+class ArmPose;
 class QPainter;
 
 // Draws the arm from the side and from above: the pose being moved to as a thin dashed
@@ -43,6 +44,8 @@ public:
     // sent, and a line under the readout gives the widths; nothing: measuring ends.
     void show_pulses(const std::optional<Pulses>& pulses);
     bool measuring() const { return pulses_.has_value(); }
+    // All of the above as the arm's pose has it.
+    void show_pose(const ArmPose& pose);
     void set_model(const ArmModel& model);
     const ArmModel& model() const { return model_; }
 

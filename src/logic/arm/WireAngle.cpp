@@ -1,13 +1,12 @@
 #include "logic/arm/WireAngle.h"
 
+#include "logic/base/ServoPulse.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// The servo library's pulse for 0° and its span to 180°.
-constexpr double kPulseAtZero = 544.0;
-constexpr double kPulseSpan = 2400.0 - 544.0;
 // Trims come in tenths; a sum of them is whole when this close to a whole number.
 constexpr double kWholeWithin = 1e-6;
 
@@ -29,7 +28,7 @@ ServoValue wire_angle(const ServoSettings& servo, const ServoValue& angle)
     const double whole = std::round(wire);
     if (std::abs(wire - whole) < kWholeWithin)
         return static_cast<int>(whole);
-    return static_cast<int>(std::lround(kPulseAtZero + wire / ServoSettings::kHighest * kPulseSpan));
+    return static_cast<int>(std::lround(servo_pulse::microseconds_of(wire)));
 }
 
 std::optional<ServoValue> limited_angle(const ServoSettings& servo, const ServoValue& angle)

@@ -1,15 +1,19 @@
 #include "logic/motion/SmoothMotion.h"
 
 #include "logic/base/Guard.h"
-#include "logic/link/SerialLink.h"
-#include "logic/link/ServoLine.h"
 
 #include <utility>
 #include <vector>
 
-SmoothMotion::SmoothMotion(const SerialLink& link, int settle_ms, Sender send, QObject* parent)
-    : QObject(parent), link_(link), settle_ms_(settle_ms), send_(std::move(send))
+SmoothMotion::SmoothMotion(ServoChannel& channel, int settle_ms, QObject* parent)
+    : QObject(parent), channel_(channel), settle_ms_(settle_ms)
 {
+    // Lines went to the board past the motion, held while it took no data: where each servo
+    // stands is not what the planner knows.
+    connect(&channel_, &ServoChannel::taking_data_again, this, [this] {
+        if (channel_.holds_lines())
+            forget_positions();
+    });
     for (int servo = 0; servo < MotionPlanner::kServos; ++servo) {
         QTimer& timer = clock(servo);
         // Four servos at ten bytes a line every 50 ms is 800 B/s, which 9600 baud (about
@@ -43,21 +47,16 @@ void SmoothMotion::set_enabled(bool enabled)
 
 bool SmoothMotion::start_known_now() const
 {
-    if (!link_.is_open())
-        return stand_in_board_;
-    return link_.ms_since_open() >= settle_ms_;
-}
-
-bool SmoothMotion::board_takes_lines() const
-{
-    return link_.is_open() || stand_in_board_;
+    if (!channel_.is_open())
+        return channel_.stand_in_board();
+    return channel_.ms_since_open() >= settle_ms_;
 }
 
 bool SmoothMotion::forget_if_reopened()
 {
-    if (link_.connection_id() == connection_)
+    if (channel_.connection_id() == connection_)
         return false;
-    connection_ = link_.connection_id();
+    connection_ = channel_.connection_id();
     halt();
     planner_.forget_positions();
     note_rest();
@@ -66,11 +65,22 @@ bool SmoothMotion::forget_if_reopened()
 
 bool SmoothMotion::send(const MotionPlanner::Line& line)
 {
-    if (!send_(line.servo + 1, line.angle, line.speed))
+    const ServoChannel::SendResult result = channel_.send(line.servo + 1, line.angle, line.speed);
+    if (!result.went()) {
+        if (result.outcome == ServoChannel::SendResult::Outcome::Refused)
+            emit refused(result);
         return false;
-    bytes_sent_ += servo_line_bytes(line.servo + 1, line.angle, line.speed).size();
-    planner_.note_sent(line.servo, line.angle, start_known_now());
+    }
+    // A line may name a servo the arm has not (a file's, sent as it stands).
+    if (line.servo >= 0 && line.servo < MotionPlanner::kServos)
+        planner_.note_sent(line.servo, line.angle, start_known_now());
     return true;
+}
+
+bool SmoothMotion::send_at_once(int servo, const ServoValue& angle, const ServoValue& speed)
+{
+    forget_if_reopened();
+    return send({servo, angle, speed});
 }
 
 bool SmoothMotion::send_now(const MotionPlanner::Line& line)
@@ -88,7 +98,7 @@ bool SmoothMotion::move(int servo, const ServoValue& angle, const ServoValue& sp
     forget_if_reopened();
     // Nothing moves on a port that is not open: the line is refused at once, as always
     // (unless the stand-in board takes it).
-    if (!enabled_ || !board_takes_lines())
+    if (!enabled_ || !channel_.takes_lines())
         return send_now({servo, angle, speed});
     const unsigned long begun = planner_.motions_begun(servo);
     if (const auto at_once = planner_.set_target(servo, angle, speed)) {
@@ -106,7 +116,7 @@ bool SmoothMotion::move(int servo, const ServoValue& angle, const ServoValue& sp
 bool SmoothMotion::change_speed(int servo, const ServoValue& angle, const ServoValue& speed)
 {
     forget_if_reopened();
-    if (!enabled_ || !board_takes_lines())
+    if (!enabled_ || !channel_.takes_lines())
         return send_now({servo, angle, speed});
     const MotionPlanner::Line line = planner_.set_speed(servo, angle, speed);
     // A moving servo keeps its clock: restarting it at every step of a dragged speed

@@ -1,31 +1,24 @@
 #pragma once
 
+#include "logic/link/ServoChannel.h"
 #include "logic/motion/MotionPlanner.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <array>
-#include <functional>
 
-class SerialLink;
-
-// Drives the motion planner on the clock and hands its lines to a sender. Every servo
-// line to the board goes through here, smooth or not, so it always knows the last
+// Drives the motion planner on the clock and hands its lines to the servo channel. Every
+// servo line to the board goes through here, smooth or not, so it always knows the last
 // angle each servo was sent on the current connection, and whether the board can have
 // missed it while restarting after the port was opened.
 class SmoothMotion : public QObject {
     Q_OBJECT
 
 public:
-    // Sends one line; false when it was refused or failed (already reported by the sender).
-    // It takes the servo as the line names it, counted from 1, where move() and the
-    // planner count from 0.
-    using Sender = std::function<bool(int servo_num, const ServoValue& angle, const ServoValue& speed)>;
-
     // Lines sent sooner than `settle_ms` after the port opened may be lost to a board that
     // restarts on open (an Uno does for about two seconds), so they leave the start unknown.
-    SmoothMotion(const SerialLink& link, int settle_ms, Sender send, QObject* parent = nullptr);
+    SmoothMotion(ServoChannel& channel, int settle_ms, QObject* parent = nullptr);
 
     // Off: every target goes out at once, exactly as without smooth motion. Turned off
     // during a motion, each moving servo's target goes out at once.
@@ -34,23 +27,19 @@ public:
     // A board that does not restart on open (or a test) needs no wait.
     void set_settle_ms(int settle_ms) { settle_ms_ = settle_ms; }
     int settle_ms() const { return settle_ms_; }
-    // With no port open, moves as if a board took every line at once (the sender takes
-    // them too), so a sequence can be played through with nothing connected.
-    void set_stand_in_board(bool on) { stand_in_board_ = on; }
-
     // A new target for servo `servo` (0-based): moved smoothly when enabled and the start
     // is known, else sent at once. False when a line sent at once was refused or failed.
     bool move(int servo, const ServoValue& angle, const ServoValue& speed);
     // The speed slider: retimes a moving servo, or sends its target with the new speed.
     bool change_speed(int servo, const ServoValue& angle, const ServoValue& speed);
+    // One line at once, whatever smooth motion says; the servo's motion, if any, goes on.
+    bool send_at_once(int servo, const ServoValue& angle, const ServoValue& speed);
 
     // A servo the board has put at `angle` by itself (a restart does), unless a line sent on
     // this connection already says where it is.
     void assume_standing(int servo, const ServoValue& angle);
 
     bool moving() const { return planner_.moving(); }
-    // Bytes of every line sent so far, on any connection: what the line has had to carry.
-    qint64 bytes_sent() const { return bytes_sent_; }
     // Ends every motion where it stands, with no further line and no finished(): whoever
     // stops it is not waiting for it.
     void stop();
@@ -62,9 +51,11 @@ signals:
     // Every servo has come to rest: at its target, or where a failed send, a new
     // connection or turning smooth motion off ended its motion.
     void finished();
-    // A line of a motion was refused or failed (and reported), which ended every motion;
-    // finished() follows.
+    // A line of a motion was refused or failed, which ended every motion; finished() follows.
     void send_failed();
+    // A line the channel refused, sent at once or on a tick: the reason for its one report.
+    // A line held while the board takes no data is not refused; it goes out later.
+    void refused(const ServoChannel::SendResult& result);
 
 private:
     bool send(const MotionPlanner::Line& line);
@@ -79,21 +70,16 @@ private:
     void note_rest();
     QTimer& clock(int servo);
     bool start_known_now() const;
-    // A port is open, or the stand-in board takes the lines.
-    bool board_takes_lines() const;
     // True when the port was opened again since the last line: nothing is known then.
     bool forget_if_reopened();
 
-    const SerialLink& link_;
+    ServoChannel& channel_;
     int settle_ms_;
-    Sender send_;
     bool enabled_ = false;
-    bool stand_in_board_ = false;
     MotionPlanner planner_;
     // One clock a servo, so that each motion's first tick comes a whole tick after its
     // target was set, whatever the other servos are doing.
     std::array<QTimer, MotionPlanner::kServos> ticks_;
     quint64 connection_ = 0;
     bool was_moving_ = false;
-    qint64 bytes_sent_ = 0;
 };

@@ -33,9 +33,9 @@ constexpr int kPausedLookMs = 250;
 constexpr int kBootLookMs = 2;
 const QString kFirmwareResource = QStringLiteral(":/virtual/controller.elf");
 
-// libsimavr reads the firmware from a path: the built-in one goes to a private temporary
-// file for the time it takes to load.
-std::unique_ptr<QTemporaryFile> firmware_file(QString& error)
+} // namespace
+
+std::unique_ptr<QTemporaryFile> VirtualBoard::built_in_firmware(QString& error)
 {
     QFile resource(kFirmwareResource);
     auto file = std::make_unique<QTemporaryFile>();
@@ -47,8 +47,6 @@ std::unique_ptr<QTemporaryFile> firmware_file(QString& error)
     }
     return file;
 }
-
-} // namespace
 
 VirtualBoard::VirtualBoard(Pace pace, QObject* parent) : QObject(parent), pace_(pace)
 {
@@ -62,7 +60,7 @@ VirtualBoard::~VirtualBoard()
 
 bool VirtualBoard::start(QString& error)
 {
-    const std::unique_ptr<QTemporaryFile> file = firmware_file(error);
+    const std::unique_ptr<QTemporaryFile> file = built_in_firmware(error);
     return file && start_with(file->fileName(), error);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/base/ServoPulse.h"
 #include "logic/virtual/AvrChip.h"
 #include "logic/virtual/BoardPty.h"
 
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+class QTemporaryFile;
 class QThread;
 
 // A board that runs the controller sketch on an emulated ATmega328P at 16 MHz, behind a
@@ -37,14 +39,11 @@ public:
     static constexpr int kBootloaderMs = 1400;
     // Pulse-width changes smaller than this are the timer's jitter, not a move.
     static constexpr double kJitterMicroseconds = 3.0;
-    static constexpr double kShortestPulse = 544;
-    static constexpr double kLongestPulse = 2400;
+    static constexpr double kShortestPulse = servo_pulse::kShortest;
+    static constexpr double kLongestPulse = servo_pulse::kLongest;
 
     // The angle the servo library gives a pulse width: 544 µs is 0°, 2400 µs is 180°.
-    static constexpr double angle_of(double microseconds)
-    {
-        return (microseconds - kShortestPulse) * 180.0 / (kLongestPulse - kShortestPulse);
-    }
+    static constexpr double angle_of(double microseconds) { return servo_pulse::degrees_of(microseconds); }
 
     explicit VirtualBoard(Pace pace = Pace::RealTime, QObject* parent = nullptr);
     ~VirtualBoard() override;
@@ -54,6 +53,9 @@ public:
     bool start(QString& error);
     // The same on a firmware file of one's own.
     bool start_with(const QString& firmware_path, QString& error);
+    // libsimavr reads the firmware from a path: the built-in one, in a private temporary file
+    // for the time it takes to load; nullptr with the reason.
+    static std::unique_ptr<QTemporaryFile> built_in_firmware(QString& error);
     // Stops the chip and closes its port.
     void stop();
     bool running() const { return running_; }

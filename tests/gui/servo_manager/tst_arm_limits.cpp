@@ -84,8 +84,8 @@ private slots:
             rig.commands().go_to_pose();
         QCOMPARE(rig.pty.read_available(), QByteArray("1,20,50\n2,90,50\n3,90,50\n4,180,50\n"));
         // The arm view draws the servo where the line put it, not where the command asked.
-        QCOMPARE(rig.servos().told_angles[0], std::optional<double>(20));
-        QCOMPARE(rig.servos().told_angles[3], std::optional<double>(180));
+        QCOMPARE(rig.pose().told(0), std::optional<double>(20));
+        QCOMPARE(rig.pose().told(3), std::optional<double>(180));
         QCOMPARE(rig.status(), status);
         QCOMPARE(rig.status_color(), kWarningColor);
         QCOMPARE(rig.entries().first(), QStringLiteral("Команда 1: Углы [10, 90, 90, 190], Скорости [50, 50, 50, 50]"));

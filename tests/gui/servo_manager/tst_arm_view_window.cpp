@@ -226,12 +226,12 @@ private slots:
         QVERIFY(rig.open_view());
         rig.slide(2, 100); // known from here: the motion starts from 100
         QList<double> seen;
-        QObject::connect(&rig.servos(), &ServoHandler::pose_changed, rig.view_window(), [&] {
+        QObject::connect(&rig.pose(), &ArmPose::changed, rig.view_window(), [&] {
             if (rig.view().known(2) && (seen.isEmpty() || seen.last() != rig.view().arm_angles()[2]))
                 seen << rig.view().arm_angles()[2];
         });
         rig.slide(2, 130);
-        QCOMPARE(rig.servos().pose_targets[2], 130.0);
+        QCOMPARE(rig.pose().target(2), 130.0);
         QVERIFY(rig.servos().motion_running());
         QVERIFY(rig.view().arm_angles()[2] < 130);
         QCOMPARE(rig.view().target().wrist.height, arm_points({90, 90, 130, 90}).wrist.height);
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(rig.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
         QCOMPARE(rig.view().arm_angles()[0], 60.0);
         QVERIFY(rig.view().known(0));
-        QCOMPARE(rig.servos().pose_targets[0], 120.0);
+        QCOMPARE(rig.pose().target(0), 120.0);
     }
 
     void reconnecting_makes_the_arm_grey_until_each_servo_is_sent_again()
@@ -385,7 +385,7 @@ private slots:
         QCOMPARE(rig.connection_line(), QString("Без платы: на плату ничего не отправляется"));
         rig.slide(2, 45);
         QVERIFY(rig.dialogs.boxes.isEmpty());
-        QCOMPARE(rig.servos().told_angles[2], 45.0);
+        QCOMPARE(rig.pose().told(2), 45.0);
         QTest::qWait(50);
         QCOMPARE(rig.pty.read_available(), QByteArray());
     }
@@ -416,7 +416,7 @@ private slots:
         QVERIFY(!rig.offline().isChecked());
         QCOMPARE(rig.kept("view/offline").toBool(), false);
         QCOMPARE(rig.connection_line(), "Подключено к " + rig.pty.slave_name());
-        QVERIFY(!rig.servos().told_angles[3]); // what the stand-in took, the new board never heard
+        QVERIFY(!rig.pose().told(3)); // what the stand-in took, the new board never heard
         rig.slide(3, 25);
         QCOMPARE(rig.pty.read_available(), QByteArray("4,25,50\n"));
         rig.link().disconnect_port();

@@ -8,6 +8,7 @@
 #include "gui/widgets/CommandListModel.h"
 #include "gui/widgets/StatusLine.h"
 #include "logic/commands/CommandFile.h"
+#include "logic/virtual/VirtualBoardSession.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,8 +38,7 @@ struct EditorRig : WindowRig {
     {
         for (int i = 1; i <= 3; ++i)
             record({10 * i, 90, 90, 90}, {10 * i + 1, 50, 50, 50});
-        servos().target_angles = {99, 90, 90, 90};
-        servos().target_speeds = {98, 50, 50, 50};
+        servos().set_targets({99, 90, 90, 90}, {98, 50, 50, 50});
     }
 
     // The list in short: servo 1's angle of each command, with "+hold" for a hold time.
@@ -579,10 +579,9 @@ private slots:
                              "Слайдеры следуют за воспроизведением ",
                              "-",
                              "Домой Ctrl+H"};
-#ifdef KINETRA_VIRTUAL_BOARD
-        expected.insert(expected.indexOf(QStringLiteral("Отключиться ")) + 1,
-                        QStringLiteral("Подключить виртуальную плату Ctrl+Shift+B"));
-#endif
+        if (VirtualBoardSession::available())
+            expected.insert(expected.indexOf(QStringLiteral("Отключиться ")) + 1,
+                            QStringLiteral("Подключить виртуальную плату Ctrl+Shift+B"));
         QCOMPARE(shown, expected);
         QVERIFY(rig.ui().actions.loop->isCheckable());
         QVERIFY(!rig.ui().actions.loop->isChecked());

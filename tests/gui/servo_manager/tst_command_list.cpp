@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(rig.ui().message_label->color(), QColor(Qt::blue));
         QVERIFY(rig.dialogs.boxes.isEmpty());
 
-        rig.window->servo_handler->target_angles[1] = 10;
+        rig.ui().angle_sliders[1]->setValue(10);
         QVERIFY(rig.commands().command_list.at(0).angles[1] == ServoValue(135));
     }
 
@@ -310,9 +310,7 @@ private slots:
         rig.ui().delay_entry->setText(QStringLiteral("20"));
         rig.commands().auto_play();
         QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение: команда 1/1"));
-        rig.window->servo_handler->target_angles[0] = 10;
-        rig.window->servo_handler->target_speeds[0] = 11;
-        rig.commands().add_command();
+        rig.record({10, 90, 90, 90}, {11, 50, 50, 50});
         QTRY_COMPARE(rig.status(), QStringLiteral("Автовоспроизведение: команда 2/2"));
         QTRY_VERIFY(!rig.commands().auto_play_running());
         rig.pty.read_available();

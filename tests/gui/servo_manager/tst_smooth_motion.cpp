@@ -279,8 +279,8 @@ private slots:
         QVERIFY(rig.smooth());
         rig.ui().speed_sliders[0]->setValue(100); // nothing sent yet: goes at once
         rig.record({30, 90, 90, 90}, {100, 100, 100, 100});
-        rig.servos().target_angles = {90, 90, 90, 90}; // as the sliders still show
-        rig.play(0);                                   // the pose's 30, the slider's 90
+        rig.servos().set_targets({90, 90, 90, 90}, {100, 100, 100, 100}); // as the sliders still show
+        rig.play(0);                                                      // the pose's 30, the slider's 90
         QVERIFY(rig.settled());
         const qsizetype played = rig.lines().size();
         rig.ui().speed_sliders[0]->setValue(60);

@@ -3,15 +3,16 @@
 #include "PortHolder.h"
 #include "TestSupport.h"
 
-#include "cli/PulseTrace.h"
 #include "gui/servo_manager/ArmViewWindow.h"
 #include "gui/servo_manager/SerialHandler.h"
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
-#include "gui/servo_manager/VirtualBoardLink.h"
 #include "gui/widgets/ArmView.h"
 #include "gui/widgets/StatusLine.h"
+#include "logic/base/ServoPulse.h"
+#include "logic/virtual/PulseTrace.h"
+#include "logic/virtual/VirtualBoardSession.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -44,7 +45,7 @@ struct VirtualWindowRig : WindowRig {
     VirtualWindowRig() : WindowRig(Ports::Pty) {}
 
     QAction& entry() const { return *ui().actions.connect_virtual; }
-    VirtualBoardLink& board() const { return *link().virtual_board; }
+    VirtualBoardSession& board() const { return link().virtual_board(); }
     QString line() const { return ui().connection_label->text(); }
     QColor line_color() const { return ui().connection_label->color(); }
     ArmView* view() const { return window->arm_view ? window->arm_view->view : nullptr; }
@@ -254,7 +255,7 @@ private slots:
         QFile junk(dir.filePath(QStringLiteral("junk.elf")));
         QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("not a firmware\n") > 0);
         junk.close();
-        rig.board().firmware_path = junk.fileName();
+        rig.board().set_firmware(junk.fileName());
         rig.entry().trigger();
         QCOMPARE(rig.dialogs.boxes.size(), 1);
         QVERIFY2(rig.dialogs.boxes.first().text.startsWith(QStringLiteral("Не удалось запустить виртуальную плату: ")),
@@ -295,7 +296,7 @@ private slots:
         // with the watcher, before what it fills.
         QObject watcher;
         QObject::connect(
-            &rig.board(), &VirtualBoardLink::pulse_changed, &watcher,
+            &rig.board(), &VirtualBoardSession::pulse_changed, &watcher,
             [&](int servo, double microseconds) {
                 trace.add(servo, microseconds, static_cast<double>(clock.elapsed()));
                 static const QRegularExpression first(QStringLiteral("^Импульсы: (\\d+) / "));
@@ -323,7 +324,7 @@ private slots:
             // One tick's line may share a servo frame with the next; more is a jump.
             QVERIFY2(at > reached && at - reached <= 2,
                      qPrintable(QStringLiteral("from %1° to %2°").arg(positions[reached]).arg(positions[at])));
-            QVERIFY(std::abs(row.angle - VirtualBoard::angle_of(row.microseconds)) <= 0.06); // both rounded
+            QVERIFY(std::abs(row.angle - servo_pulse::degrees_of(row.microseconds)) <= 0.06); // both rounded
             reached = at;
         }
         QCOMPARE(reached, positions.size() - 1);
@@ -359,7 +360,8 @@ private slots:
         const QString held = rig.link().ser.port_name();
         // Another program holds the new board's port, so the window's open of it fails.
         std::unique_ptr<PortHolder> holder;
-        rig.board().on_started = [&](const QString& port) { holder = std::make_unique<PortHolder>(port); };
+        QObject::connect(&rig.board(), &VirtualBoardSession::started,
+                         [&](const QString& port) { holder = std::make_unique<PortHolder>(port); });
         rig.entry().trigger();
         QVERIFY(holder && holder->holding());
         QVERIFY2(rig.line().startsWith(QStringLiteral("Ошибка подключения: ")), qPrintable(rig.line()));
@@ -382,7 +384,7 @@ private slots:
     void a_cpu_that_stops_turns_the_line_red_with_one_box()
     {
         VirtualWindowRig rig;
-        rig.board().firmware_path = QStringLiteral(KINETRA_STOPPING_FIRMWARE);
+        rig.board().set_firmware(QStringLiteral(KINETRA_STOPPING_FIRMWARE));
         rig.entry().trigger();
         QVERIFY(QTest::qWaitFor([&] { return !rig.dialogs.boxes.isEmpty(); }, kBoardTimeoutMs));
         QCOMPARE(rig.line(), QStringLiteral("Соединение потеряно: виртуальная плата"));

@@ -205,24 +205,24 @@ private slots:
         QVERIFY(rig.connect());
         QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(rig.pty.slave_name()));
         QCOMPARE(rig.ui().connection_label->color(), QColor("green"));
-        QCOMPARE(rig.link().ser.port()->baudRate(), 9600);
-        QCOMPARE(rig.link().ser.port()->dataBits(), QSerialPort::Data8);
-        QCOMPARE(rig.link().ser.port()->parity(), QSerialPort::NoParity);
-        QCOMPARE(rig.link().ser.port()->stopBits(), QSerialPort::OneStop);
+        QCOMPARE(rig.link().ser.link().port()->baudRate(), 9600);
+        QCOMPARE(rig.link().ser.link().port()->dataBits(), QSerialPort::Data8);
+        QCOMPARE(rig.link().ser.link().port()->parity(), QSerialPort::NoParity);
+        QCOMPARE(rig.link().ser.link().port()->stopBits(), QSerialPort::OneStop);
     }
 
     void a_failed_open_leaves_the_held_connection_as_it_was()
     {
         WindowRig rig;
         QVERIFY(rig.connect());
-        QSerialPort* held = rig.link().ser.port();
+        QSerialPort* held = rig.link().ser.link().port();
         rig.ui().port_combobox->addItem(QStringLiteral("/dev/kinetra-no-such-port"));
         rig.ui().port_combobox->setCurrentIndex(1);
         rig.link().connect_port();
         QVERIFY(rig.ui().connection_label->text().startsWith(QStringLiteral("Ошибка подключения: ")));
         QVERIFY(rig.ui().connection_label->text().size() > 21);
         QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
-        QCOMPARE(rig.link().ser.port(), held);
+        QCOMPARE(rig.link().ser.link().port(), held);
         rig.ui().angle_sliders[2]->setValue(10);
         QCOMPARE(rig.pty.read_available(), QByteArray("3,10,50\n"));
     }
@@ -246,7 +246,7 @@ private slots:
         *rig.ports = QStringList{name};
         rig.link().refresh_ports();
         QVERIFY(rig.connect());
-        const QSerialPort* held = rig.link().ser.port();
+        const QSerialPort* held = rig.link().ser.link().port();
         if (!board_there) {
             rig.pty.close_master();
             QVERIFY(QFile::remove(name));
@@ -255,7 +255,7 @@ private slots:
         if (board_there) {
             QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Подключено к %1").arg(name));
             QCOMPARE(rig.ui().connection_label->color(), QColor("green"));
-            QVERIFY(rig.link().ser.port() != held);
+            QVERIFY(rig.link().ser.link().port() != held);
             QVERIFY(rig.link().is_open());
             rig.ui().angle_sliders[0]->setValue(11);
             QCOMPARE(rig.pty.read_available(), QByteArray("1,11,50\n"));
@@ -506,7 +506,7 @@ private slots:
         QCOMPARE(rig.servos().command_queue.size(), std::size_t{0});
         // The arm view's solid arm stands where those last lines put the servos.
         for (int servo = 1; servo <= 4; ++servo)
-            QCOMPARE(rig.servos().told_angles.at(servo - 1), std::optional<double>(100 + servo));
+            QCOMPARE(rig.pose().told(servo - 1), std::optional<double>(100 + servo));
     }
 
     void an_unplug_while_idle_is_noticed_without_a_send_data()

@@ -1,7 +1,8 @@
-// Smooth motion alone, on a serial link to a pty: when finished() comes, which a playback
+// Smooth motion alone, on a servo channel to a pty: when finished() comes, which a playback
 // waiting for a pose relies on, and what the last line is.
 #include "PtyPair.h"
-#include "logic/link/SerialLink.h"
+#include "logic/arm/ArmPose.h"
+#include "logic/link/ServoChannel.h"
 #include "logic/motion/SmoothMotion.h"
 
 #include <QSignalSpy>
@@ -15,24 +16,25 @@ struct SignalsRig {
     // Left unread: a few lines fit in a pty's buffer.
     test_support::PtyPair far_end;
     test_support::PtyPair other_end;
-    SerialLink link;
+    ArmPose pose;
+    ServoChannel channel{pose, ServoChannel::Policy::HoldThroughStall};
+    SmoothMotion motion{channel, 0};
+    // The lines that reached the board, as the channel tells them.
     QList<MotionPlanner::Line> sent;
     int refused = 0;
-    bool failing = false;
-    SmoothMotion motion{link, 0, [this](int servo_num, const ServoValue& angle, const ServoValue& speed) {
-                            if (failing) {
-                                ++refused;
-                                return false;
-                            }
-                            sent.append({servo_num - 1, angle, speed});
-                            QString error;
-                            return link.write_now(QByteArray("x\n"), error) == SerialLink::WriteFailure::None;
-                        }};
+
+    SignalsRig()
+    {
+        QObject::connect(&channel, &ServoChannel::told, [this](int servo_num, const ServoValue& angle) {
+            sent.append({servo_num - 1, angle, {}});
+        });
+        QObject::connect(&motion, &SmoothMotion::refused, [this] { ++refused; });
+    }
 
     [[nodiscard]] bool open(const QString& port)
     {
         QString error;
-        if (link.open(port, error))
+        if (channel.open(port, 0, error, ServoChannel::Watch::None))
             return true;
         qWarning("cannot open %s: %s", qPrintable(port), qPrintable(error));
         return false;
@@ -89,7 +91,7 @@ private slots:
             QVERIFY(rig.open(rig.other_end.slave_name()));
             break;
         case Then::FailSends:
-            rig.failing = true;
+            rig.channel.close(); // the next tick's line is refused
             break;
         case Then::SendAtOnce:
             QVERIFY(rig.motion.move(0, 45, 0)); // a speed no motion can follow
@@ -108,7 +110,8 @@ private slots:
 
         // Another servo's motion takes some ticks: the column's clock, had it gone on, would
         // have sent more, and a stale finished() would have come twice.
-        rig.failing = false;
+        if (then == Then::FailSends)
+            QVERIFY(rig.open(rig.far_end.slave_name()));
         rig.motion.set_enabled(true);
         QVERIFY(rig.motion.move(1, 90, 100));
         QVERIFY(rig.motion.move(1, 100, 100));

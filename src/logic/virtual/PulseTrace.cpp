@@ -1,6 +1,6 @@
-#include "cli/PulseTrace.h"
+#include "logic/virtual/PulseTrace.h"
 
-#include "logic/virtual/VirtualBoard.h"
+#include "logic/base/ServoPulse.h"
 
 #include <cmath>
 
@@ -44,5 +44,5 @@ void PulseTrace::close()
 
 double PulseTrace::angle_of(double microseconds)
 {
-    return VirtualBoard::angle_of(microseconds);
+    return servo_pulse::degrees_of(microseconds);
 }
