@@ -880,7 +880,7 @@ void edits_of_a_big_list()
     for (int i = 0; i < 100000; ++i)
         many.push_back({{i % 181, 45, 135, 0}, {50, 50, 20, 100}});
     commands.command_list.assign(std::move(many));
-    commands.undo_stack.clear();
+    commands.undo_stack_for_tests().clear();
     const int middle = 50000;
     const auto shown = [&](auto&& step) {
         const auto start = Clock::now();
@@ -915,7 +915,7 @@ void edits_of_a_big_list()
             done.push_back(shown(edit));
             undone.push_back(shown([&] { commands.undo(); }));
         }
-        commands.undo_stack.clear();
+        commands.undo_stack_for_tests().clear();
         report(QStringLiteral("%1 at 100,000 commands, shown").arg(name), percentile(done, 50), percentile(floor, 50),
                "ms");
         report(QStringLiteral("%1, its undo, shown").arg(name), percentile(undone, 50), percentile(floor, 50), "ms");

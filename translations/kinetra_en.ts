@@ -530,14 +530,49 @@ Exit codes:
     </message>
 </context>
 <context>
+    <name>CommandFiles</name>
+    <message>
+        <source>Нет команд для сохранения</source>
+        <translation>No commands to save</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить файл: %1</source>
+        <translation>Could not save the file: %1</translation>
+    </message>
+    <message>
+        <source>Команды сохранены в %1</source>
+        <translation>Commands saved to %1</translation>
+    </message>
+    <message>
+        <source>JSON файлы (*.json)</source>
+        <translation>JSON files (*.json)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*.*)</source>
+        <translation>All files (*.*)</translation>
+    </message>
+    <message>
+        <source>Файл %1 не найден; он убран из списка недавних.</source>
+        <translation>File %1 was not found; it has been removed from the recent files.</translation>
+    </message>
+    <message>
+        <source>Не удалось загрузить файл: %1</source>
+        <translation>Could not load the file: %1</translation>
+    </message>
+    <message>
+        <source>загрузка файла</source>
+        <translation>loading the file</translation>
+    </message>
+    <message>
+        <source>Загружено %1 команд из %2</source>
+        <translation>Commands loaded from %2: %1</translation>
+    </message>
+</context>
+<context>
     <name>CommandManager</name>
     <message>
         <source>%1; угол «%2» %3° ограничен до %4°</source>
         <translation>%1; %2 angle %3° limited to %4°</translation>
-    </message>
-    <message>
-        <source>Углы ограничены в командах: %1</source>
-        <translation>Angles limited in commands: %1</translation>
     </message>
     <message>
         <source>Выберите команду</source>
@@ -674,42 +709,6 @@ Exit codes:
     <message>
         <source>Автовоспроизведение: команда %1/%2</source>
         <translation>Automatic playback: command %1/%2</translation>
-    </message>
-    <message>
-        <source>Нет команд для сохранения</source>
-        <translation>No commands to save</translation>
-    </message>
-    <message>
-        <source>Не удалось сохранить файл: %1</source>
-        <translation>Could not save the file: %1</translation>
-    </message>
-    <message>
-        <source>Команды сохранены в %1</source>
-        <translation>Commands saved to %1</translation>
-    </message>
-    <message>
-        <source>JSON файлы (*.json)</source>
-        <translation>JSON files (*.json)</translation>
-    </message>
-    <message>
-        <source>Все файлы (*.*)</source>
-        <translation>All files (*.*)</translation>
-    </message>
-    <message>
-        <source>Файл %1 не найден; он убран из списка недавних.</source>
-        <translation>File %1 was not found; it has been removed from the recent files.</translation>
-    </message>
-    <message>
-        <source>Не удалось загрузить файл: %1</source>
-        <translation>Could not load the file: %1</translation>
-    </message>
-    <message>
-        <source>загрузка файла</source>
-        <translation>loading the file</translation>
-    </message>
-    <message>
-        <source>Загружено %1 команд из %2</source>
-        <translation>Commands loaded from %2: %1</translation>
     </message>
 </context>
 <context>
@@ -875,6 +874,13 @@ Exit codes:
     <message>
         <source>цикл %1, команда %2/%3</source>
         <translation>pass %1, command %2/%3</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackSequencer</name>
+    <message>
+        <source>Углы ограничены в командах: %1</source>
+        <translation>Angles limited in commands: %1</translation>
     </message>
 </context>
 <context>

@@ -6,42 +6,41 @@
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/CommandListModel.h"
 #include "gui/widgets/StatusLine.h"
+#include "logic/arm/ArmPose.h"
 #include "logic/arm/WireAngle.h"
-#include "logic/base/UserSettings.h"
-#include "logic/commands/CommandFile.h"
 #include "logic/motion/LinePace.h"
 
-#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 
 #include <algorithm>
 
-namespace {
-
-const QString kInitialFileName = QStringLiteral("commands.json");
-const QString kFolderKey = QStringLiteral("files/folder");
-
-} // namespace
-
 CommandManager::CommandManager(ServoControllerApp& parent)
-    : parent(parent), sequencer({[this] { return command_list.size(); }, [this](int index) { play_step(index); },
-                                 [this](int index) { return own_hold_time(index); },
-                                 [this] { return this->parent.servo_handler->motion_running(); },
-                                 [this] { return this->parent.servo_channel().bytes_sent(); }})
+    : parent(parent),
+      sequencer_({[this] { return command_list.size(); }, [this](int index) { play_command(index, true); },
+                  [this](int index) { return own_hold_time(index); },
+                  [this] { return this->parent.servo_handler->motion_running(); },
+                  [this] { return this->parent.servo_channel().bytes_sent(); },
+                  [this](int index) {
+                      return index >= 0 && index < command_list.size() &&
+                             this->parent.arm_pose->first_limited_angle(command_list.at(index));
+                  }}),
+      files_(parent, command_list, undo_stack_)
 {
-    QObject::connect(&sequencer, &PlaybackSequencer::step_played, &sequencer,
-                     [this](int index, int count) { show_auto_play_step(index, count); });
-    QObject::connect(&sequencer, &PlaybackSequencer::finished, &sequencer, [this] { show_run_end(); });
+    // The run ends at the first refused or failed send (motion_send_failed, bound below),
+    // so the rest of that command is not sent either.
+    connect(&sequencer_, &PlaybackSequencer::step_played, this,
+            [this](int index, int count) { show_auto_play_step(index, count); });
+    connect(&sequencer_, &PlaybackSequencer::finished, this, [this] { show_run_end(); });
     const ServoHandler* servos = parent.servo_handler.get();
-    QObject::connect(servos, &ServoHandler::motion_finished, &sequencer, [this] { sequencer.motion_finished(); });
+    connect(servos, &ServoHandler::motion_finished, this, [this] { sequencer_.motion_finished(); });
     // A run with no board would open a box for every line it has left: any refused or
     // failed line, sent at once or on a tick, ends it once its one box is closed.
-    QObject::connect(servos, &ServoHandler::motion_send_failed, &sequencer, [this] { stop_auto_play(); });
-    QObject::connect(&command_list, &CommandList::edited, &sequencer, [this] {
+    connect(servos, &ServoHandler::motion_send_failed, this, [this] { stop_auto_play(); });
+    connect(&command_list, &CommandList::edited, this, [this] {
         // Nothing left to play: the run ends as it does after its last command.
-        if (command_list.empty() && sequencer.running())
+        if (command_list.empty() && sequencer_.running())
             stop_playback_silently();
     });
 }
@@ -53,54 +52,24 @@ std::optional<int> CommandManager::own_hold_time(int index) const
     return command_list.at(index).delay;
 }
 
-void CommandManager::play_step(int index)
-{
-    // The run ends at the first refused or failed send (motion_send_failed, bound above),
-    // so the rest of that command is not sent either.
-    if (index >= 0 && index < command_list.size() && first_held_angle(command_list.at(index)))
-        limited_in_run_.insert(index + 1);
-    play_command(index, true);
-}
-
-std::optional<CommandManager::HeldAngle> CommandManager::first_held_angle(const Command& command) const
-{
-    const ServoHandler& servos = *parent.servo_handler;
-    for (std::size_t i = 0; i < command.angles.size(); ++i) {
-        ServoValue held = servos.within_limits(static_cast<int>(i), command.angles[i]);
-        if (held != command.angles[i])
-            return HeldAngle{i, std::move(held)};
-    }
-    return std::nullopt;
-}
-
 void CommandManager::show_played(const QString& text, const Command& command)
 {
-    const auto held = first_held_angle(command);
+    const auto held = parent.arm_pose->first_limited_angle(command);
     if (!held) {
         show_status(text);
         return;
     }
-    show_status(
-        tr("%1; угол «%2» %3° ограничен до %4°")
-            .arg(text, servo_name(held->servo), value_text(command.angles.at(held->servo)), value_text(held->angle)),
-        kWarningColor);
+    const auto servo = static_cast<std::size_t>(held->index);
+    show_status(tr("%1; угол «%2» %3° ограничен до %4°")
+                    .arg(text, servo_name(servo), value_text(command.angles.at(servo)), value_text(held->angle)),
+                kWarningColor);
 }
 
-QString CommandManager::limited_commands_text()
+QString CommandManager::run_warnings() const
 {
-    if (limited_in_run_.empty())
-        return {};
-    constexpr std::size_t kNamed = 5;
-    QStringList numbers;
-    for (const int number : limited_in_run_) {
-        if (numbers.size() == kNamed) {
-            numbers.last() += QChar(0x2026);
-            break;
-        }
-        numbers << QString::number(number);
-    }
-    limited_in_run_.clear();
-    return tr("Углы ограничены в командах: %1").arg(numbers.join(QStringLiteral(", ")));
+    QStringList warnings{outpaced_warning(), limited_commands_warning(sequencer_.limited_commands())};
+    warnings.removeAll(QString());
+    return warnings.join(QStringLiteral("; "));
 }
 
 void CommandManager::show_playing(int row)
@@ -143,7 +112,7 @@ void CommandManager::select_row(int row)
 
 void CommandManager::edit(ListEdit* edit)
 {
-    undo_stack.push(edit);
+    undo_stack_.push(edit);
 }
 
 Command CommandManager::current_pose() const
@@ -303,25 +272,20 @@ void CommandManager::edit_hold_time()
 
 void CommandManager::undo()
 {
-    if (!undo_stack.canUndo())
+    if (!undo_stack_.canUndo())
         return;
-    const QString what = undo_stack.undoText();
-    undo_stack.undo();
+    const QString what = undo_stack_.undoText();
+    undo_stack_.undo();
     show_status(tr("Отменено: %1").arg(what));
 }
 
 void CommandManager::redo()
 {
-    if (!undo_stack.canRedo())
+    if (!undo_stack_.canRedo())
         return;
-    const QString what = undo_stack.redoText();
-    undo_stack.redo();
+    const QString what = undo_stack_.redoText();
+    undo_stack_.redo();
     show_status(tr("Повторено: %1").arg(what));
-}
-
-bool CommandManager::has_unsaved_changes() const
-{
-    return !command_list.empty() && !undo_stack.isClean();
 }
 
 void CommandManager::update_command_listbox()
@@ -395,7 +359,7 @@ void CommandManager::auto_play()
         show_status(tr("Нет команд для воспроизведения"), Qt::red);
         return;
     }
-    if (sequencer.running()) {
+    if (sequencer_.running()) {
         stop_auto_play();
         return;
     }
@@ -405,29 +369,27 @@ void CommandManager::auto_play()
         return;
     }
     show_status(tr("Автовоспроизведение запущено"));
-    limited_in_run_.clear();
-    sequencer.start(*delay);
+    sequencer_.start(*delay);
 }
 
 void CommandManager::stop_auto_play()
 {
-    if (!sequencer.running())
+    if (!sequencer_.running())
         return;
     // A motion under way ends where it stands: the user asked the arm to stop.
     stop_playback_silently();
-    QStringList warnings{outpaced_warning(), limited_commands_text()};
-    warnings.removeAll(QString());
+    const QString warnings = run_warnings();
     if (!warnings.isEmpty())
-        show_status(tr("Автовоспроизведение остановлено. %1").arg(warnings.join(QStringLiteral("; "))), kWarningColor);
+        show_status(tr("Автовоспроизведение остановлено. %1").arg(warnings), kWarningColor);
     else
         show_status(tr("Автовоспроизведение остановлено"));
 }
 
 QString CommandManager::outpaced_warning() const
 {
-    if (sequencer.outpaced_ms() == 0)
+    if (sequencer_.outpaced_ms() == 0)
         return {};
-    return ::outpaced_warning(sequencer.outpaced_ms());
+    return ::outpaced_warning(sequencer_.outpaced_ms());
 }
 
 void CommandManager::show_run_end()
@@ -435,15 +397,14 @@ void CommandManager::show_run_end()
     show_playing(-1);
     // The last step text stays unless the run went slower than it was asked to, or the
     // limits held angles back.
-    QStringList warnings{outpaced_warning(), limited_commands_text()};
-    warnings.removeAll(QString());
+    const QString warnings = run_warnings();
     if (!warnings.isEmpty())
-        show_status(warnings.join(QStringLiteral("; ")), kWarningColor);
+        show_status(warnings, kWarningColor);
 }
 
 void CommandManager::stop_playback_silently()
 {
-    sequencer.stop();
+    sequencer_.stop();
     parent.servo_handler->stop_motion();
     show_playing(-1);
 }
@@ -452,123 +413,4 @@ void CommandManager::show_auto_play_step(int index, int count)
 {
     show_playing(index);
     show_status(tr("Автовоспроизведение: команда %1/%2").arg(index + 1).arg(count));
-}
-
-bool CommandManager::save()
-{
-    if (current_file_.isEmpty())
-        return save_commands();
-    if (command_list.empty()) {
-        parent.dialogs.warning(&parent, tr("Нет команд для сохранения"));
-        return false;
-    }
-    return write_file(current_file_);
-}
-
-bool CommandManager::save_commands()
-{
-    if (command_list.empty()) {
-        parent.dialogs.warning(&parent, tr("Нет команд для сохранения"));
-        return false;
-    }
-    const QString path = parent.dialogs.save_file_name(&parent, file_request(QStringLiteral("json")));
-    if (path.isEmpty())
-        return false;
-    remember_folder(path);
-    return write_file(path);
-}
-
-bool CommandManager::write_file(const QString& path)
-{
-    try {
-        command_file::save(path, command_list.commands());
-    } catch (const std::exception& e) {
-        parent.dialogs.error(&parent, tr("Не удалось сохранить файл: %1").arg(QString::fromUtf8(e.what())));
-        return false;
-    }
-    undo_stack.setClean();
-    current_file_ = path;
-    recent_files.add(path);
-    show_recent_files();
-    show_status(tr("Команды сохранены в %1").arg(QFileInfo(path).fileName()));
-    return true;
-}
-
-UserDialogs::FileRequest CommandManager::file_request(const QString& default_suffix) const
-{
-    const QStringList filters{tr("JSON файлы (*.json)"), tr("Все файлы (*.*)")};
-    return {default_suffix, filters, kInitialFileName, user_settings::text(kFolderKey)};
-}
-
-void CommandManager::remember_folder(const QString& path)
-{
-    user_settings::set_text(kFolderKey, QFileInfo(path).absolutePath());
-}
-
-void CommandManager::show_recent_files()
-{
-    if (parent.ui)
-        parent.ui->show_recent_files(recent_files.paths());
-}
-
-bool CommandManager::may_replace_list()
-{
-    if (!has_unsaved_changes())
-        return true;
-    switch (parent.dialogs.ask_save_before_load(&parent)) {
-    case UserDialogs::CloseAnswer::Save:
-        return save();
-    case UserDialogs::CloseAnswer::Discard:
-        return true;
-    case UserDialogs::CloseAnswer::Cancel:
-        return false;
-    }
-    return false;
-}
-
-void CommandManager::load_commands()
-{
-    if (!may_replace_list())
-        return;
-    const QString path = parent.dialogs.open_file_name(&parent, file_request(QString()));
-    if (path.isEmpty())
-        return;
-    remember_folder(path);
-    load_file_now(path);
-}
-
-void CommandManager::load_recent_file(const QString& path)
-{
-    // A file that has gone can't be loaded: nothing to ask about before saying so.
-    if (!QFileInfo::exists(path)) {
-        recent_files.remove(path);
-        show_recent_files();
-        parent.dialogs.warning(&parent, tr("Файл %1 не найден; он убран из списка недавних.").arg(path));
-        return;
-    }
-    if (may_replace_list())
-        load_file_now(path);
-}
-
-void CommandManager::load_file_now(const QString& path)
-{
-    std::vector<Command> loaded;
-    try {
-        loaded = command_file::load(path);
-    } catch (const std::exception& e) {
-        parent.dialogs.error(&parent, tr("Не удалось загрузить файл: %1").arg(QString::fromUtf8(e.what())));
-        return;
-    }
-    // Such values are loaded and sent as they stand; the user is told which commands hold them.
-    const QString odd_angles = command_file::odd_angles_warning(loaded);
-    edit(new LoadEdit(command_list, std::move(loaded), current_file_, path, tr("загрузка файла")));
-    undo_stack.setClean();
-    recent_files.add(path);
-    show_recent_files();
-    const QString loaded_text =
-        tr("Загружено %1 команд из %2").arg(command_list.size()).arg(QFileInfo(path).fileName());
-    if (odd_angles.isEmpty())
-        show_status(loaded_text);
-    else
-        parent.ui->message_label->show_text_with_warning(loaded_text, QStringLiteral("; ") + odd_angles);
 }

@@ -1,27 +1,25 @@
 #pragma once
 
+#include "gui/servo_manager/CommandFiles.h"
 #include "gui/servo_manager/EditHistory.h"
-#include "gui/shell/UserDialogs.h"
 #include "logic/commands/Command.h"
 #include "logic/commands/CommandList.h"
 #include "logic/commands/DelayText.h"
-#include "logic/commands/RecentFiles.h"
 #include "logic/motion/PlaybackSequencer.h"
 
-#include <QCoreApplication>
+#include <QObject>
 #include <QString>
 
-#include <cstddef>
 #include <optional>
-#include <set>
 
 class QColor;
 class ServoControllerApp;
 
 // The recorded poses: adding, editing, deleting, playing one or all of them with a delay,
-// keeping them in command files, and undoing every change to the list.
-class CommandManager {
-    Q_DECLARE_TR_FUNCTIONS(CommandManager)
+// and undoing every change to the list. The playback's steps are the sequencer's, the files'
+// work is CommandFiles'; this keeps the operations the window's controls call.
+class CommandManager : public QObject {
+    Q_OBJECT
 
 public:
     explicit CommandManager(ServoControllerApp& parent);
@@ -53,49 +51,39 @@ public:
     // Ends a running automatic playback and any motion under way, where they stand and
     // without a word in the status line (the firmware upload closes the port under them).
     void stop_playback_silently();
-    // Writes the list to the current file, the one it came from or was last saved to,
-    // without a dialog; with no current file, as save_commands(). True once written.
-    bool save();
-    // True once the list was written; false when the dialog was cancelled or the save failed.
-    bool save_commands();
-    void load_commands();
-    // A file of the recent list; one that has gone leaves the list with a word to the user.
-    void load_recent_file(const QString& path);
-    // Empty until a file is loaded or saved.
-    const QString& current_file() const { return current_file_; }
-
-    // Changes since the last save or load, undone ones aside, in a list with something in it.
-    bool has_unsaved_changes() const;
+    // The files' work, as CommandFiles does it.
+    bool save() { return files_.save(); }
+    bool save_commands() { return files_.save_commands(); }
+    void load_commands() { files_.load_commands(); }
+    void load_recent_file(const QString& path) { files_.load_recent_file(path); }
+    const QString& current_file() const { return files_.current_file(); }
+    const RecentFiles& recent_files() const { return files_.recent_files(); }
+    void show_recent_files() { files_.show_recent_files(); }
+    bool has_unsaved_changes() const { return files_.has_unsaved_changes(); }
 
     static std::optional<int> parse_delay(const QString& text) { return ::parse_delay(text); }
 
     // The position the next step of automatic playback plays, and whether a run is going.
-    int play_index() const { return sequencer.play_index(); }
-    bool auto_play_running() const { return sequencer.running(); }
+    int play_index() const { return sequencer_.play_index(); }
+    bool auto_play_running() const { return sequencer_.running(); }
+    // "Повторять по кругу".
+    void set_loop(bool on) { sequencer_.set_loop(on); }
+
+    const EditHistory& undo_stack() const { return undo_stack_; }
+    const PlaybackSequencer& sequencer() const { return sequencer_; }
+    // The history itself, for the tests that bound it or empty it.
+    EditHistory& undo_stack_for_tests() { return undo_stack_; }
 
     ServoControllerApp& parent;
     CommandList command_list;
-    EditHistory undo_stack;
-    PlaybackSequencer sequencer;
-    RecentFiles recent_files;
-    // Shows the recent files in the window's "Недавние файлы" once it has one.
-    void show_recent_files();
 
 private:
-    // Asks about unsaved changes before a load; true when the load may go on.
-    bool may_replace_list();
-    void load_file_now(const QString& path);
-    bool write_file(const QString& path);
-    UserDialogs::FileRequest file_request(const QString& default_suffix) const;
-    static void remember_folder(const QString& path);
-
     void show_auto_play_step(int index, int count);
     void play_neighbour(int step);
     // The warning that the run went at the line's pace rather than its delay; empty when
     // the delay was long enough.
     QString outpaced_warning() const;
     void show_run_end();
-    void play_step(int index);
     std::optional<int> own_hold_time(int index) const;
     // The entry shown in bold as the one just played, or -1.
     void show_playing(int row);
@@ -111,19 +99,13 @@ private:
     void show_status(const QString& text);
     void show_status(const QString& text, const QColor& color);
 
-    QString current_file_;
     // A played command's text, with what its limits did to it when they held an angle back:
     // "…; угол «Захват» 170° ограничен до 160°" for the first angle held back.
     void show_played(const QString& text, const Command& command);
-    // The first of the command's angles the limits hold back, and the angle sent instead.
-    struct HeldAngle {
-        std::size_t servo;
-        ServoValue angle;
-    };
-    std::optional<HeldAngle> first_held_angle(const Command& command) const;
-    // "Углы ограничены в командах: 1, 3" for this run, or empty; the run's count starts afresh.
-    QString limited_commands_text();
+    // What the run ending or stopped now has to say: its pace and its limited commands.
+    QString run_warnings() const;
 
-    // The commands (numbered from 1) whose angles the limits held back in this automatic run.
-    std::set<int> limited_in_run_;
+    EditHistory undo_stack_;
+    PlaybackSequencer sequencer_;
+    CommandFiles files_;
 };

@@ -100,8 +100,8 @@ void ServoControllerApp::bind_controls()
     on_trigger(a.close, this, [this] { close(); });
     on_trigger(a.undo, this, [commands] { commands->undo(); });
     on_trigger(a.redo, this, [commands] { commands->redo(); });
-    connect(&commands->undo_stack, &EditHistory::canUndoChanged, a.undo, &QAction::setEnabled);
-    connect(&commands->undo_stack, &EditHistory::canRedoChanged, a.redo, &QAction::setEnabled);
+    connect(&commands->undo_stack(), &EditHistory::canUndoChanged, a.undo, &QAction::setEnabled);
+    connect(&commands->undo_stack(), &EditHistory::canRedoChanged, a.redo, &QAction::setEnabled);
     on_trigger(a.add_command, this, [commands] { commands->add_command(); });
     on_trigger(a.insert_command, this, [commands] { commands->insert_command(); });
     on_trigger(a.duplicate_command, this, [commands] { commands->duplicate_command(); });
@@ -116,7 +116,7 @@ void ServoControllerApp::bind_controls()
     on_trigger(a.play_previous, this, [commands] { commands->play_previous(); });
     on_trigger(a.auto_play, this, [commands] { commands->auto_play(); });
     on_trigger(a.stop, this, [commands] { commands->stop_auto_play(); });
-    connect(a.loop, &QAction::toggled, this, [commands](bool on) { commands->sequencer.set_loop(on); });
+    connect(a.loop, &QAction::toggled, this, [commands](bool on) { commands->set_loop(on); });
 
     on_trigger(a.program_info, this, [this] { show_program_info(); });
     on_trigger(a.license_info, this, [this] { show_license_info(); });
@@ -190,7 +190,7 @@ ServoControllerApp::~ServoControllerApp()
 void ServoControllerApp::stop_everything_pending()
 {
     if (command_manager)
-        command_manager->sequencer.stop();
+        command_manager->stop_playback_silently();
     if (servo_handler)
         servo_handler->stop_motion();
 }

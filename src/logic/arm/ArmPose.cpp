@@ -59,6 +59,17 @@ double ArmPose::user_angle_of_pulse(int index, double microseconds) const
     return user_angle_of_wire(index, servo_pulse::degrees_of(microseconds));
 }
 
+std::optional<ArmPose::LimitedAngle> ArmPose::first_limited_angle(const Command& command) const
+{
+    for (int i = 0; i < kServos; ++i) {
+        const ServoValue& asked = command.angles.at(static_cast<std::size_t>(i));
+        ServoValue held = within_limits(i, asked);
+        if (held != asked)
+            return LimitedAngle{i, std::move(held)};
+    }
+    return std::nullopt;
+}
+
 double ArmPose::target(int index) const
 {
     return targets_[at(index)];

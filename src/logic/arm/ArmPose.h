@@ -36,6 +36,12 @@ public:
     // trim and direction taken back, limits not applied (a measured servo may stand anywhere).
     double user_angle_of_wire(int index, double wire_degrees) const;
     double user_angle_of_pulse(int index, double microseconds) const;
+    // The first of a command's angles that the limits hold back, and the angle sent instead.
+    struct LimitedAngle {
+        int index;
+        ServoValue angle;
+    };
+    std::optional<LimitedAngle> first_limited_angle(const Command& command) const;
 
     // The pose being moved to: the sliders, or the command being played.
     const Angles& targets() const { return targets_; }

@@ -2,6 +2,9 @@
 
 #include "logic/base/Guard.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+
 #include <algorithm>
 
 PlaybackSequencer::PlaybackSequencer(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks))
@@ -22,6 +25,7 @@ void PlaybackSequencer::start(int delay)
     play_index_ = 0;
     pass_ = 1;
     outpaced_ms_ = 0;
+    limited_.clear();
     step();
 }
 
@@ -50,6 +54,8 @@ void PlaybackSequencer::step()
     const unsigned run = generation_;
     if (hooks_.sent)
         pace_.start(hooks_.sent());
+    if (hooks_.limited && hooks_.limited(index))
+        limited_.insert(index + 1);
     hooks_.play(index);
     // A box opened by a send runs the event loop: the user may have stopped this run,
     // or stopped it and started another, which now goes on by itself.
@@ -93,4 +99,21 @@ void PlaybackSequencer::motion_finished()
         return;
     awaiting_motion_ = false;
     hold();
+}
+
+QString limited_commands_warning(const std::set<int>& commands)
+{
+    if (commands.empty())
+        return {};
+    constexpr qsizetype kNamed = 5;
+    QStringList numbers;
+    for (const int number : commands) {
+        if (numbers.size() == kNamed) {
+            numbers.last() += QChar(0x2026);
+            break;
+        }
+        numbers << QString::number(number);
+    }
+    return QCoreApplication::translate("PlaybackSequencer", "Углы ограничены в командах: %1")
+        .arg(numbers.join(QStringLiteral(", ")));
 }

@@ -5,8 +5,11 @@
 #include <QObject>
 #include <QTimer>
 
+#include <QString>
+
 #include <functional>
 #include <optional>
+#include <set>
 
 // Automatic playback, one command after another: it plays the command at the running
 // position, waits until the command's motion has finished, then holds for the command's
@@ -26,6 +29,7 @@ public:
         std::function<std::optional<int>(int index)> hold; // its own hold time, if any
         std::function<bool()> moving;                      // whether the motion just started is still going
         std::function<qint64()> sent;                      // bytes written to the line so far; none: no pacing
+        std::function<bool(int index)> limited;            // whether the limits hold its angles back
     };
 
     explicit PlaybackSequencer(Hooks hooks, QObject* parent = nullptr);
@@ -51,6 +55,8 @@ public:
     // The longest wire time, in whole milliseconds, that held a command back in this run
     // because its wait was shorter; 0 while every wait covered the line's time.
     int outpaced_ms() const { return outpaced_ms_; }
+    // The commands (numbered from 1) whose angles the limits held back in this run.
+    const std::set<int>& limited_commands() const { return limited_; }
 
 signals:
     // A command was played: `index` 0-based, `count` the list's length at that moment.
@@ -78,4 +84,9 @@ private:
     unsigned generation_ = 0;      // changes at every start and stop
     LinePace pace_;                // since the command just played started
     int outpaced_ms_ = 0;
+    std::set<int> limited_;
 };
+
+// "Углы ограничены в командах: 1, 3" for the commands a run named, the first five of them; empty
+// for none: what a run says as it ends, in the window and the command line alike.
+QString limited_commands_warning(const std::set<int>& commands);

@@ -218,12 +218,12 @@ private slots:
     {
         QFETCH(QString, edit);
         EditorRig rig;
-        const int edits_before = rig.commands().undo_stack.count();
+        const int edits_before = rig.commands().undo_stack().count();
         edits().at(edit)(rig);
         QCOMPARE(rig.status(), QStringLiteral("Выберите команду"));
         QCOMPARE(rig.ui().message_label->color(), QColor(Qt::red));
         QCOMPARE(rig.list(), QStringLiteral("10 20 30"));
-        QCOMPARE(rig.commands().undo_stack.count(), edits_before);
+        QCOMPARE(rig.commands().undo_stack().count(), edits_before);
         QVERIFY(rig.dialogs.boxes.isEmpty());
         QVERIFY(rig.dialogs.text_requests.isEmpty());
     }
@@ -244,7 +244,7 @@ private slots:
         EditorRig rig;
         rig.select(selected);
         const QString status = rig.status();
-        const int edits_before = rig.commands().undo_stack.count();
+        const int edits_before = rig.commands().undo_stack().count();
         if (edit == QLatin1String("drop beside itself")) {
             // A drop right before or right after itself leaves the entry where it is.
             QVERIFY(rig.ui().command_model->moveRows({}, 2, 1, {}, 2));
@@ -254,14 +254,14 @@ private slots:
         }
         QCOMPARE(rig.list(), QStringLiteral("10 20 30"));
         QCOMPARE(rig.status(), status);
-        QCOMPARE(rig.commands().undo_stack.count(), edits_before);
+        QCOMPARE(rig.commands().undo_stack().count(), edits_before);
         QCOMPARE(rig.selected_row(), selected);
     }
 
     void the_history_keeps_within_its_bound_oldest_steps_first()
     {
         EditorRig rig;
-        EditHistory& history = rig.commands().undo_stack;
+        EditHistory& history = rig.commands().undo_stack_for_tests();
         QCOMPARE(history.budget(), std::size_t{64} * 1024 * 1024);
         const std::vector<Command> many(2000, Command{{1, 2, 3, 4}, {5, 6, 7, 8}});
         const std::size_t one_list = 2000 * in_memory_size(many.front());
@@ -284,15 +284,15 @@ private slots:
     void the_last_step_stays_whatever_it_keeps()
     {
         EditorRig rig;
-        rig.commands().undo_stack.set_budget(1);
-        QCOMPARE(rig.commands().undo_stack.count(), 1);
+        rig.commands().undo_stack_for_tests().set_budget(1);
+        QCOMPARE(rig.commands().undo_stack().count(), 1);
         rig.load_from(rig.app.file(QStringLiteral("none.json"))); // refused: no step
         rig.app.write(QStringLiteral("one.json"), R"([{"angles":[77,1,2,3],"speeds":[4,5,6,7]}])");
         rig.load_from(rig.app.file(QStringLiteral("one.json")));
-        QCOMPARE(rig.commands().undo_stack.count(), 1);
+        QCOMPARE(rig.commands().undo_stack().count(), 1);
         rig.commands().undo();
         QCOMPARE(rig.list(), QStringLiteral("10 20 30"));
-        QVERIFY(!rig.commands().undo_stack.canUndo());
+        QVERIFY(!rig.commands().undo_stack().canUndo());
         rig.commands().redo();
         QCOMPARE(rig.list(), QStringLiteral("77"));
     }
@@ -311,7 +311,7 @@ private slots:
         QFETCH(int, edits_after_save);
         QFETCH(bool, clean_after_undoing_them);
         EditorRig rig;
-        EditHistory& history = rig.commands().undo_stack;
+        EditHistory& history = rig.commands().undo_stack_for_tests();
         history.set_budget(1); // the newest step alone
         rig.save_to(rig.app.file(QStringLiteral("saved.json")));
         QVERIFY(!rig.commands().has_unsaved_changes());
@@ -444,7 +444,7 @@ private slots:
         QCOMPARE(rig.dialogs.text_requests.value(0).text, QString());
         QCOMPARE(rig.list(), QStringLiteral("10 20 30"));
         QCOMPARE(rig.status(), QStringLiteral("Добавлена команда 3"));
-        QCOMPARE(rig.commands().undo_stack.count(), 3);
+        QCOMPARE(rig.commands().undo_stack().count(), 3);
     }
 
     void going_to_a_pose_moves_the_sliders_and_sends_once()
@@ -461,7 +461,7 @@ private slots:
         QCOMPARE(rig.servos().target_angles, (std::array<int, 4>{20, 90, 90, 90}));
         QCOMPARE(rig.servos().target_speeds, (std::array<int, 4>{21, 50, 50, 50}));
         QCOMPARE(rig.status(), QStringLiteral("Установлена поза команды 2"));
-        QCOMPARE(rig.commands().undo_stack.count(), 3); // not an edit of the list
+        QCOMPARE(rig.commands().undo_stack().count(), 3); // not an edit of the list
         // The sliders are bound as before: a move sends its own line again.
         rig.ui().angle_sliders[0]->setValue(25);
         QCOMPARE(rig.pty.read_available(100), QByteArray("1,25,21\n"));

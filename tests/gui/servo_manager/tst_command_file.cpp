@@ -358,7 +358,7 @@ private slots:
         QCOMPARE(rig.commands().command_list.size(), 2);
         RecordingDialogs dialogs;
         auto next = make_window(dialogs);
-        QCOMPARE(next->command_manager->recent_files.paths(), QStringList{kept});
+        QCOMPARE(next->command_manager->recent_files().paths(), QStringList{kept});
     }
 
     void the_file_dialogs_open_in_the_folder_of_the_last_one()

@@ -265,7 +265,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!rig.commands().auto_play_running(), 3000);
         QCOMPARE(rig.pty.read_available(), ListRig::lines_of(2) + ListRig::lines_of(3));
         QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение: команда 3/3"));
-        QVERIFY(!rig.commands().sequencer.waiting());
+        QVERIFY(!rig.commands().sequencer().waiting());
     }
 
     void stopping_a_run_sends_nothing_more()
@@ -278,7 +278,7 @@ private slots:
         rig.commands().auto_play();
         QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение остановлено"));
         QVERIFY(!rig.commands().auto_play_running());
-        QVERIFY(!rig.commands().sequencer.waiting());
+        QVERIFY(!rig.commands().sequencer().waiting());
         QTest::qWait(100);
         QCOMPARE(rig.pty.read_available(), ListRig::lines_of(1));
     }
@@ -334,7 +334,7 @@ private slots:
         QCOMPARE(boxes, 1);
         QCOMPARE(rig.commands().play_index(), 0);
         QVERIFY(!rig.commands().auto_play_running());
-        QVERIFY(!rig.commands().sequencer.waiting());
+        QVERIFY(!rig.commands().sequencer().waiting());
         QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение остановлено"));
         QTest::qWait(50);
         QCOMPARE(boxes, 1);
@@ -401,14 +401,14 @@ private slots:
         rig.ui().actions.loop->trigger();
         rig.commands().auto_play();
         QByteArray lines;
-        QTRY_VERIFY_WITH_TIMEOUT((lines += rig.pty.read_available(), rig.commands().sequencer.pass() >= 3), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((lines += rig.pty.read_available(), rig.commands().sequencer().pass() >= 3), 5000);
         rig.ui().actions.stop->trigger();
         // Its 1 ms waits were shorter than the line needs for a command's 32 bytes.
         QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение остановлено. ") + outpaced_warning(34));
         QCOMPARE(rig.ui().message_label->color(), kWarningColor);
         QVERIFY(!rig.commands().auto_play_running());
         lines += rig.pty.read_available(20);
-        const int passes = rig.commands().sequencer.pass();
+        const int passes = rig.commands().sequencer().pass();
         // Whole passes in order, and the last one begun up to where it was stopped.
         const QByteArray pass = ListRig::lines_of(1) + ListRig::lines_of(2) + ListRig::lines_of(3);
         QVERIFY2(lines.size() > (passes - 1) * pass.size(), lines.constData());
@@ -423,12 +423,12 @@ private slots:
         QVERIFY(rig.connect());
         rig.record_three();
         rig.start_run(QStringLiteral("1"), true);
-        QTRY_VERIFY_WITH_TIMEOUT(rig.commands().sequencer.pass() >= 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.commands().sequencer().pass() >= 2, 5000);
         rig.ui().actions.loop->setChecked(false);
-        const int passes = rig.commands().sequencer.pass();
+        const int passes = rig.commands().sequencer().pass();
         QByteArray lines;
         QVERIFY(rig.run_ends(lines));
-        QCOMPARE(rig.commands().sequencer.pass(), passes);
+        QCOMPARE(rig.commands().sequencer().pass(), passes);
         QVERIFY(lines.endsWith(ListRig::lines_of(3)));
         QCOMPARE(rig.status(), outpaced_warning(34));
         QCOMPARE(rig.ui().message_label->color(), kWarningColor);
@@ -580,7 +580,7 @@ private slots:
             rig.commands().delete_command();
         }
         QVERIFY(!rig.commands().auto_play_running());
-        QVERIFY(!rig.commands().sequencer.waiting());
+        QVERIFY(!rig.commands().sequencer().waiting());
         QCOMPARE(rig.status(), QStringLiteral("Удалена команда 1"));
         QCOMPARE(rig.pty.read_available(), ListRig::lines_of(1));
     }

@@ -654,7 +654,7 @@ private slots:
         rig.tell(QStringLiteral("compile.sleep"), "0.3");
         bool going_in_box = true;
         rig.dialogs.while_open = [&](const RecordingDialogs::Shown&) {
-            going_in_box = rig.commands().auto_play_running() || rig.commands().sequencer.waiting() ||
+            going_in_box = rig.commands().auto_play_running() || rig.commands().sequencer().waiting() ||
                            rig.servos().motion_running();
         };
         rig.uploader().upload_firmware();
