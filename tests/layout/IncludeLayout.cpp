@@ -41,6 +41,13 @@ const QList<FolderRule>& folder_rules()
         {"logic/motion/", {"logic/firmware/", "logic/virtual/"}, {}},
         {"logic/firmware/", {"logic/commands/", "logic/link/", "logic/motion/", "logic/arm/", "logic/virtual/"}, {}},
         {"logic/virtual/", {"logic/commands/", "logic/link/", "logic/motion/", "logic/firmware/", "logic/arm/"}, {}},
+        // The window reaches the board through the servo channel, and the front ends reach the
+        // virtual board through its session alone, which says whether the build has it.
+        {"gui/servo_manager/", {"logic/link/SerialLink.h"}, {}},
+        {"gui/", {"logic/virtual/"}, {}, {"logic/virtual/VirtualBoardSession.h"}},
+        {"cli/", {"logic/virtual/"}, {}, {"logic/virtual/VirtualBoardSession.h"}},
+        // The servo handler gives targets and knows nothing of the port's handler.
+        {"gui/servo_manager/ServoHandler", {"gui/servo_manager/SerialHandler.h"}, {}},
     };
     return rules;
 }
@@ -61,7 +68,8 @@ bool starts_with_any(const QString& text, const QStringList& prefixes)
 bool forbidden(const QString& file, QChar opening, const QString& header, const QList<FolderRule>& rules)
 {
     return std::any_of(rules.begin(), rules.end(), [&](const FolderRule& rule) {
-        return file.startsWith(rule.folder) && starts_with_any(header, opening == '"' ? rule.quoted : rule.angled);
+        return file.startsWith(rule.folder) && starts_with_any(header, opening == '"' ? rule.quoted : rule.angled) &&
+               !rule.allowed.contains(header);
     });
 }
 
@@ -99,6 +107,27 @@ Report check(const QString& root, const QList<FolderRule>& rules)
         }
     }
     return report;
+}
+
+QStringList sources_compiled_in(const QString& folder)
+{
+    static const QRegularExpression program_source(QStringLiteral(R"((PROJECT_SOURCE_DIR\}|\.\.)/src/)"));
+    QStringList found;
+    QDirIterator it(folder, {"CMakeLists.txt", "*.cmake"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            found << path + QStringLiteral(": cannot be read");
+            continue;
+        }
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (!lines[i].trimmed().startsWith(QLatin1Char('#')) && program_source.match(lines[i]).hasMatch())
+                found << QStringLiteral("%1:%2: %3").arg(path).arg(i + 1).arg(lines[i].trimmed());
+    }
+    found.sort();
+    return found;
 }
 
 } // namespace include_layout

@@ -7,13 +7,16 @@
 namespace include_layout {
 
 // What the files of one folder may not include. Paths are relative to src/; `folder` ends in
-// '/', or is empty for every file. A file answers to every rule whose folder holds it, so
+// '/', or is empty for every file, or names a file pair without its extension
+// ("gui/servo_manager/ServoHandler"). A file answers to every rule whose folder holds it, so
 // "logic/" and "logic/base/" both apply to logic/base/Config.h. The entries are prefixes of
-// what stands between the quotes or the angle brackets.
+// what stands between the quotes or the angle brackets; `allowed` names headers in full that
+// the rule lets through all the same.
 struct FolderRule {
     QString folder;
     QStringList quoted;
     QStringList angled;
+    QStringList allowed = {};
 };
 
 // The layers of src/ and what each may not reach.
@@ -37,5 +40,9 @@ struct Report {
 // reports each #include that the rules forbid to its folder, in the order of the files'
 // paths and then of their lines.
 Report check(const QString& root, const QList<FolderRule>& rules = folder_rules());
+
+// The lines of the CMake files under `folder` that name a file of the program's src/: a test
+// links the library it tests, never compiles the program's sources into itself.
+QStringList sources_compiled_in(const QString& folder);
 
 } // namespace include_layout

@@ -121,6 +121,23 @@ private slots:
                           "// #include \"gui/shell/WindowIcon.h\"\n#include\"cli/Console.h\"\r\n")
             << QStringList{R"(logic/base/Guard.h:3: "gui/shell/WindowIcon.h")",
                            R"(logic/base/Guard.h:6: "cli/Console.h")"};
+        QTest::newRow("the window on the serial link and on the virtual board's insides")
+            << "gui/servo_manager/SerialHandler.h"
+            << QByteArray(
+                   "#include \"logic/link/ServoChannel.h\"\n#include \"logic/link/SerialLink.h\"\n"
+                   "#include \"logic/virtual/VirtualBoardSession.h\"\n#include \"logic/virtual/VirtualBoard.h\"\n")
+            << QStringList{R"(gui/servo_manager/SerialHandler.h:2: "logic/link/SerialLink.h")",
+                           R"(gui/servo_manager/SerialHandler.h:4: "logic/virtual/VirtualBoard.h")"};
+        QTest::newRow("the command line on the virtual board's insides")
+            << "cli/PortSession.cpp"
+            << QByteArray("#include \"logic/link/SerialLink.h\"\n#include \"logic/virtual/VirtualBoardSession.h\"\n"
+                          "#include \"logic/virtual/PulseTrace.h\"\n")
+            << QStringList{R"(cli/PortSession.cpp:3: "logic/virtual/PulseTrace.h")"};
+        QTest::newRow("the servo handler on the serial handler")
+            << "gui/servo_manager/ServoHandler.cpp"
+            << QByteArray("#include \"gui/servo_manager/ServoControllerApp.h\"\n"
+                          "#include \"gui/servo_manager/SerialHandler.h\"\n")
+            << QStringList{R"(gui/servo_manager/ServoHandler.cpp:2: "gui/servo_manager/SerialHandler.h")"};
         QTest::newRow("a folder whose name only begins like a layer's")
             << "logic/baseline/Probe.h" << QByteArray("#include \"logic/commands/Command.h\"\n") << QStringList{};
     }
@@ -139,6 +156,31 @@ private slots:
         const include_layout::Report report = include_layout::check(root.path());
         QCOMPARE(texts(report.violations), expected);
         QCOMPARE(report.files_read, 4); // the three neighbour sources and this file
+    }
+
+    void a_test_that_compiles_the_programs_sources_is_reported()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(write(root.filePath("gui/CMakeLists.txt"),
+                      "# ${PROJECT_SOURCE_DIR}/src/cli/Old.cpp, a comment\n"
+                      "kinetra_add_test(tst_a a.cpp LABEL unit)\n"
+                      "target_sources(tst_a PRIVATE ${PROJECT_SOURCE_DIR}/src/cli/PulseTrace.cpp)\n"));
+        QVERIFY(write(root.filePath("gui/widgets/CMakeLists.txt"), "add_executable(b b.cpp ../../src/x.cpp)\n"));
+        QVERIFY(write(root.filePath("logic/CMakeLists.txt"), "target_sources(c PRIVATE support/src/c.cpp)\n"));
+        const QStringList found = include_layout::sources_compiled_in(root.path());
+        QCOMPARE(found.size(), 2);
+        QVERIFY2(found[0].endsWith("gui/CMakeLists.txt:3: target_sources(tst_a PRIVATE "
+                                   "${PROJECT_SOURCE_DIR}/src/cli/PulseTrace.cpp)"),
+                 qPrintable(found[0]));
+        QVERIFY2(found[1].endsWith("gui/widgets/CMakeLists.txt:1: add_executable(b b.cpp ../../src/x.cpp)"),
+                 qPrintable(found[1]));
+    }
+
+    void the_window_tests_compile_none_of_the_programs_sources()
+    {
+        const QStringList found = include_layout::sources_compiled_in(QStringLiteral(KINETRA_SOURCE_DIR "/tests/gui"));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
     void the_source_tree_keeps_its_layers()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "logic/link/SerialLink.h"
 #include "logic/link/ServoChannel.h"
 #include "logic/virtual/VirtualBoardSession.h"
 
@@ -21,10 +20,10 @@ public:
     SerialHandler(ServoControllerApp& parent, PortLister list_ports);
     ~SerialHandler() override;
 
-    static QStringList system_ports() { return SerialLink::system_ports(); }
+    static QStringList system_ports() { return ServoChannel::system_ports(); }
     static PortLister listing_started_now(PortLister list_ports)
     {
-        return SerialLink::listing_started_now(std::move(list_ports));
+        return ServoChannel::listing_started_now(std::move(list_ports));
     }
     QStringList get_ports() const;
 

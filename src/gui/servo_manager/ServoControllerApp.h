@@ -46,6 +46,7 @@ public:
     // read it.
     std::unique_ptr<ArmPose> arm_pose;
     std::unique_ptr<BoardManager> board_manager;
+    // The serial link: the port list, the connection line and the held connection `ser`.
     std::unique_ptr<SerialHandler> serial_handler;
     std::unique_ptr<ServoHandler> servo_handler;
     std::unique_ptr<CommandManager> command_manager;

@@ -3,6 +3,9 @@
 RestartHold::RestartHold(QObject* parent) : QObject(parent)
 {
     clock_.setSingleShot(true);
+    // A coarse timer may end the wait up to 5 % early, inside the boot loader's time, and a
+    // motion would then count the first lines as lost to it.
+    clock_.setTimerType(Qt::PreciseTimer);
     connect(&clock_, &QTimer::timeout, this, &RestartHold::ended);
 }
 

@@ -57,6 +57,11 @@ public:
 
     // Device names as the OS and arduino-cli spell them.
     static QStringList system_ports() { return SerialLink::system_ports(); }
+    // Starts `list_ports` at once on a thread of its own (see SerialLink).
+    static PortLister listing_started_now(PortLister list_ports)
+    {
+        return SerialLink::listing_started_now(std::move(list_ports));
+    }
 
     // Opens `port` in place of the held connection, which a failed open leaves as it was.
     // The board is then given `restart_ms` to restart (none for 0) before ready() says it

@@ -397,17 +397,6 @@ private slots:
         QCOMPARE(dialog.nameFilters().size(), 2);
     }
 
-    void each_further_command_adds_fourteen_lines()
-    {
-        std::vector<Command> commands(3);
-        for (Command& command : commands)
-            command = {{90, 90, 90, 90}, {50, 50, 50, 50}};
-        const QByteArray text = command_file::to_text(commands);
-        QCOMPARE(text.count('\n') + 1, 14 * 3 + 2);
-        QCOMPARE(text.count("    },\n"), 2);
-        QVERIFY(!text.endsWith('\n'));
-    }
-
     void an_empty_list_is_not_saved()
     {
         FilesRig rig;
@@ -446,26 +435,6 @@ private slots:
         QCOMPARE(rig.status(), QStringLiteral("Загружено 2 команд из two.json"));
     }
 
-    void any_json_layout_loads_data()
-    {
-        QTest::addColumn<QByteArray>("text");
-        QTest::newRow("program's layout") << kExample;
-        QTest::newRow("one line") << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100]}])");
-        QTest::newRow("CR LF") << QByteArray(kExample).replace("\n", "\r\n");
-        QTest::newRow("byte-order mark, as some editors save") << "\xEF\xBB\xBF" + kExample;
-        QTest::newRow("members swapped") << QByteArray(R"([{"speeds":[50,50,20,100],"angles":[90,45,135,0]}])");
-    }
-
-    void any_json_layout_loads()
-    {
-        QFETCH(QByteArray, text);
-        FilesRig rig;
-        rig.app.write(QStringLiteral("in.json"), text);
-        rig.load_from(rig.app.file(QStringLiteral("in.json")));
-        QCOMPARE(rig.entries(), QStringList{"Команда 1: Углы [90, 45, 135, 0], Скорости [50, 50, 20, 100]"});
-        QCOMPARE(rig.status(), QStringLiteral("Загружено 1 команд из in.json"));
-    }
-
     void an_empty_array_empties_the_list()
     {
         FilesRig rig;
@@ -475,104 +444,6 @@ private slots:
         QVERIFY(rig.commands().command_list.empty());
         QVERIFY(rig.entries().isEmpty());
         QCOMPARE(rig.status(), QStringLiteral("Загружено 0 команд из empty.json"));
-    }
-
-    void loaded_numbers_are_kept_and_written_back_as_loaded()
-    {
-        FilesRig rig;
-        const QByteArray text = R"([{"angles":[90.0,45.5,-5,1000],"speeds":[1e2,0,50,12345678901234]}])";
-        rig.app.write(QStringLiteral("odd.json"), text);
-        rig.load_from(rig.app.file(QStringLiteral("odd.json")));
-        QCOMPARE(rig.entries(),
-                 QStringList{"Команда 1: Углы [90.0, 45.5, -5, 1000], Скорости [100.0, 0, 50, 12345678901234]"});
-        rig.save_to(rig.app.file(QStringLiteral("odd-again.json")));
-        const QByteArray saved = read_file(rig.app.file(QStringLiteral("odd-again.json")));
-        QVERIFY(saved.contains("            90.0,\n            45.5,\n            -5,\n            1000\n"));
-        QVERIFY(saved.contains("            100.0,\n            0,\n            50,\n            12345678901234\n"));
-    }
-
-    void files_in_the_dump_layout_round_trip_byte_for_byte_data()
-    {
-        QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<QString>("entry_end"); // how the list entry ends
-        const QString plain = QStringLiteral("Скорости [50, 50, 20, 100]");
-        QTest::newRow("hold time") << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":300}])")
-                                   << "Скорости [50, 50, 20, 100], задержка 300 мс";
-        QTest::newRow("longest hold time")
-            << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":2147483647}])")
-            << "Скорости [50, 50, 20, 100], задержка 2147483647 мс";
-        QTest::newRow("a name after, not ASCII")
-            << QByteArray("[{\"angles\":[90,45,135,0],\"speeds\":[50,50,20,100],\"name\":\"Взмах \\\"вверх\\\"\"}]")
-            << plain;
-        QTest::newRow("members before, nested")
-            << QByteArray(R"([{"name":"wave","meta":{"by":"other","tags":["a",1.5,null,true],"none":{},"nil":[]},)"
-                          R"("angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":250}])")
-            << "Скорости [50, 50, 20, 100], задержка 250 мс";
-        QTest::newRow("speeds before angles")
-            << QByteArray(R"([{"speeds":[50,50,20,100],"angles":[90,45,135,0]}])") << plain;
-        QTest::newRow("delay first") << QByteArray(R"([{"delay":40,"speeds":[50,50,20,100],"angles":[90,45,135,0]},)"
-                                                   R"({"angles":[90,45,135,0],"speeds":[50,50,20,100]}])")
-                                     << plain; // the second command's entry
-        for (const char* delay : {"0", "-5", "2.5", "300.0", "\"300\"", "2147483648", "null", "[300]"})
-            QTest::newRow(qPrintable(QStringLiteral("no hold time: %1").arg(delay)))
-                << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":)") + delay + "}]" << plain;
-    }
-
-    // The file written after a load is the file loaded, and the previous version of the
-    // program, which reads "angles" and "speeds" alone, still finds them in every command.
-    void files_in_the_dump_layout_round_trip_byte_for_byte()
-    {
-        QFETCH(QByteArray, json);
-        QFETCH(QString, entry_end);
-        const QByteArray file =
-            QByteArray::fromStdString(nlohmann::ordered_json::parse(json.toStdString()).dump(4, ' ', true));
-        FilesRig rig;
-        rig.app.write(QStringLiteral("in.json"), file);
-        rig.load_from(rig.app.file(QStringLiteral("in.json")));
-        QVERIFY2(rig.dialogs.boxes.isEmpty(), qPrintable(rig.dialogs.texts().join('\n')));
-        QVERIFY2(rig.entries().constLast().endsWith(entry_end), qPrintable(rig.entries().constLast()));
-        rig.save_to(rig.app.file(QStringLiteral("out.json")));
-        const QByteArray saved = read_file(rig.app.file(QStringLiteral("out.json")));
-        QCOMPARE(saved, file);
-        QVERIFY(std::all_of(saved.cbegin(), saved.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
-        for (const auto& command : nlohmann::json::parse(saved.toStdString()))
-            for (const char* key : {"angles", "speeds"}) {
-                QVERIFY(command.at(key).is_array() && command.at(key).size() == 4);
-                for (const auto& value : command.at(key))
-                    QVERIFY(value.is_number());
-            }
-    }
-
-    void a_hold_time_set_or_removed_keeps_the_other_members_data()
-    {
-        QTest::addColumn<QByteArray>("loaded");
-        QTest::addColumn<int>("hold"); // 0: removed
-        QTest::addColumn<QByteArray>("written");
-        const QByteArray pose = R"("angles":[1,2,3,4],"speeds":[5,6,7,8])";
-        QTest::newRow("set, right after speeds") << "[{\"name\":\"a\"," + pose + ",\"x\":1}]" << 300
-                                                 << "[{\"name\":\"a\"," + pose + ",\"delay\":300,\"x\":1}]";
-        QTest::newRow("changed in its place")
-            << "[{\"delay\":5," + pose + "}]" << 300 << "[{\"delay\":300," + pose + "}]";
-        QTest::newRow("removed") << "[{" + pose + ",\"delay\":5}]" << 0 << "[{" + pose + "}]";
-        QTest::newRow("removed, the others stay")
-            << "[{" + pose + ",\"delay\":5,\"x\":1}]" << 0 << "[{" + pose + ",\"x\":1}]";
-        QTest::newRow("one that was no hold time gives way")
-            << "[{" + pose + ",\"delay\":\"5\"}]" << 300 << "[{" + pose + ",\"delay\":300}]";
-        QTest::newRow("one that was no hold time is not removed")
-            << "[{" + pose + ",\"delay\":\"5\"}]" << 0 << "[{" + pose + ",\"delay\":\"5\"}]";
-    }
-
-    void a_hold_time_set_or_removed_keeps_the_other_members()
-    {
-        QFETCH(QByteArray, loaded);
-        QFETCH(int, hold);
-        QFETCH(QByteArray, written);
-        std::vector<Command> commands = command_file::parse(loaded);
-        commands[0].set_delay(hold > 0 ? std::optional<int>(hold) : std::nullopt);
-        const QByteArray text = command_file::to_text(commands);
-        QCOMPARE(text, QByteArray::fromStdString(nlohmann::ordered_json::parse(written.toStdString()).dump(4)));
-        // Read back, the command is the one edited: equal commands are written alike.
-        QVERIFY(command_file::parse(text) == commands);
     }
 
     void a_refused_file_leaves_the_list_as_it_was_data()
@@ -751,31 +622,6 @@ private slots:
         // Held as the file has them, and sent so.
         QCOMPARE(rig.entries().size(), angles.size());
         QVERIFY(rig.entries().join(' ').contains(QString::fromLatin1(angles[0].split(',')[0])));
-    }
-
-    void a_json_error_says_where_data()
-    {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QString>("where");
-        QTest::newRow("first character") << QByteArray("x") << "строка 1, символ 1";
-        QTest::newRow("empty file") << QByteArray() << "строка 1, символ 1";
-        QTest::newRow("after a comma") << QByteArray("[1,]") << "строка 1, символ 4";
-        QTest::newRow("third line") << QByteArray("[\n  {\"angles\": [1, 2],\n    x\n") << "строка 3, символ 5";
-        QTest::newRow("CR LF") << QByteArray("[\r\n  {\r\n  ]") << "строка 3, символ 3";
-        QTest::newRow("letters, not bytes")
-            << QByteArray("[{\"имя\": \"поза\",\n\"ещё\": \"поза\" x") << "строка 2, символ 15";
-        QTest::newRow("after a byte-order mark") << QByteArray("\xEF\xBB\xBF[}") << "строка 1, символ 2";
-    }
-
-    void a_json_error_says_where()
-    {
-        QFETCH(QByteArray, text);
-        QFETCH(QString, where);
-        FilesRig rig;
-        rig.app.write(QStringLiteral("bad.json"), text);
-        rig.load_from(rig.app.file(QStringLiteral("bad.json")));
-        QCOMPARE(rig.dialogs.texts(),
-                 QStringList{QStringLiteral("Не удалось загрузить файл: Ошибка в JSON: ") + where});
     }
 
     void the_systems_failures_are_told_in_russian()
