@@ -13,8 +13,10 @@ trap 'rm -rf "$json"' EXIT
 ln -s /usr/include/nlohmann "$json/nlohmann"
 
 export qt json
-# The virtual board (src/logic/virtual/) is not built on Windows: no pseudo-terminals, no libsimavr.
-git ls-files 'src/*.cpp' ':!:src/logic/virtual/*' | xargs -P 8 -I {} x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wno-attributes \
+# The virtual board itself is not built on Windows (no pseudo-terminals, no libsimavr); its
+# session and its trace are, and the session says there is no board.
+{ git ls-files 'src/*.cpp' ':!:src/logic/virtual/*'; echo src/logic/virtual/VirtualBoardSession.cpp;
+  echo src/logic/virtual/PulseTrace.cpp; } | xargs -P 8 -I {} x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wno-attributes \
     -DKINETRA_VERSION='"0"' -I src -I "$json" -I "$qt" -I "$qt/QtCore" -I "$qt/QtGui" -I "$qt/QtWidgets" \
     -I "$qt/QtSerialPort" {}
 echo "windows syntax: clean"
