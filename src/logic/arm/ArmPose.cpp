@@ -17,7 +17,7 @@ std::optional<double> number_of(const ServoValue& value)
 
 } // namespace
 
-ArmPose::ArmPose(ArmSettings settings, QObject* parent) : QObject(parent), settings_(std::move(settings)) {}
+ArmPose::ArmPose(const ArmSettings& settings, QObject* parent) : QObject(parent), settings_(settings) {}
 
 std::size_t ArmPose::at(int index)
 {

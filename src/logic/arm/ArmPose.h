@@ -22,7 +22,7 @@ public:
     using Angles = std::array<double, kServos>;
     using Told = std::array<std::optional<double>, kServos>;
 
-    explicit ArmPose(ArmSettings settings = {}, QObject* parent = nullptr);
+    explicit ArmPose(const ArmSettings& settings = {}, QObject* parent = nullptr);
 
     const ArmSettings& settings() const { return settings_; }
     const ServoSettings& servo(int index) const;

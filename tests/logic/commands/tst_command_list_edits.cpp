@@ -13,6 +13,7 @@ namespace {
 void fill(CommandList& list)
 {
     std::vector<Command> commands;
+    commands.reserve(4);
     for (int i = 0; i < 4; ++i)
         commands.push_back({{i, 90, 90, 90}, {50, 50, 50, 50}});
     list.assign(std::move(commands));

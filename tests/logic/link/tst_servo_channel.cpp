@@ -39,7 +39,7 @@ struct ChannelRig {
         for (int n = 0; n < 1000000; ++n) {
             const int servo = n % 4 + 1;
             const int angle = n / 4 % 181;
-            const ServoChannel::SendResult result = channel.send(servo, angle, 50);
+            ServoChannel::SendResult result = channel.send(servo, angle, 50);
             if (result.outcome != Outcome::Sent)
                 return result;
             taken << ServoChannel::line(pose.settings(), servo, angle, 50);

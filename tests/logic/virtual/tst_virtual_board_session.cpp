@@ -97,7 +97,7 @@ private slots:
         left.board.feed("2,45,50\n", 1600);
         right.board.feed("2,135,50\n", 1600);
         // In turns, as a check of a sequence runs beside the window's own board.
-        for (double ms = 100; ms <= 2000; ms += 100) {
+        for (int ms = 100; ms <= 2000; ms += 100) {
             QVERIFY(left.board.run_until(ms));
             QVERIFY(right.board.run_until(ms));
         }
