@@ -25,7 +25,7 @@ PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request
     });
     connect(&motion_, &SmoothMotion::refused, this,
             [this](const ServoChannel::SendResult& result) { session_.guarded([&] { session_.refused(result); }); });
-    connect(&sequencer_, &PlaybackSequencer::finished, this, [this] { session_.finish(0); });
+    connect(&sequencer_, &PlaybackSequencer::finished, this, [this] { session_.finish_when_sent(); });
     connect(&session_, &PortSession::finishing, this, [this] {
         sequencer_.stop();
         motion_.stop();

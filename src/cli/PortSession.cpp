@@ -2,13 +2,12 @@
 
 #include "cli/Console.h"
 #include "cli/StopSignals.h"
+#include "logic/base/ErrorTexts.h"
 
 #include <QCoreApplication>
 
 namespace {
 
-// Two frames of the servo pulses: what the last line did is on the pins by then.
-constexpr int kTwoServoFramesMs = 40;
 constexpr int kDrainLookMs = 5;
 
 } // namespace
@@ -88,7 +87,6 @@ void PortSession::finish(int exit_status)
     exit_status_ = exit_status;
     start_.stop();
     drain_.stop();
-    last_frames_.stop();
     emit finishing();
     console_.end_progress();
     // The lines written are the board's: a close now would throw away what the system
@@ -101,20 +99,46 @@ void PortSession::finish(int exit_status)
 
 void PortSession::finish_when_sent()
 {
-    if (on_virtual_ && !trace_.isEmpty() && !finished_) {
-        drain_.setInterval(kDrainLookMs);
-        connect(&drain_, &QTimer::timeout, this, [this] {
-            if (virtual_board_.running() && virtual_board_.taken_bytes() < channel_.bytes_sent())
-                return;
-            drain_.stop();
-            last_frames_.start(kTwoServoFramesMs);
-        });
-        last_frames_.setSingleShot(true);
-        last_frames_.setTimerType(Qt::PreciseTimer);
-        connect(&last_frames_, &QTimer::timeout, this, [this] { finish(0); });
-        drain_.start();
+    // A pty's queue always reads empty: only the board itself can say it has taken it all.
+    // Stopped now, the virtual board would never see the lines still waiting in it.
+    if (!on_virtual_ || finished_) {
+        finish(0);
         return;
     }
+    drain_.setInterval(kDrainLookMs);
+    drain_.setTimerType(Qt::PreciseTimer);
+    taken_at_last_look_ = virtual_board_.taken_bytes();
+    since_taken_.start();
+    connect(&drain_, &QTimer::timeout, this, [this] { guarded([this] { look_at_the_drain(); }); });
+    drain_.start();
+}
+
+void PortSession::look_at_the_drain()
+{
+    const qint64 taken = virtual_board_.taken_bytes();
+    if (virtual_board_.running() && taken < channel_.bytes_sent()) {
+        if (taken > taken_at_last_look_) {
+            taken_at_last_look_ = taken;
+            since_taken_.start();
+        } else if (since_taken_.hasExpired(SerialLink::kWriteTimeoutMs)) {
+            // A board that takes nothing is stuck, as a stalled write says.
+            drain_.stop();
+            console_.error(tr("Произошла ошибка при отправке данных в порт %1: %2")
+                               .arg(port_, error_text::write_timeout(SerialLink::kWriteTimeoutMs)));
+            finish(1);
+        }
+        return;
+    }
+    // With a trace, the board's own pause for want of input: 100 ms of its time after the
+    // last byte, time for the sketch to read what its input buffer still held and for every
+    // servo's frame to show the last line, and so for the file to have it.
+    if (!trace_.isEmpty() && virtual_board_.running()) {
+        if (!virtual_board_.resting())
+            return;
+        // The pulses it told meanwhile are on their way from its thread.
+        QCoreApplication::sendPostedEvents();
+    }
+    drain_.stop();
     finish(0);
 }
 

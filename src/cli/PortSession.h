@@ -5,6 +5,7 @@
 #include "logic/link/ServoChannel.h"
 #include "logic/virtual/VirtualBoardSession.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -34,9 +35,10 @@ public:
     // Ends the run: what was written goes out (waiting for a board that reads again as long
     // as a write may take), then the port is closed and nothing more is written.
     void finish(int exit_status);
-    // Ends the run with 0 once what was written has done its work: on the virtual board
-    // with a trace, once every byte reached the chip and two servo frames more passed, so
-    // the trace shows what the lines did; at once anywhere else.
+    // Ends the run with 0 once what was written has done its work: on the virtual board once
+    // every byte reached the chip (and, with a trace, once the board rests after them, so the
+    // trace shows what the lines did); elsewhere once the system's queue has gone out. A
+    // board that takes nothing for as long as a write may wait ends it with 1.
     void finish_when_sent();
 
     // Sends one servo line. False, with nothing written, once the run is ending or a stop
@@ -63,6 +65,7 @@ signals:
 private:
     bool open_port();
     bool start_virtual_board(QString& device);
+    void look_at_the_drain();
 
     Console& console_;
     StopSignals& stops_;
@@ -73,7 +76,8 @@ private:
     QString trace_;
     QTimer start_;
     QTimer drain_;
-    QTimer last_frames_;
+    qint64 taken_at_last_look_ = 0;
+    QElapsedTimer since_taken_;
     VirtualBoardSession virtual_board_;
     bool on_virtual_ = false;
     bool finished_ = false;

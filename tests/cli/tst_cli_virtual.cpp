@@ -3,6 +3,8 @@
 #include "CliProcess.h"
 #include "TestSupport.h"
 
+#include "logic/virtual/VirtualBoardSession.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -132,6 +134,74 @@ private slots:
         for (int servo = 1; servo <= 4; ++servo)
             QVERIFY2(std::abs(trace.last_width(servo) - expected[servo - 1]) <= 2,
                      qPrintable(QString::number(trace.last_width(servo))));
+    }
+
+    // 1 ms a command is far quicker than the line: the run ends only once the board has
+    // taken every byte, so the last pose traced is the last command's.
+    void a_quick_run_ends_only_once_the_board_has_taken_every_line()
+    {
+        TraceFile trace;
+        const QString commands = trace.dir.filePath(QStringLiteral("poses.json"));
+        QFile file(commands);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray poses = "[";
+        for (int i = 0; i < 300; ++i)
+            poses += QStringLiteral("%1{\"angles\": [%2, %3, %4, %5], \"speeds\": [50, 50, 50, 50]}")
+                         .arg(i == 0 ? "" : ",")
+                         .arg(i % 180)
+                         .arg((i + 45) % 180)
+                         .arg((i + 90) % 180)
+                         .arg((i + 135) % 180)
+                         .toLatin1();
+        file.write(poses + "]");
+        file.close();
+        CliProcess cli({"play", "virtual", commands, "--delay", "1", "--raw", "--quiet", "--trace", trace.path});
+        QVERIFY(cli.finished(60000));
+        QCOMPARE(cli.exit_code(), 0);
+        for (int servo = 1; servo <= 4; ++servo) {
+            const double expected = 544 + ((299 + 45 * (servo - 1)) % 180) * 1856.0 / 180;
+            QVERIFY2(
+                std::abs(trace.last_width(servo) - expected) <= 2,
+                qPrintable(
+                    QStringLiteral("servo %1: %2 µs, not %3").arg(servo).arg(trace.last_width(servo)).arg(expected)));
+        }
+    }
+
+    void the_traces_time_is_the_time_since_the_open_the_boards_pauses_included_data()
+    {
+        QTest::addColumn<int>("delay");
+        QTest::newRow("1000 ms") << 1000;
+        QTest::newRow("500 ms") << 500;
+    }
+
+    // The board pauses its chip while no byte comes: the column counts on all the same.
+    void the_traces_time_is_the_time_since_the_open_the_boards_pauses_included()
+    {
+        QFETCH(int, delay);
+        TraceFile trace;
+        const QString commands = trace.dir.filePath(QStringLiteral("poses.json"));
+        QFile file(commands);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[{\"angles\": [10, 90, 90, 90], \"speeds\": [50, 50, 50, 50]},"
+                   " {\"angles\": [40, 90, 90, 90], \"speeds\": [50, 50, 50, 50]},"
+                   " {\"angles\": [70, 90, 90, 90], \"speeds\": [50, 50, 50, 50]},"
+                   " {\"angles\": [100, 90, 90, 90], \"speeds\": [50, 50, 50, 50]},"
+                   " {\"angles\": [130, 90, 90, 90], \"speeds\": [50, 50, 50, 50]}]");
+        file.close();
+        CliProcess cli({"play", "virtual", commands, "--delay", QString::number(delay), "--raw", "--quiet", "--trace",
+                        trace.path});
+        QVERIFY(cli.finished(60000));
+        QCOMPARE(cli.exit_code(), 0);
+        QList<int> column; // when the column took each command's width
+        for (const TraceRow& row : trace.rows())
+            if (row.servo == 1 && row.ms >= VirtualBoardSession::kRestartMs)
+                column << row.ms;
+        QCOMPARE(column.size(), 5);
+        // A command's lines take about 30 ms on the wire, and its pulse shows at the pin's
+        // next frame, 20 ms apart.
+        for (qsizetype i = 1; i < column.size(); ++i)
+            QVERIFY2(std::abs(column[i] - column[i - 1] - delay) <= 20 + 40,
+                     qPrintable(QStringLiteral("%1 ms after the one before").arg(column[i] - column[i - 1])));
     }
 
     void a_trace_with_another_port_is_a_usage_error()

@@ -187,6 +187,12 @@ void VirtualBoard::begin_restart()
     board_ms_ = 0;
     sketch_running_ = false;
     boot_started_ = std::chrono::steady_clock::now();
+    // The chip's clock starts anew, as a real board's does; the time since the first open
+    // goes on from where it is.
+    if (!first_open_)
+        first_open_ = boot_started_;
+    open_base_ms_ = std::chrono::duration<double, std::milli>(boot_started_ - *first_open_).count();
+    paused_ms_ = 0;
     forget_pulses();
 }
 
@@ -254,7 +260,7 @@ void VirtualBoard::pulse_ended(int servo, double microseconds)
     if (std::abs(microseconds - reported) < kJitterMicroseconds)
         return;
     reported = microseconds;
-    emit pulse_changed(servo, microseconds, static_cast<double>(clock_) / kCyclesPerMs);
+    emit pulse_changed(servo, microseconds, since_first_open_ms());
 }
 
 void VirtualBoard::forget_pulses()
@@ -262,7 +268,7 @@ void VirtualBoard::forget_pulses()
     for (int servo = 0; servo < AvrChip::kServos; ++servo) {
         double& reported = reported_[static_cast<std::size_t>(servo)];
         if (reported != 0)
-            emit pulse_changed(servo, 0, static_cast<double>(clock_) / kCyclesPerMs);
+            emit pulse_changed(servo, 0, since_first_open_ms());
         reported = 0;
     }
 }
@@ -276,12 +282,21 @@ bool VirtualBoard::idle() const
     return phase_ == Phase::Running && pulsed_ == kAllServos && clock_ - last_input_ >= quiet;
 }
 
+double VirtualBoard::since_first_open_ms() const
+{
+    return open_base_ms_ + paused_ms_ + static_cast<double>(clock_) / kCyclesPerMs;
+}
+
 void VirtualBoard::pause()
 {
+    // The chip's clock stands still meanwhile, and the sketch's millis() with it; the time
+    // since the first open does not.
+    const auto paused_at = std::chrono::steady_clock::now();
     paused_ = true;
     while (!stop_requested_ && pty_.slave_open() && !pty_.has_input() && !pty_.opens_waiting())
         pty_.wait(wake_[0], kPausedLookMs);
     paused_ = false;
+    paused_ms_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - paused_at).count();
     // Whatever woke it, the byte waiting counts as input from now.
     last_input_ = clock_;
     line_ended_ = false;

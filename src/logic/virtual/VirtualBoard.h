@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class QTemporaryFile;
@@ -77,7 +78,9 @@ signals:
     // The bootloader's time is over and the sketch starts.
     void sketch_started();
     // A servo's pulse width changed by kJitterMicroseconds or more; 0 when its pin stopped
-    // pulsing (the board restarts). `at_ms` is the board's time since the port was opened.
+    // pulsing (the board restarts). `at_ms` is the time since the port was first opened: the
+    // chip's time, and the wall time the board spent paused or closed before it, so that it
+    // never goes back, across restarts too.
     void pulse_changed(int servo, double microseconds, double at_ms);
     // The chip's CPU stopped while the board ran; the port is closed.
     void stopped(const QString& state);
@@ -99,6 +102,8 @@ private:
     void pause();
     void publish(const AvrChip& chip);
     uint64_t clock(const AvrChip& chip) const { return chip.cycle() - chip_base_; }
+    // The time pulse_changed() gives: see there.
+    double since_first_open_ms() const;
 
     Pace pace_;
     BoardPty pty_;
@@ -126,5 +131,8 @@ private:
     std::array<double, AvrChip::kServos> reported_{};
     int log_count_ = -1;
     std::chrono::steady_clock::time_point boot_started_;
+    std::optional<std::chrono::steady_clock::time_point> first_open_;
+    double open_base_ms_ = 0; // since the first open, when this open's clock_ was 0
+    double paused_ms_ = 0;    // the wall time paused since this open
     bool line_ended_ = false; // the last byte in was a line feed
 };

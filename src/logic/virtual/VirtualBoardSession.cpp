@@ -151,6 +151,18 @@ qint64 VirtualBoardSession::taken_bytes() const
     return board_ ? board_->taken_bytes() : 0;
 }
 
+double VirtualBoardSession::board_ms() const
+{
+    if (chip_)
+        return chip_->ms();
+    return board_ ? board_->board_ms() : 0;
+}
+
+bool VirtualBoardSession::resting() const
+{
+    return board_ && board_->paused();
+}
+
 void VirtualBoardSession::feed(const QByteArray& bytes, double at_ms)
 {
     if (chip_)
@@ -213,6 +225,16 @@ QString VirtualBoardSession::port_name() const
 qint64 VirtualBoardSession::taken_bytes() const
 {
     return 0;
+}
+
+double VirtualBoardSession::board_ms() const
+{
+    return 0;
+}
+
+bool VirtualBoardSession::resting() const
+{
+    return false;
 }
 
 void VirtualBoardSession::feed(const QByteArray&, double) {}

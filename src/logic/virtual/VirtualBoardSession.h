@@ -64,6 +64,12 @@ public:
     QString port_name() const;
     // Every byte taken from the running board's port so far, since its last restart.
     qint64 taken_bytes() const;
+    // The running board's own time since its last restart, which a busy machine may hold back
+    // behind the wall clock.
+    double board_ms() const;
+    // The running board has paused its chip for want of input: what the last line did is on
+    // its pins, and its clock stands still until the next byte.
+    bool resting() const;
 
     // Chip-time pace: `bytes` reach the chip's serial input from `at_ms` of its clock on.
     void feed(const QByteArray& bytes, double at_ms);
