@@ -1057,6 +1057,10 @@ Exit codes:
         <source>Не удалось загрузить схему подключения: %1</source>
         <translation>Could not load the wiring diagram: %1</translation>
     </message>
+    <message>
+        <source>Настройка применена: сервоприводы переходят в новое положение</source>
+        <translation>Settings applied: the servos are moving to their new positions</translation>
+    </message>
 </context>
 <context>
     <name>ServoHandler</name>

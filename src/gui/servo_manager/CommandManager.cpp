@@ -60,9 +60,13 @@ void CommandManager::show_played(const QString& text, const Command& command)
         return;
     }
     const auto servo = static_cast<std::size_t>(held->index);
-    show_status(tr("%1; угол «%2» %3° ограничен до %4°")
-                    .arg(text, servo_name(servo), value_text(command.angles.at(servo)), value_text(held->angle)),
-                kWarningColor);
+    show_status(with_limited_angle(text, servo, command.angles.at(servo), held->angle), kWarningColor);
+}
+
+QString CommandManager::with_limited_angle(const QString& text, std::size_t servo, const ServoValue& asked,
+                                           const ServoValue& sent)
+{
+    return tr("%1; угол «%2» %3° ограничен до %4°").arg(text, servo_name(servo), value_text(asked), value_text(sent));
 }
 
 QString CommandManager::run_warnings() const

@@ -62,6 +62,9 @@ public:
     bool has_unsaved_changes() const { return files_.has_unsaved_changes(); }
 
     static std::optional<int> parse_delay(const QString& text) { return ::parse_delay(text); }
+    // `text` and what the limits did to a pose: "…; угол «Захват» 170° ограничен до 160°".
+    static QString with_limited_angle(const QString& text, std::size_t servo, const ServoValue& asked,
+                                      const ServoValue& sent);
 
     // The position the next step of automatic playback plays, and whether a run is going.
     int play_index() const { return sequencer_.play_index(); }

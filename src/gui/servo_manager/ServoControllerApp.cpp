@@ -355,8 +355,19 @@ void ServoControllerApp::edit_arm_settings()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const ArmSettings settings = dialog.settings();
-    servo_handler->set_arm_settings(settings);
+    const ServoHandler::Applied applied = servo_handler->apply_arm_settings(settings);
     arm_settings_store::save(settings);
+    if (!applied.moved && !applied.limited)
+        return;
+    const QString text = tr("Настройка применена: сервоприводы переходят в новое положение");
+    if (!applied.limited) {
+        ui->message_label->show_text(text);
+        return;
+    }
+    const auto servo = static_cast<std::size_t>(applied.limited->index);
+    // As a played command says the limits held an angle back.
+    ui->message_label->show_text(
+        CommandManager::with_limited_angle(text, servo, applied.limited_from, applied.limited->angle), kWarningColor);
 }
 
 void ServoControllerApp::on_close()

@@ -80,6 +80,37 @@ void ServoHandler::set_arm_settings(const ArmSettings& settings)
     show_limits();
 }
 
+ServoHandler::Applied ServoHandler::apply_arm_settings(const ArmSettings& settings)
+{
+    const ArmSettings before = arm_settings();
+    Command targets;
+    for (std::size_t i = 0; i < targets.angles.size(); ++i) {
+        targets.angles[i] = target_angles[i];
+        targets.speeds[i] = target_speeds[i];
+    }
+    Applied applied{false, ArmPose(settings).first_limited_angle(targets), 0};
+    if (applied.limited)
+        applied.limited_from = target_angles.at(static_cast<std::size_t>(applied.limited->index));
+    const ArmPose::Told told = pose().told();
+    set_arm_settings(settings);
+    for (int i = 0; i < ArmPose::kServos; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        const ServoSettings& was = before.servos[index];
+        const ServoSettings& is = settings.servos[index];
+        // A servo never told on this connection stands wherever the board put it; one whose
+        // last line is the line for its target now has nowhere to go.
+        if (!told[index])
+            continue;
+        const ServoValue last_line = wire_angle(was, *told[index]);
+        if (last_line == wire_angle(is, target_angles[index]))
+            continue;
+        const double from = user_angle_of_wire(is, wire_degrees_of(last_line));
+        motion_.glide(i, from, target_angles[index], target_speeds[index]);
+        applied.moved = true;
+    }
+    return applied;
+}
+
 ServoValue ServoHandler::within_limits(int index, const ServoValue& angle) const
 {
     return pose().within_limits(index, angle);
@@ -224,9 +255,10 @@ bool ServoHandler::go_home()
         slider.setValue(home);
         show_angle(static_cast<int>(i), home);
     }
-    // One box for a pose that can't go, not one a servo.
+    // One box for a pose that can't go, not one a servo. Every servo gets its line, even one
+    // whose target was home already: the board may hold it elsewhere.
     for (std::size_t i = 0; i < settings.servos.size(); ++i)
-        if (!motion_.move(static_cast<int>(i), target_angles.at(i), target_speeds.at(i)))
+        if (!motion_.move(static_cast<int>(i), target_angles.at(i), target_speeds.at(i), true))
             return false;
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/arm/ArmPose.h"
 #include "logic/arm/ArmSettings.h"
 #include "logic/commands/Command.h"
 #include "logic/link/ServoChannel.h"
@@ -10,8 +11,8 @@
 
 #include <array>
 #include <deque>
+#include <optional>
 
-class ArmPose;
 class ServoControllerApp;
 
 // The servos' current targets, and the way each target goes to the board: the sliders and
@@ -50,6 +51,17 @@ public:
     // New settings: each angle slider's range becomes its servo's limits, and a slider outside
     // them moves in, with its target and label, and nothing is sent.
     void set_arm_settings(const ArmSettings& settings);
+    // What applying new settings did: whether a servo was sent on its way, and the first
+    // target the new limits held back.
+    struct Applied {
+        bool moved = false;
+        std::optional<ArmPose::LimitedAngle> limited;
+        int limited_from = 0; // that target before
+    };
+    // The same, and then every servo told on this connection whose last line is not the line
+    // for its target under the new settings goes there from where that line put it, at its
+    // speed, smoothly whether or not smooth motion is on.
+    Applied apply_arm_settings(const ArmSettings& settings);
     // Sets the sliders' ranges to the limits of the settings in force, as above.
     void show_limits();
     // The user's angle for servo `index` held to its limits, when it has limits of its own.

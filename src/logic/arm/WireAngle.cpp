@@ -53,3 +53,9 @@ double user_angle_of_wire(const ServoSettings& servo, double wire_degrees)
     const double untrimmed = wire_degrees - servo.trim;
     return servo.reversed ? ServoSettings::kHighest - untrimmed : untrimmed;
 }
+
+double wire_degrees_of(const ServoValue& wire)
+{
+    const double value = wire.is_number() ? wire.get<double>() : 0.0;
+    return value >= servo_pulse::kShortest ? servo_pulse::degrees_of(value) : value;
+}

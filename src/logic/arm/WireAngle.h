@@ -25,3 +25,7 @@ int user_angle_at_wire(const ServoSettings& servo, double wire_degrees);
 // The user's angle, fraction and all, at which the servo stands at `wire_degrees`: its trim
 // and reverse taken back, its limits not applied, as a measured servo may stand anywhere.
 double user_angle_of_wire(const ServoSettings& servo, double wire_degrees);
+
+// The degrees a servo line's angle field stands for: the value itself, or for a value of 544
+// and up the pulse width it gives, in degrees.
+double wire_degrees_of(const ServoValue& wire);

@@ -182,3 +182,8 @@ void MotionPlanner::stop()
     for (Servo& servo : servos_)
         servo.motion.reset();
 }
+
+void MotionPlanner::stop(int servo)
+{
+    at(servo).motion.reset();
+}

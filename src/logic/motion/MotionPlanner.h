@@ -54,6 +54,8 @@ public:
     std::optional<Line> destination(int servo) const;
     // Ends every motion where it stands; nothing more is sent for it.
     void stop();
+    // The same for one servo's motion.
+    void stop(int servo);
 
 private:
     struct Motion {

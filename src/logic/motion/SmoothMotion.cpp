@@ -93,22 +93,44 @@ bool SmoothMotion::send_now(const MotionPlanner::Line& line)
     return true;
 }
 
-bool SmoothMotion::move(int servo, const ServoValue& angle, const ServoValue& speed)
+bool SmoothMotion::move(int servo, const ServoValue& angle, const ServoValue& speed, bool resend)
 {
     forget_if_reopened();
     // Nothing moves on a port that is not open: the line is refused at once, as always
     // (unless the stand-in board takes it).
-    if (!enabled_ || !channel_.takes_lines())
+    if (!enabled_ || !channel_.takes_lines()) {
+        // A glide under way would go on over the line.
+        planner_.stop(servo);
+        clock(servo).stop();
         return send_now({servo, angle, speed});
+    }
+    return plan(servo, angle, speed, resend);
+}
+
+bool SmoothMotion::glide(int servo, double from, const ServoValue& angle, const ServoValue& speed)
+{
+    forget_if_reopened();
+    if (!channel_.takes_lines())
+        return send_now({servo, angle, speed});
+    planner_.stop(servo);
+    planner_.note_sent(servo, from, true);
+    return plan(servo, angle, speed, false);
+}
+
+bool SmoothMotion::plan(int servo, const ServoValue& angle, const ServoValue& speed, bool resend)
+{
     const unsigned long begun = planner_.motions_begun(servo);
     if (const auto at_once = planner_.set_target(servo, angle, speed)) {
         clock(servo).stop();
         return send_now(*at_once);
     }
-    if (!planner_.moving(servo))
+    if (!planner_.moving(servo)) {
         clock(servo).stop();
-    else if (planner_.motions_begun(servo) != begun)
+        if (resend)
+            return send_now({servo, angle, speed});
+    } else if (planner_.motions_begun(servo) != begun) {
         clock(servo).start(); // the first tick a whole tick after the target was set
+    }
     note_rest();
     return true;
 }

@@ -29,7 +29,12 @@ public:
     int settle_ms() const { return settle_ms_; }
     // A new target for servo `servo` (0-based): moved smoothly when enabled and the start
     // is known, else sent at once. False when a line sent at once was refused or failed.
-    bool move(int servo, const ServoValue& angle, const ServoValue& speed);
+    // With `resend`, a servo already standing on the target gets its line all the same.
+    bool move(int servo, const ServoValue& angle, const ServoValue& speed, bool resend = false);
+    // The arm's settings changed under a servo that stands at `from`, in the new settings'
+    // terms: it goes to `angle` at `speed` smoothly, whether smooth motion is on or not, since
+    // a servo turned round would otherwise cross its whole range at full speed.
+    bool glide(int servo, double from, const ServoValue& angle, const ServoValue& speed);
     // The speed slider: retimes a moving servo, or sends its target with the new speed.
     bool change_speed(int servo, const ServoValue& angle, const ServoValue& speed);
     // One line at once, whatever smooth motion says; the servo's motion, if any, goes on.
@@ -59,6 +64,8 @@ signals:
 
 private:
     bool send(const MotionPlanner::Line& line);
+    // Starts the planner's motion to the target; see move().
+    bool plan(int servo, const ServoValue& angle, const ServoValue& speed, bool resend);
     // Sends a line at once; a failure ends every motion.
     bool send_now(const MotionPlanner::Line& line);
     void tick(int servo);

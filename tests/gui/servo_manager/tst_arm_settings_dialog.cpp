@@ -1,11 +1,13 @@
 // "Настройка манипулятора" in the real window: what OK keeps and what Cancel leaves, the
 // checks of a row, reset, export and import.
+#include "StallingReader.h"
 #include "TestSupport.h"
 
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/ArmSettingsDialog.h"
+#include "gui/widgets/StatusLine.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -135,6 +137,78 @@ private slots:
         // Kept for the next window too.
         const OpenWindow next = make_window(rig.dialogs);
         QCOMPARE(next->servo_handler->arm_settings(), changed_settings());
+    }
+
+    void ok_moves_each_servo_whose_line_it_changes_at_the_servos_speed_data()
+    {
+        QTest::addColumn<bool>("smooth");
+        QTest::newRow("smooth motion on") << true;
+        QTest::newRow("smooth motion off") << false;
+    }
+
+    // The column at 100 stands on the wire's 100 too; reversed, its 100 is the wire's 80. It goes
+    // there in steps at its 50 °/s, whether smooth motion is on or not: turned round at once,
+    // a servo would cross its range at full speed.
+    void ok_moves_each_servo_whose_line_it_changes_at_the_servos_speed()
+    {
+        QFETCH(bool, smooth);
+        DialogRig rig;
+        rig.ui().smooth_motion_action->setChecked(smooth);
+        QVERIFY(rig.connect());
+        rig.ui().angle_sliders[0]->setValue(100);
+        rig.ui().angle_sliders[3]->setValue(60);
+        QTRY_VERIFY(!rig.servos().motion_running());
+        rig.pty.read_available(200);
+        rig.in_dialog([](ArmSettingsDialog& dialog) {
+            dialog.rows[0].reversed->setChecked(true);
+            find_by_text<QPushButton>(&dialog, QStringLiteral("ОК"))->click();
+        });
+        QCOMPARE(rig.status(), QStringLiteral("Настройка применена: сервоприводы переходят в новое положение"));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.servos().motion_running(), 5000);
+        const QList<QByteArray> lines = lines_of(rig.pty.read_available(200));
+        QVERIFY2(lines.size() >= 5, qPrintable(QString::number(lines.size())));
+        int last = 100;
+        for (const QByteArray& line : lines) {
+            QVERIFY2(line.startsWith("1,") && line.endsWith(",50\n"), line.constData()); // the grip's line is as it was
+            const int wire = line.split(',').at(1).toInt();
+            QVERIFY2(wire < last && last - wire <= 3, line.constData()); // 50 °/s in 50 ms steps
+            last = wire;
+        }
+        QCOMPARE(lines.last(), QByteArray("1,80,50\n"));
+        QCOMPARE(rig.ui().angle_sliders[0]->value(), 100);
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+    }
+
+    void ok_holds_a_target_to_new_limits_and_says_so()
+    {
+        DialogRig rig;
+        QVERIFY(rig.connect());
+        rig.ui().angle_sliders[3]->setValue(90);
+        rig.ui().angle_sliders[3]->setValue(60);
+        rig.pty.read_available(200);
+        rig.in_dialog([](ArmSettingsDialog& dialog) {
+            dialog.rows[3].home->setValue(120); // inside the limits, as a row must have it
+            dialog.rows[3].min->setValue(100);
+            find_by_text<QPushButton>(&dialog, QStringLiteral("ОК"))->click();
+        });
+        QCOMPARE(rig.ui().angle_sliders[3]->value(), 100);
+        QCOMPARE(rig.status(), QStringLiteral("Настройка применена: сервоприводы переходят в новое положение; "
+                                              "угол «Захват» 60° ограничен до 100°"));
+        QCOMPARE(rig.ui().message_label->color(), kWarningColor);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.servos().motion_running(), 5000);
+        QCOMPARE(lines_of(rig.pty.read_available(200)).constLast(), QByteArray("4,100,50\n"));
+    }
+
+    void home_sends_all_four_lines_even_where_the_targets_are_home()
+    {
+        DialogRig rig;
+        rig.ui().smooth_motion_action->setChecked(true);
+        QVERIFY(rig.connect());
+        rig.ui().actions.go_home->trigger();
+        QTRY_VERIFY(!rig.servos().motion_running());
+        QCOMPARE(rig.pty.read_available(200), QByteArray("1,90,50\n2,90,50\n3,90,50\n4,90,50\n"));
+        rig.ui().actions.go_home->trigger(); // there already
+        QCOMPARE(rig.pty.read_available(200), QByteArray("1,90,50\n2,90,50\n3,90,50\n4,90,50\n"));
     }
 
     void cancel_changes_nothing()

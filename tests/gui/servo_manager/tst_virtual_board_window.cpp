@@ -8,6 +8,7 @@
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
+#include "gui/widgets/ArmSettingsDialog.h"
 #include "gui/widgets/ArmView.h"
 #include "gui/widgets/StatusLine.h"
 #include "logic/base/ServoPulse.h"
@@ -16,10 +17,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSlider>
@@ -378,6 +381,32 @@ private slots:
             QByteArray wire;
             QTRY_VERIFY((wire += rig.pty.read_available(), wire.contains("1,45,")));
         }
+        QVERIFY2(rig.dialogs.boxes.isEmpty(), qPrintable(rig.dialogs.texts().join('\n')));
+    }
+
+    // The grip at home pulses 1472 µs; trimmed by 10°, its home is 100° on the wire, 1575 µs.
+    void a_trim_changed_reaches_the_arm_at_once()
+    {
+        VirtualWindowRig rig;
+        rig.ui().smooth_motion_action->setChecked(true);
+        rig.entry().trigger();
+        QVERIFY(rig.wait_connected());
+        rig.ui().actions.go_home->trigger();
+        QVERIFY2(QTest::qWaitFor([&] { return std::abs(rig.pose().pulse(3) - 1472) <= 2; }, kBoardTimeoutMs),
+                 qPrintable(rig.view()->pulse_readout()));
+        when_modal_opens([](QWidget* modal) {
+            auto* dialog = qobject_cast<ArmSettingsDialog*>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            dialog->rows[3].trim->setValue(10);
+            find_by_text<QPushButton>(dialog, QStringLiteral("ОК"))->click();
+        });
+        rig.ui().actions.arm_settings->trigger();
+        QVERIFY2(QTest::qWaitFor([&] { return std::abs(rig.pose().pulse(3) - 1575) <= 2; }, kBoardTimeoutMs),
+                 qPrintable(rig.view()->pulse_readout()));
+        QVERIFY2(rig.view()->readout().contains(QStringLiteral("Захват 90,0°")), qPrintable(rig.view()->readout()));
         QVERIFY2(rig.dialogs.boxes.isEmpty(), qPrintable(rig.dialogs.texts().join('\n')));
     }
 
