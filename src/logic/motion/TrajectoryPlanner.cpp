@@ -447,6 +447,16 @@ bool TrajectoryPlanner::moving(int servo) const
     return state.motion.has_value() || state.pending.has_value();
 }
 
+std::optional<double> TrajectoryPlanner::destination(int servo) const
+{
+    const Servo& state = at(servo);
+    if (state.pending)
+        return state.pending->angle;
+    if (state.motion)
+        return state.motion->to;
+    return std::nullopt;
+}
+
 void TrajectoryPlanner::stop()
 {
     for (Servo& servo : servos_) {

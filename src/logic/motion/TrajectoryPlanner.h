@@ -90,6 +90,9 @@ public:
     std::vector<Step> tick();
     bool moving() const;
     bool moving(int servo) const;
+    // The angle the servo is on its way to (its motion's target, or one waiting for the next
+    // tick); nothing at rest. What would end its motion at once, as a line sent directly.
+    std::optional<double> destination(int servo) const;
     // Ends every motion where it stands, at once; nothing more is yielded for it.
     void stop();
 

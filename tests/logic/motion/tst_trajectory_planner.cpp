@@ -8,8 +8,10 @@
 #include <QEasingCurve>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -666,6 +668,24 @@ private slots:
         QVERIFY(!planner.moving());
         QVERIFY(!planner.position_known(0));
         QVERIFY(planner.set_target(0, Target{0, 50}));
+    }
+
+    void the_destination_is_the_latest_target_until_arrival()
+    {
+        TrajectoryPlanner planner = standing(Move{90, 0, 0, Easing::Even, 0, 100});
+        QVERIFY(!planner.destination(0));
+        QVERIFY(!planner.set_target(0, Target{10.5, 40, Easing::Quad, std::nullopt}));
+        QCOMPARE(planner.destination(0), std::optional<double>(10.5));
+        planner.tick();
+        QVERIFY(!planner.set_target(0, Target{20, 40}));
+        QCOMPARE(planner.destination(0), std::optional<double>(20)); // waiting for the next tick
+        planner.tick();
+        QCOMPARE(planner.destination(0), std::optional<double>(20));
+        follow(planner, 0);
+        QVERIFY(!planner.destination(0));
+        QVERIFY(!planner.set_target(0, Target{30, 40}));
+        planner.stop();
+        QVERIFY(!planner.destination(0));
     }
 
     void a_target_where_a_servo_rests_moves_nothing()
