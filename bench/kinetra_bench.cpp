@@ -1,9 +1,10 @@
 // Measures what users feel, each figure beside its floor from the same run:
 // slider to wire, playback pacing, smooth motion ticks, window open, process start, memory,
-// idle cost, big lists and their edits. Prints a table; never fails on a time. Process start
-// and idle need an X display (Xvfb); without one those rows are left out and memory is read
-// from offscreen processes. Group names as arguments (wire, pacing, smooth, open, process,
-// viewstart, view, idle, lists, edits, reloads) measure only those.
+// idle cost, big lists and their edits, the motion planner's ticks. Prints a table; never
+// fails on a time. Process start and idle need an X display (Xvfb); without one those rows
+// are left out and memory is read from offscreen processes. Group names as arguments (wire,
+// pacing, smooth, planner, open, process, viewstart, view, idle, lists, edits, reloads)
+// measure only those.
 #include "PeakMemory.h"
 #include "TestSupport.h"
 
@@ -19,6 +20,8 @@
 #include "logic/commands/CommandFile.h"
 #include "logic/link/ServoChannel.h"
 #include "logic/motion/LinePace.h"
+#include "logic/motion/MotionPlanner.h"
+#include "logic/motion/TrajectoryPlanner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -360,6 +363,71 @@ void smooth_motion_ticks()
     report("smooth motion tick error, 99th percentile", percentile(errors, 99), percentile(floor_errors, 99), "ms");
     report("smooth ramp 90 to 0 at 45 °/s, target to last line", percentile(ramps, 50), percentile(floor_ramps, 50),
            "ms");
+}
+
+// Four servos' motions 0 to 180 and back at 60, 70, 80 and 90 °/s on today's whole-degree
+// planner, as smooth motion drives it: every tick's lines noted back as sent. At these
+// speeds each servo sends a line every tick. Returns nanoseconds per tick.
+double whole_degree_ticks(int motions, double& sink)
+{
+    MotionPlanner planner;
+    for (int servo = 0; servo < MotionPlanner::kServos; ++servo)
+        planner.note_sent(servo, 0, true);
+    long ticks = 0;
+    const auto start = Clock::now();
+    for (int motion = 0; motion < motions; ++motion) {
+        for (int servo = 0; servo < MotionPlanner::kServos; ++servo)
+            planner.set_target(servo, motion % 2 ? 0 : 180, 60 + 10 * servo);
+        for (; planner.moving(); ++ticks) {
+            for (const MotionPlanner::Line& line : planner.tick()) {
+                planner.note_sent(line.servo, line.angle, true);
+                sink += line.angle.get<double>();
+            }
+        }
+    }
+    return ms_since(start) * 1e6 / static_cast<double>(ticks);
+}
+
+// The same motions on the trajectory planner, each servo limited to 120 °/s and 240 °/s² and
+// eased (sine, quadratic, cubic, sine): about the same 60 ticks a motion, every servo
+// stepping every tick.
+double planned_ticks(int motions, double& sink)
+{
+    using Easing = TrajectoryPlanner::Easing;
+    constexpr std::array<Easing, TrajectoryPlanner::kServos> easings{Easing::Sine, Easing::Quad, Easing::Cubic,
+                                                                     Easing::Sine};
+    TrajectoryPlanner planner;
+    for (int servo = 0; servo < TrajectoryPlanner::kServos; ++servo) {
+        planner.set_limits(servo, TrajectoryPlanner::Limits{120, 240});
+        planner.note_sent(servo, 0, true);
+    }
+    long ticks = 0;
+    const auto start = Clock::now();
+    for (int motion = 0; motion < motions; ++motion) {
+        for (int servo = 0; servo < TrajectoryPlanner::kServos; ++servo)
+            planner.set_target(servo,
+                               TrajectoryPlanner::Target{motion % 2 ? 0.0 : 180.0, 60.0 + 10 * servo,
+                                                         easings[static_cast<std::size_t>(servo)], std::nullopt});
+        for (; planner.moving(); ++ticks)
+            for (const TrajectoryPlanner::Step& step : planner.tick())
+                sink += step.angle;
+    }
+    return ms_since(start) * 1e6 / static_cast<double>(ticks);
+}
+
+// The planner's cost per tick against today's, blocks of 200 motions each taking turns.
+void planner_ticks()
+{
+    std::vector<double> floor_ns, ns;
+    double sink = 0;
+    for (int block = 0; block < 41; ++block) {
+        floor_ns.push_back(whole_degree_ticks(200, sink));
+        ns.push_back(planned_ticks(200, sink));
+    }
+    report("planner cost per tick, four limited eased servos, against today's planner", percentile(ns, 50),
+           percentile(floor_ns, 50), "ns");
+    if (sink == 42) // keeps the work from being optimised away
+        std::fprintf(stderr, "\n");
 }
 
 template <typename Make>
@@ -968,6 +1036,8 @@ int main(int argc, char* argv[])
     }
     if (wanted("smooth"))
         smooth_motion_ticks();
+    if (wanted("planner"))
+        planner_ticks();
     if (wanted("open"))
         window_open();
     if (wanted("process"))

@@ -10,6 +10,15 @@ namespace {
 // Trims come in tenths; a sum of them is whole when this close to a whole number.
 constexpr double kWholeWithin = 1e-6;
 
+// A whole wire angle goes in degrees, a fractional one as its pulse.
+ServoValue in_degrees_or_pulse(double wire)
+{
+    const double whole = std::round(wire);
+    if (std::abs(wire - whole) < kWholeWithin)
+        return static_cast<int>(whole);
+    return wire_pulse(wire);
+}
+
 } // namespace
 
 ServoValue wire_angle(const ServoSettings& servo, const ServoValue& angle)
@@ -19,16 +28,27 @@ ServoValue wire_angle(const ServoSettings& servo, const ServoValue& angle)
     const double user = angle.get<double>();
     if (!std::isfinite(user))
         return angle;
-    const double held = std::clamp(user, double(servo.min), double(servo.max));
+    return in_degrees_or_pulse(wire_degrees(servo, user));
+}
+
+double wire_degrees(const ServoSettings& servo, double angle)
+{
+    const double held = std::clamp(angle, double(servo.min), double(servo.max));
     const double turned = servo.reversed ? ServoSettings::kHighest - held : held;
     // Held again after the trim: a fraction under 0 would give a pulse under 544, which the
     // library reads as degrees and so turns the servo to the far end.
-    const double wire =
-        std::clamp(turned + servo.trim, double(ServoSettings::kLowest), double(ServoSettings::kHighest));
-    const double whole = std::round(wire);
-    if (std::abs(wire - whole) < kWholeWithin)
-        return static_cast<int>(whole);
-    return static_cast<int>(std::lround(servo_pulse::microseconds_of(wire)));
+    return std::clamp(turned + servo.trim, double(ServoSettings::kLowest), double(ServoSettings::kHighest));
+}
+
+int wire_pulse(double wire_degrees)
+{
+    const double held = std::clamp(wire_degrees, double(ServoSettings::kLowest), double(ServoSettings::kHighest));
+    return static_cast<int>(std::lround(servo_pulse::microseconds_of(held)));
+}
+
+ServoValue wire_angle_of_step(const ServoSettings& servo, double angle)
+{
+    return in_degrees_or_pulse(wire_degrees(servo, angle));
 }
 
 std::optional<ServoValue> limited_angle(const ServoSettings& servo, const ServoValue& angle)
