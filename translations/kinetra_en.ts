@@ -1103,10 +1103,6 @@ Exit codes:
         <translation>Language</translation>
     </message>
     <message>
-        <source>Язык сменится после перезапуска программы.</source>
-        <translation>The language changes when the program is restarted.</translation>
-    </message>
-    <message>
         <source>Отправлена домашняя поза</source>
         <translation>Home pose sent</translation>
     </message>
@@ -1141,6 +1137,18 @@ Exit codes:
     <message>
         <source>Не удалось загрузить схему подключения: %1</source>
         <translation>Could not load the wiring diagram: %1</translation>
+    </message>
+    <message>
+        <source>Не удалось перезапустить программу.</source>
+        <translation>Could not restart the program.</translation>
+    </message>
+    <message>
+        <source>Язык сменится после перезапуска программы. / The language changes when the program restarts.</source>
+        <translation>Язык сменится после перезапуска программы. / The language changes when the program restarts.</translation>
+    </message>
+    <message>
+        <source>Перезапустить сейчас</source>
+        <translation>Restart Now</translation>
     </message>
 </context>
 <context>
@@ -1209,6 +1217,10 @@ Exit codes:
     <message>
         <source>Список команд изменён. Сохранить его перед загрузкой?</source>
         <translation>The command list has changed. Save it before loading?</translation>
+    </message>
+    <message>
+        <source>Не сохранять</source>
+        <translation>Don&apos;t Save</translation>
     </message>
 </context>
 <context>

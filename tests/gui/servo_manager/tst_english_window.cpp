@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(rig.dialogs.boxes[0].text, QStringLiteral("No connection to a port."));
     }
 
-    // Qt's Russian catalogues stay out: the standard buttons read as Qt's own English.
+    // Qt's Russian catalogues stay out: Qt's standard buttons read as its own English.
     void qts_buttons_are_english()
     {
         const WindowRig rig(WindowRig::Ports::None);
@@ -116,7 +116,8 @@ private slots:
         QCOMPARE(title, QStringLiteral("Servo Manager"));
         QVERIFY2(text.startsWith(QStringLiteral("The command list")), qPrintable(text));
         buttons.sort();
-        QCOMPARE(buttons, (QStringList{"Cancel", "Discard", "Save"}));
+        // The third is the program's own, which Qt's "Discard" would make read as refusing the question.
+        QCOMPARE(buttons, (QStringList{"Cancel", "Don't Save", "Save"}));
     }
 
     void the_help_reads_the_english_files()
