@@ -150,6 +150,10 @@ private slots:
             nlohmann::json::parse(texts.cbegin(), texts.cend()).at("textManagerServo").get<std::string>());
         QVERIFY2(labels.contains(description), qPrintable(labels.join(u'|')));
         QVERIFY(find_by_text<QPushButton>(&launcher, QStringLiteral("Launch")));
+        // Under the English title too, every line of the text has its room.
+        QVERIFY(show_active(launcher));
+        const QLabel* shown = find_by_text<QLabel>(&launcher, description);
+        QVERIFY(shown->heightForWidth(shown->contentsRect().width()) <= shown->contentsRect().height());
     }
 };
 
