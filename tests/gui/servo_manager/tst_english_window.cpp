@@ -126,6 +126,7 @@ private slots:
         const Viewed about = open_viewer(*rig.window, &ServoControllerApp::show_program_info);
         QCOMPARE(about.title, QStringLiteral("About"));
         QCOMPARE(about.text, file_text(rig.app.file(QStringLiteral("resources/json/about.en.txt"))));
+        QCOMPARE(about.text.section(u'\n', 1, 1), QStringLiteral("Version " KINETRA_VERSION));
         QVERIFY(about.has_close);
         const Viewed agreement = open_viewer(*rig.window, &ServoControllerApp::show_license_info);
         QCOMPARE(agreement.title, QStringLiteral("User Agreement"));

@@ -133,6 +133,18 @@ private slots:
         QVERIFY(window->findChildren<DocumentViewer*>().isEmpty());
     }
 
+    // The shipped about text names the version the program was built as, on its second line.
+    void the_about_text_names_the_version()
+    {
+        AppFolder app;
+        RecordingDialogs dialogs;
+        auto window = make_window(dialogs);
+        const Seen seen = open_viewer(*window, &ServoControllerApp::show_program_info);
+        QVERIFY(seen.opened);
+        QCOMPARE(seen.text.section(u'\n', 0, 1),
+                 QStringLiteral("Kinetra — менеджер сервоприводов\nВерсия " KINETRA_VERSION));
+    }
+
     void the_wiring_entry_shows_its_picture_and_text()
     {
         AppFolder app;
