@@ -397,7 +397,7 @@ void ServoControllerApp::show_document(const QString& path, const QString& title
         if (large)
             layout = {title, QSize(800, 600), 100, 30, 10, QString()};
         if (!picture.isEmpty())
-            layout = {title, QSize(), 80, 9, 10, picture};
+            layout = {title, QSize(), 80, 9, 10, ui_language::localized_file(picture)};
         DocumentViewer viewer(this, layout, text);
         viewer.exec();
     } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -34,7 +35,13 @@ struct Viewed {
     QString title;
     QString text;
     bool has_close = false;
+    QImage picture; // null: none
 };
+
+QImage comparable(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
 
 Viewed open_viewer(ServoControllerApp& window, void (ServoControllerApp::*show)())
 {
@@ -44,6 +51,8 @@ Viewed open_viewer(ServoControllerApp& window, void (ServoControllerApp::*show)(
             viewed.title = viewer->windowTitle();
             viewed.text = viewer->text_area()->toPlainText();
             viewed.has_close = find_by_text<QPushButton>(viewer, QStringLiteral("Close")) != nullptr;
+            if (viewer->picture())
+                viewed.picture = comparable(viewer->picture()->pixmap().toImage());
         }
         modal->close();
     });
@@ -134,6 +143,12 @@ private slots:
         const Viewed wiring = open_viewer(*rig.window, &ServoControllerApp::show_wiring_info);
         QCOMPARE(wiring.title, QStringLiteral("Wiring"));
         QCOMPARE(wiring.text, file_text(QStringLiteral(":/help/wiring.en.txt")));
+        // The picture drawn with English words, not the Russian one.
+        const QImage english = comparable(QImage(QStringLiteral(":/help/wiring.en.png")));
+        QVERIFY(!english.isNull());
+        QCOMPARE(english.size(), QSize(640, 380));
+        QVERIFY(english != comparable(QImage(QStringLiteral(":/help/wiring.png"))));
+        QVERIFY(wiring.picture == english);
     }
 
     void the_launchers_card_speaks_english()
