@@ -5,7 +5,7 @@
     <name>ArmModelDialog</name>
     <message>
         <source>Основание (до оси плеча):</source>
-        <translation>Base (up to the shoulder axis):</translation>
+        <translation>Base (to the shoulder axis):</translation>
     </message>
     <message>
         <source>Нижнее звено:</source>
@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>По умолчанию</source>
-        <translation>Restore defaults</translation>
+        <translation>Restore Defaults</translation>
     </message>
 </context>
 <context>
@@ -88,7 +88,7 @@
     </message>
     <message>
         <source>Ожидание перезапуска платы, мс</source>
-        <translation>Wait for the board to restart, ms</translation>
+        <translation>Board restart wait, ms</translation>
     </message>
     <message>
         <source>авто</source>
@@ -828,28 +828,28 @@ Exit codes:
         <source>Не удалось загрузить прошивку:
 … (показаны последние строки)
 %1</source>
-        <translation>Couldn&apos;t upload the firmware:
+        <translation>Could not upload the firmware:
 … (showing the last lines)
 %1</translation>
     </message>
     <message>
         <source>Не удалось загрузить прошивку:
 %1</source>
-        <translation>Couldn&apos;t upload the firmware:
+        <translation>Could not upload the firmware:
 %1</translation>
     </message>
     <message>
         <source>Не удалось загрузить прошивку:
 … (показаны последние строки)
 %1Полный вывод: %2</source>
-        <translation>Couldn&apos;t upload the firmware:
+        <translation>Could not upload the firmware:
 … (showing the last lines)
 %1Full output: %2</translation>
     </message>
     <message>
         <source>Не удалось загрузить прошивку:
 %1Полный вывод: %2</source>
-        <translation>Couldn&apos;t upload the firmware:
+        <translation>Could not upload the firmware:
 %1Full output: %2</translation>
     </message>
     <message>
@@ -878,7 +878,7 @@ Exit codes:
     </message>
     <message>
         <source>Не удалось загрузить прошивку.</source>
-        <translation>Couldn&apos;t upload the firmware.</translation>
+        <translation>Could not upload the firmware.</translation>
     </message>
     <message>
         <source>Поиск платы…</source>
@@ -909,15 +909,15 @@ Exit codes:
     <name>FirmwareUploader</name>
     <message>
         <source>Выберите COM порт.</source>
-        <translation>Select a COM port.</translation>
+        <translation>Select a port.</translation>
     </message>
     <message>
         <source>Выберите тип платы.</source>
-        <translation>Select the board type.</translation>
+        <translation>Select a board.</translation>
     </message>
     <message>
         <source>Загрузка прошивки</source>
-        <translation>Firmware upload</translation>
+        <translation>Firmware Upload</translation>
     </message>
 </context>
 <context>
@@ -928,7 +928,7 @@ Exit codes:
     </message>
     <message>
         <source>Загрузка прошивки</source>
-        <translation>Uploading the Firmware</translation>
+        <translation>Uploading Firmware</translation>
     </message>
 </context>
 <context>
@@ -958,7 +958,7 @@ Exit codes:
     </message>
     <message>
         <source>Ошибка загрузки изображения: %1</source>
-        <translation>Error loading the picture: %1</translation>
+        <translation>Could not load the picture: %1</translation>
     </message>
     <message>
         <source>[Изображение]</source>
@@ -1051,11 +1051,11 @@ Exit codes:
     </message>
     <message>
         <source>Плата не принимает данные: виртуальная плата</source>
-        <translation>The board is not taking data: virtual board</translation>
+        <translation>The board is not reading data: virtual board</translation>
     </message>
     <message>
         <source>Плата не принимает данные: %1</source>
-        <translation>The board is not taking data: %1</translation>
+        <translation>The board is not reading data: %1</translation>
     </message>
     <message>
         <source>Не удалось запустить виртуальную плату: %1</source>
@@ -1112,7 +1112,7 @@ Exit codes:
     </message>
     <message>
         <source>Без платы: на плату ничего не отправляется</source>
-        <translation>Without a board: nothing is sent to the board</translation>
+        <translation>Offline: nothing is sent to the board</translation>
     </message>
     <message>
         <source>О программе</source>
@@ -1124,7 +1124,7 @@ Exit codes:
     </message>
     <message>
         <source>Пользовательское соглашение</source>
-        <translation>User Agreement</translation>
+        <translation>License Agreement</translation>
     </message>
     <message>
         <source>Не удалось загрузить лицензионное соглашение: %1</source>
@@ -1132,7 +1132,7 @@ Exit codes:
     </message>
     <message>
         <source>Схема подключения</source>
-        <translation>Wiring</translation>
+        <translation>Wiring Diagram</translation>
     </message>
     <message>
         <source>Не удалось загрузить схему подключения: %1</source>
@@ -1159,7 +1159,7 @@ Exit codes:
     </message>
     <message>
         <source>Соединение с портом не установлено.</source>
-        <translation>No connection to a port.</translation>
+        <translation>Not connected to a port.</translation>
     </message>
     <message>
         <source>Порт закрыт для передачи сигнала.</source>
@@ -1201,7 +1201,7 @@ Exit codes:
     </message>
     <message>
         <source>%1: не удалось создать папку</source>
-        <translation>%1: couldn&apos;t create the folder</translation>
+        <translation>%1: could not create the folder</translation>
     </message>
 </context>
 <context>
@@ -1212,11 +1212,11 @@ Exit codes:
     </message>
     <message>
         <source>Список команд изменён. Сохранить его перед закрытием?</source>
-        <translation>The command list has changed. Save it before closing?</translation>
+        <translation>Save the changes to the command list before closing?</translation>
     </message>
     <message>
         <source>Список команд изменён. Сохранить его перед загрузкой?</source>
-        <translation>The command list has changed. Save it before loading?</translation>
+        <translation>Save the changes to the command list before loading another file?</translation>
     </message>
     <message>
         <source>Не сохранять</source>
@@ -1259,7 +1259,7 @@ Exit codes:
     </message>
     <message>
         <source>Загрузить команды…</source>
-        <translation>Load Commands…</translation>
+        <translation>Open…</translation>
     </message>
     <message>
         <source>Сохранить</source>
@@ -1267,7 +1267,7 @@ Exit codes:
     </message>
     <message>
         <source>Сохранить команды…</source>
-        <translation>Save Commands…</translation>
+        <translation>Save As…</translation>
     </message>
     <message>
         <source>Закрыть</source>
@@ -1363,7 +1363,7 @@ Exit codes:
     </message>
     <message>
         <source>Недавние файлы</source>
-        <translation>Recent Files</translation>
+        <translation>Open Recent</translation>
     </message>
     <message>
         <source>Правка</source>
@@ -1375,7 +1375,7 @@ Exit codes:
     </message>
     <message>
         <source>Без платы</source>
-        <translation>Without a Board</translation>
+        <translation>Work Offline</translation>
     </message>
     <message>
         <source>Плата</source>
@@ -1395,11 +1395,11 @@ Exit codes:
     </message>
     <message>
         <source>Пользовательское соглашение</source>
-        <translation>User Agreement</translation>
+        <translation>License Agreement</translation>
     </message>
     <message>
         <source>Схема подключения</source>
-        <translation>Wiring</translation>
+        <translation>Wiring Diagram</translation>
     </message>
     <message>
         <source>Плавное движение</source>
@@ -1411,7 +1411,7 @@ Exit codes:
     </message>
     <message>
         <source>Домой</source>
-        <translation>Home</translation>
+        <translation>Go Home</translation>
     </message>
     <message>
         <source>Настройка манипулятора…</source>
@@ -1423,7 +1423,7 @@ Exit codes:
     </message>
     <message>
         <source>Выберите плату:</source>
-        <translation>Choose the board:</translation>
+        <translation>Board:</translation>
     </message>
     <message>
         <source>Загрузить прошивку</source>
@@ -1431,7 +1431,7 @@ Exit codes:
     </message>
     <message>
         <source>Выберите COM порт:</source>
-        <translation>Choose the COM port:</translation>
+        <translation>Port:</translation>
     </message>
     <message>
         <source>Обновить порты</source>
@@ -1451,11 +1451,11 @@ Exit codes:
     </message>
     <message>
         <source>Угол поворота (0-180°)</source>
-        <translation>Angle (0-180°)</translation>
+        <translation>Angle (0–180°)</translation>
     </message>
     <message>
         <source>Скорость (1-100°/с)</source>
-        <translation>Speed (1-100°/s)</translation>
+        <translation>Speed (1–100°/s)</translation>
     </message>
     <message>
         <source>%1°/с</source>
@@ -1467,7 +1467,7 @@ Exit codes:
     </message>
     <message>
         <source>Пошаговое воспроизведение</source>
-        <translation>Step playback</translation>
+        <translation>Play step</translation>
     </message>
     <message>
         <source>Задержка (мс):</source>
@@ -1475,11 +1475,11 @@ Exit codes:
     </message>
     <message>
         <source>Загрузить команды</source>
-        <translation>Load commands</translation>
+        <translation>Load commands…</translation>
     </message>
     <message>
         <source>Сохранить команды</source>
-        <translation>Save commands</translation>
+        <translation>Save commands…</translation>
     </message>
     <message>
         <source>Добавить команду</source>
@@ -1658,7 +1658,7 @@ Exit codes:
     <name>config</name>
     <message>
         <source>Не удалось прочитать %1: %2. Используется русский текст.</source>
-        <translation>Cannot read %1: %2. The Russian text is used instead.</translation>
+        <translation>Could not read %1: %2. The Russian text is used instead.</translation>
     </message>
     <message>
         <source>[Текст &apos;%1&apos; не найден]</source>
@@ -1728,7 +1728,7 @@ Exit codes:
     </message>
     <message>
         <source>это папка</source>
-        <translation>it is a folder</translation>
+        <translation>is a folder</translation>
     </message>
     <message>
         <source>недопустимый аргумент</source>
@@ -1810,7 +1810,7 @@ Exit codes:
     <name>user_settings</name>
     <message>
         <source>Не удалось сохранить настройки в %1</source>
-        <translation>Couldn&apos;t save the settings to %1</translation>
+        <translation>Could not save the settings to %1</translation>
     </message>
 </context>
 <context>
@@ -1828,7 +1828,7 @@ Exit codes:
     <name>window_icon</name>
     <message>
         <source>Ошибка загрузки иконки: %1</source>
-        <translation>Error loading the icon: %1</translation>
+        <translation>Could not load the icon: %1</translation>
     </message>
 </context>
 </TS>
