@@ -5,7 +5,7 @@
     <name>ArmModelDialog</name>
     <message>
         <source>Основание (до оси плеча):</source>
-        <translation>Base (up to the shoulder axis):</translation>
+        <translation>Base (to the shoulder axis):</translation>
     </message>
     <message>
         <source>Нижнее звено:</source>
@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>По умолчанию</source>
-        <translation>Restore defaults</translation>
+        <translation>Restore Defaults</translation>
     </message>
 </context>
 <context>
@@ -88,7 +88,7 @@
     </message>
     <message>
         <source>Ожидание перезапуска платы, мс</source>
-        <translation>Wait for the board to restart, ms</translation>
+        <translation>Board restart wait, ms</translation>
     </message>
     <message>
         <source>авто</source>
@@ -353,92 +353,258 @@
         <translation>Option --trace works only with the port %1</translation>
     </message>
     <message>
-        <source>Использование:
-  kinetra-cli ports
-  kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС] [--board FQBN]
-                   [--settings ФАЙЛ | --raw] [--trace ФАЙЛ]
-  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]
-                   [--settle МС] [--board FQBN] [--settings ФАЙЛ | --raw] [--quiet]
-                   [--trace ФАЙЛ]
-  kinetra-cli check ФАЙЛ
-  kinetra-cli flash ПОРТ FQBN
-</source>
-        <translation>Usage:
-  kinetra-cli ports
-  kinetra-cli send PORT N,A,S [N,A,S ...] [--settle MS] [--board FQBN]
-                   [--settings FILE | --raw] [--trace FILE]
-  kinetra-cli play PORT FILE [--delay MS] [--loop | --loop-count N] [--smooth]
-                   [--settle MS] [--board FQBN] [--settings FILE | --raw] [--quiet]
-                   [--trace FILE]
-  kinetra-cli check FILE
-  kinetra-cli flash PORT FQBN
-</translation>
-    </message>
-    <message>
         <source>%1Подробнее: kinetra-cli --help</source>
         <translation>%1For details: kinetra-cli --help</translation>
     </message>
     <message>
-        <source>kinetra-cli управляет рукой-манипулятором Kinetra из командной строки:
-отправляет строки сервоприводов и воспроизводит файлы команд через
-последовательный порт платы Arduino. Окно и дисплей ему не нужны.
-
-%1  kinetra-cli --help | --version
-
-Команды:
-  ports  Последовательные порты, по одному в строке: имя устройства, как его
+        <source>  kinetra-cli ports
+</source>
+        <translation>  kinetra-cli ports
+</translation>
+    </message>
+    <message>
+        <source>  ports  Последовательные порты, по одному в строке: имя устройства, как его
          показывает окно, и через табуляцию описание USB-устройства, если
          система его знает. Порт virtual — виртуальная плата: скетч на
          эмулированном ATmega328P; она перезапускается при открытии, и по
          умолчанию ожидание --settle на ней 1600 мс.
-  send   Отправляет строки сервоприводов по порядку. N — номер сервопривода
+</source>
+        <translation>  ports  The serial ports, one a line: the device name as the window shows
+         it and, after a tab, the USB device&apos;s description when the system
+         knows it. The port virtual is the virtual board: the sketch on an
+         emulated ATmega328P; it restarts when opened, and its default
+         --settle wait is 1600 ms.
+</translation>
+    </message>
+    <message>
+        <source>  kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС] [--board FQBN]
+                   [--settings ФАЙЛ | --raw] [--trace ФАЙЛ]
+</source>
+        <translation>  kinetra-cli send PORT N,A,S [N,A,S ...] [--settle MS] [--board FQBN]
+                   [--settings FILE | --raw] [--trace FILE]
+</translation>
+    </message>
+    <message>
+        <source>  send   Отправляет строки сервоприводов по порядку. N — номер сервопривода
          от 1 до 4, A — угол от 0 до 180, S — скорость от 1 до 100, целые
          числа. Неверный аргумент называется в сообщении, и ничего не
          отправляется.
-  play   Воспроизводит файл команд, как автоматическое воспроизведение в окне.
+</source>
+        <translation>  send   Sends servo lines in order. N is the servo number from 1 to 4, A the
+         angle from 0 to 180, S the speed from 1 to 100, all whole numbers. A
+         bad argument is named in the message, and nothing is sent.
+</translation>
+    </message>
+    <message>
+        <source>  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]
+                   [--settle МС] [--board FQBN] [--settings ФАЙЛ | --raw] [--quiet]
+                   [--trace ФАЙЛ]
+</source>
+        <translation>  kinetra-cli play PORT FILE [--delay MS] [--loop | --loop-count N] [--smooth]
+                   [--settle MS] [--board FQBN] [--settings FILE | --raw] [--quiet]
+                   [--trace FILE]
+</translation>
+    </message>
+    <message>
+        <source>  play   Воспроизводит файл команд, как автоматическое воспроизведение в окне.
          Ход — на стандартный вывод ошибок: «команда i/n» по строке на команду,
          при повторах с номером цикла; в терминале одна строка, которая
          обновляется.
-  check  Проверяет файл команд и печатает число команд. Углы вне 0–180° или
+</source>
+        <translation>  play   Plays a command file, like automatic playback in the window.
+         Progress goes to standard error: &quot;command i/n&quot;, a line for each
+         command, with the pass number when repeating; on a terminal, one
+         line that is updated.
+</translation>
+    </message>
+    <message>
+        <source>  kinetra-cli check ФАЙЛ
+</source>
+        <translation>  kinetra-cli check FILE
+</translation>
+    </message>
+    <message>
+        <source>  check  Проверяет файл команд и печатает число команд. Углы вне 0–180° или
          дробные называются предупреждением на стандартном выводе ошибок.
          Читается только обычный файл не больше 256 МиБ.
-  flash  Загружает прошивку на плату, как кнопка «Загрузить прошивку» в окне:
+</source>
+        <translation>  check  Checks a command file and prints the number of commands. Angles
+         outside 0–180° or with a fraction are named in a warning on standard
+         error. Only a regular file of at most 256 MiB is read.
+</translation>
+    </message>
+    <message>
+        <source>  kinetra-cli flash ПОРТ FQBN
+</source>
+        <translation>  kinetra-cli flash PORT FQBN
+</translation>
+    </message>
+    <message>
+        <source>  flash  Загружает прошивку на плату, как кнопка «Загрузить прошивку» в окне:
          через arduino-cli, который должен быть в PATH; FQBN — полное имя
          платы, например arduino:avr:uno. Файл скетча пишется в текущую папку
          и потом удаляется; свой файл с тем же именем не перезаписывается.
          Шаги и вывод arduino-cli — на стандартный вывод ошибок.
-
-Параметры:
-  --settle МС      Ожидание после открытия порта, мс. Uno, Nano и подобные
+</source>
+        <translation>  flash  Uploads the firmware to the board, like the &quot;Upload firmware&quot; button
+         in the window: through arduino-cli, which must be on the PATH; FQBN
+         is the board&apos;s full name, for example arduino:avr:uno. The sketch
+         file is written to the current folder and removed afterwards; a file
+         of your own with the same name is not overwritten. The steps and
+         arduino-cli&apos;s output go to standard error.
+</translation>
+    </message>
+    <message>
+        <source>Виртуальную плату прошивать не нужно: она всегда выполняет скетч контроллера.</source>
+        <translation>The virtual board needs no flashing: it always runs the controller sketch.</translation>
+    </message>
+    <message>
+        <source>Неверное полное имя платы «%1»: нужно производитель:архитектура:плата[:параметр=значение[,параметр=значение…]], например arduino:avr:uno</source>
+        <translation>Invalid full board name &quot;%1&quot;: expected vendor:architecture:board[:option=value[,option=value…]], for example arduino:avr:uno</translation>
+    </message>
+    <message>
+        <source>Использование:
+</source>
+        <extracomment>The head of the usage and of a subcommand&apos;s help; each subcommand&apos;s own lines follow.</extracomment>
+        <translation>Usage:
+</translation>
+    </message>
+    <message>
+        <source>  --settle МС      Ожидание после открытия порта, мс. Uno, Nano и подобные
                    платы перезапускаются при открытии порта, и их загрузчик
                    теряет всё, что приходит в первые полторы секунды. Для плат,
                    которые не перезапускаются, задайте 0. Без --settle ожидание
                    берётся из настройки манипулятора, если там задано число,
                    затем по плате --board; по умолчанию 2000.
-  --board FQBN     Плата, например arduino:avr:uno: 1600 мс ожидания, для
+</source>
+        <translation>  --settle MS      The wait after opening the port, in ms. Uno, Nano and
+                   similar boards restart when the port is opened, and their
+                   bootloader loses everything that arrives in the first
+                   second and a half. For boards that don&apos;t restart, give 0.
+                   Without --settle the wait comes from the arm settings when
+                   they hold a number, then from the board of --board;
+                   2000 by default.
+</translation>
+    </message>
+    <message>
+        <source>  --board FQBN     Плата, например arduino:avr:uno: 1600 мс ожидания, для
                    Leonardo, Micro, Yún, Esplora и LilyPad Arduino USB — 0.
-  --settings ФАЙЛ  Настройка манипулятора из файла, сохранённого кнопкой
+</source>
+        <translation>  --board FQBN     The board, for example arduino:avr:uno: a 1600 ms wait; for
+                   Leonardo, Micro, Yún, Esplora and LilyPad Arduino USB, 0.
+</translation>
+    </message>
+    <message>
+        <source>  --settings ФАЙЛ  Настройка манипулятора из файла, сохранённого кнопкой
                    «Экспорт…» в окне: пределы, поправки и обратное
                    направление сервоприводов. Без него берётся настройка окна.
-  --raw            Без настройки манипулятора: углы уходят как заданы.
-  --delay МС       Пауза после команды, у которой нет своей задержки, мс;
+</source>
+        <translation>  --settings FILE  The arm settings from a file saved with the &quot;Export…&quot;
+                   button in the window: the servos&apos; limits, trims and
+                   reversed directions. Without it the window&apos;s settings are
+                   used.
+</translation>
+    </message>
+    <message>
+        <source>  --raw            Без настройки манипулятора: углы уходят как заданы.
+</source>
+        <translation>  --raw            No arm settings: the angles go out as given.
+</translation>
+    </message>
+    <message>
+        <source>  --delay МС       Пауза после команды, у которой нет своей задержки, мс;
                    по умолчанию 500.
-  --loop           Повторять список, пока не остановят.
-  --loop-count N   Проиграть список N раз.
-  --smooth         Плавное движение, как в окне: сервопривод идёт к углу команды
+</source>
+        <translation>  --delay MS       The pause after a command that has no delay of its own, in
+                   ms; 500 by default.
+</translation>
+    </message>
+    <message>
+        <source>  --loop           Повторять список, пока не остановят.
+</source>
+        <translation>  --loop           Repeat the list until stopped.
+</translation>
+    </message>
+    <message>
+        <source>  --loop-count N   Проиграть список N раз.
+</source>
+        <translation>  --loop-count N   Play the list N times.
+</translation>
+    </message>
+    <message>
+        <source>  --smooth         Плавное движение, как в окне: сервопривод идёт к углу команды
                    с её скоростью, шагами раз в 50 мс. Положение, в котором
                    сервопривод был до первой строки, неизвестно, поэтому первая
                    команда ставит его сразу; строки, отправленные после
                    ожидания --settle, считаются дошедшими.
-  --quiet          Печатать только ошибки.
-  --trace ФАЙЛ     Только с портом virtual: импульсы сервоприводов виртуальной
+</source>
+        <translation>  --smooth         Smooth motion, as in the window: a servo moves towards the
+                   command&apos;s angle at its speed, a step every 50 ms. Where a
+                   servo was before the first line is unknown, so the first
+                   command sets it at once; lines sent after the --settle wait
+                   count as arrived.
+</translation>
+    </message>
+    <message>
+        <source>  --quiet          Печатать только ошибки.
+</source>
+        <translation>  --quiet          Print errors only.
+</translation>
+    </message>
+    <message>
+        <source>  --trace ФАЙЛ     Только с портом virtual: импульсы сервоприводов виртуальной
                    платы в файл CSV «мс,сервопривод,мкс,угол», строка на каждое
                    изменение ширины импульса от 3 мкс, время от открытия порта.
                    send ждёт, пока плата примет все байты и пройдут ещё 40 мс.
-  -h, --help       Эта справка.
+</source>
+        <translation>  --trace FILE     Only with the port virtual: the virtual board&apos;s servo
+                   pulses into a CSV file headed &quot;мс,сервопривод,мкс,угол&quot;
+                   (ms, servo, µs, angle), a row for each change of a pulse
+                   width by 3 µs or more, the time counted from the opening of
+                   the port. send waits until the board
+                   has taken all the bytes and another 40 ms have passed.
+</translation>
+    </message>
+    <message>
+        <source>Параметры:
+</source>
+        <translation>Options:
+</translation>
+    </message>
+    <message>
+        <source>kinetra-cli управляет рукой-манипулятором Kinetra из командной строки:
+отправляет строки сервоприводов и воспроизводит файлы команд через
+последовательный порт платы Arduino. Окно и дисплей ему не нужны.
+</source>
+        <translation>kinetra-cli drives the Kinetra robot arm from the command line: it sends
+servo lines and plays command files through the serial port of an Arduino
+board. It needs no window and no display.
+</translation>
+    </message>
+    <message>
+        <source>  kinetra-cli --help | --version
+  kinetra-cli help [КОМАНДА]
+</source>
+        <translation>  kinetra-cli --help | --version
+  kinetra-cli help [COMMAND]
+</translation>
+    </message>
+    <message>
+        <source>Команды:
+</source>
+        <translation>Commands:
+</translation>
+    </message>
+    <message>
+        <source>  -h, --help       Эта справка; после команды — только её часть.
   -v, --version    Версия программы.
-
-Остановка: по SIGINT (Ctrl+C), SIGTERM, SIGHUP или SIGQUIT, в Windows по Ctrl+C
+</source>
+        <translation>  -h, --help       This help; after a command, only its part.
+  -v, --version    The program&apos;s version.
+</translation>
+    </message>
+    <message>
+        <source>Остановка: по SIGINT (Ctrl+C), SIGTERM, SIGHUP или SIGQUIT, в Windows по Ctrl+C
 или Ctrl+Break, а также когда вывод некому читать, программа дописывает строку,
 которую передаёт, закрывает порт и завершается; flash останавливает arduino-cli
 со всем, что он запустил, и удаляет скетч.
@@ -451,70 +617,7 @@
   130, 143  остановлено сигналом SIGINT или SIGTERM (Ctrl+C или Ctrl+Break)
   129, 131  остановлено сигналом SIGHUP (закрыт терминал) или SIGQUIT
   141       вывод некому читать (например, после | head)</source>
-        <translation>kinetra-cli drives the Kinetra robot arm from the command line: it sends
-servo lines and plays command files through the serial port of an Arduino
-board. It needs no window and no display.
-
-%1  kinetra-cli --help | --version
-
-Commands:
-  ports  The serial ports, one a line: the device name as the window shows
-         it and, after a tab, the USB device&apos;s description when the system
-         knows it. The port virtual is the virtual board: the sketch on an
-         emulated ATmega328P; it restarts when opened, and its default
-         --settle wait is 1600 ms.
-  send   Sends servo lines in order. N is the servo number from 1 to 4, A the
-         angle from 0 to 180, S the speed from 1 to 100, all whole numbers. A
-         bad argument is named in the message, and nothing is sent.
-  play   Plays a command file, like automatic playback in the window.
-         Progress goes to standard error: &quot;command i/n&quot;, a line for each
-         command, with the pass number when repeating; on a terminal, one
-         line that is updated.
-  check  Checks a command file and prints the number of commands. Angles
-         outside 0–180° or with a fraction are named in a warning on standard
-         error. Only a regular file of at most 256 MiB is read.
-  flash  Uploads the firmware to the board, like the &quot;Upload firmware&quot; button
-         in the window: through arduino-cli, which must be on the PATH; FQBN
-         is the board&apos;s full name, for example arduino:avr:uno. The sketch
-         file is written to the current folder and removed afterwards; a file
-         of your own with the same name is not overwritten. The steps and
-         arduino-cli&apos;s output go to standard error.
-
-Options:
-  --settle MS      The wait after opening the port, in ms. Uno, Nano and
-                   similar boards restart when the port is opened, and their
-                   bootloader loses everything that arrives in the first
-                   second and a half. For boards that don&apos;t restart, give 0.
-                   Without --settle the wait comes from the arm settings when
-                   they hold a number, then from the board of --board;
-                   2000 by default.
-  --board FQBN     The board, for example arduino:avr:uno: a 1600 ms wait; for
-                   Leonardo, Micro, Yún, Esplora and LilyPad Arduino USB, 0.
-  --settings FILE  The arm settings from a file saved with the &quot;Export…&quot;
-                   button in the window: the servos&apos; limits, trims and
-                   reversed directions. Without it the window&apos;s settings are
-                   used.
-  --raw            No arm settings: the angles go out as given.
-  --delay MS       The pause after a command that has no delay of its own, in
-                   ms; 500 by default.
-  --loop           Repeat the list until stopped.
-  --loop-count N   Play the list N times.
-  --smooth         Smooth motion, as in the window: a servo moves towards the
-                   command&apos;s angle at its speed, a step every 50 ms. Where a
-                   servo was before the first line is unknown, so the first
-                   command sets it at once; lines sent after the --settle wait
-                   count as arrived.
-  --quiet          Print errors only.
-  --trace FILE     Only with the port virtual: the virtual board&apos;s servo
-                   pulses into a CSV file headed &quot;мс,сервопривод,мкс,угол&quot;
-                   (ms, servo, µs, angle), a row for each change of a pulse
-                   width by 3 µs or more, the time counted from the opening of
-                   the port. send waits until the board
-                   has taken all the bytes and another 40 ms have passed.
-  -h, --help       This help.
-  -v, --version    The program&apos;s version.
-
-Stopping: on SIGINT (Ctrl+C), SIGTERM, SIGHUP or SIGQUIT, on Windows on Ctrl+C
+        <translation>Stopping: on SIGINT (Ctrl+C), SIGTERM, SIGHUP or SIGQUIT, on Windows on Ctrl+C
 or Ctrl+Break, and also when nobody is left to read the output, the program
 finishes the line it is sending, closes the port and exits; flash stops
 arduino-cli with everything it started, and removes the sketch.
@@ -724,37 +827,33 @@ Exit codes:
         <source>Не удалось загрузить прошивку:
 … (показаны последние строки)
 %1</source>
-        <translation>Couldn&apos;t upload the firmware:
+        <translation>Could not upload the firmware:
 … (showing the last lines)
 %1</translation>
     </message>
     <message>
         <source>Не удалось загрузить прошивку:
 %1</source>
-        <translation>Couldn&apos;t upload the firmware:
+        <translation>Could not upload the firmware:
 %1</translation>
     </message>
     <message>
         <source>Не удалось загрузить прошивку:
 … (показаны последние строки)
 %1Полный вывод: %2</source>
-        <translation>Couldn&apos;t upload the firmware:
+        <translation>Could not upload the firmware:
 … (showing the last lines)
 %1Full output: %2</translation>
     </message>
     <message>
         <source>Не удалось загрузить прошивку:
 %1Полный вывод: %2</source>
-        <translation>Couldn&apos;t upload the firmware:
+        <translation>Could not upload the firmware:
 %1Full output: %2</translation>
     </message>
     <message>
         <source>Прошивка успешно загружена!</source>
         <translation>Firmware uploaded successfully!</translation>
-    </message>
-    <message>
-        <source>Программа arduino-cli не найдена: установите её и добавьте в PATH.</source>
-        <translation>The arduino-cli program was not found: install it and add it to PATH.</translation>
     </message>
     <message>
         <source>Выбранный порт не поддерживает Arduino плату.</source>
@@ -778,7 +877,7 @@ Exit codes:
     </message>
     <message>
         <source>Не удалось загрузить прошивку.</source>
-        <translation>Couldn&apos;t upload the firmware.</translation>
+        <translation>Could not upload the firmware.</translation>
     </message>
     <message>
         <source>Поиск платы…</source>
@@ -800,20 +899,24 @@ Exit codes:
         <source>Загрузка на плату…</source>
         <translation>Uploading to the board…</translation>
     </message>
+    <message>
+        <source>Программа arduino-cli не найдена: установите её (https://arduino.github.io/arduino-cli/latest/installation/) и добавьте в PATH.</source>
+        <translation>The arduino-cli program was not found: install it (https://arduino.github.io/arduino-cli/latest/installation/) and add it to PATH.</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUploader</name>
     <message>
         <source>Выберите COM порт.</source>
-        <translation>Select a COM port.</translation>
+        <translation>Select a port.</translation>
     </message>
     <message>
         <source>Выберите тип платы.</source>
-        <translation>Select the board type.</translation>
+        <translation>Select a board.</translation>
     </message>
     <message>
         <source>Загрузка прошивки</source>
-        <translation>Firmware upload</translation>
+        <translation>Firmware Upload</translation>
     </message>
 </context>
 <context>
@@ -824,7 +927,7 @@ Exit codes:
     </message>
     <message>
         <source>Загрузка прошивки</source>
-        <translation>Uploading the Firmware</translation>
+        <translation>Uploading Firmware</translation>
     </message>
 </context>
 <context>
@@ -854,7 +957,7 @@ Exit codes:
     </message>
     <message>
         <source>Ошибка загрузки изображения: %1</source>
-        <translation>Error loading the picture: %1</translation>
+        <translation>Could not load the picture: %1</translation>
     </message>
     <message>
         <source>[Изображение]</source>
@@ -966,11 +1069,11 @@ Exit codes:
     </message>
     <message>
         <source>Плата не принимает данные: виртуальная плата</source>
-        <translation>The board is not taking data: virtual board</translation>
+        <translation>The board is not reading data: virtual board</translation>
     </message>
     <message>
         <source>Плата не принимает данные: %1</source>
-        <translation>The board is not taking data: %1</translation>
+        <translation>The board is not reading data: %1</translation>
     </message>
     <message>
         <source>Не удалось запустить виртуальную плату: %1</source>
@@ -1018,10 +1121,6 @@ Exit codes:
         <translation>Language</translation>
     </message>
     <message>
-        <source>Язык сменится после перезапуска программы.</source>
-        <translation>The language changes when the program is restarted.</translation>
-    </message>
-    <message>
         <source>Отправлена домашняя поза</source>
         <translation>Home pose sent</translation>
     </message>
@@ -1031,7 +1130,7 @@ Exit codes:
     </message>
     <message>
         <source>Без платы: на плату ничего не отправляется</source>
-        <translation>Without a board: nothing is sent to the board</translation>
+        <translation>Offline: nothing is sent to the board</translation>
     </message>
     <message>
         <source>О программе</source>
@@ -1043,7 +1142,7 @@ Exit codes:
     </message>
     <message>
         <source>Пользовательское соглашение</source>
-        <translation>User Agreement</translation>
+        <translation>License Agreement</translation>
     </message>
     <message>
         <source>Не удалось загрузить лицензионное соглашение: %1</source>
@@ -1051,7 +1150,7 @@ Exit codes:
     </message>
     <message>
         <source>Схема подключения</source>
-        <translation>Wiring</translation>
+        <translation>Wiring Diagram</translation>
     </message>
     <message>
         <source>Не удалось загрузить схему подключения: %1</source>
@@ -1060,6 +1159,18 @@ Exit codes:
     <message>
         <source>Настройка применена: сервоприводы переходят в новое положение</source>
         <translation>Settings applied: the servos are moving to their new positions</translation>
+    </message>
+    <message>
+        <source>Не удалось перезапустить программу.</source>
+        <translation>Could not restart the program.</translation>
+    </message>
+    <message>
+        <source>Язык сменится после перезапуска программы. / The language changes when the program restarts.</source>
+        <translation>Язык сменится после перезапуска программы. / The language changes when the program restarts.</translation>
+    </message>
+    <message>
+        <source>Перезапустить сейчас</source>
+        <translation>Restart Now</translation>
     </message>
 </context>
 <context>
@@ -1070,7 +1181,7 @@ Exit codes:
     </message>
     <message>
         <source>Соединение с портом не установлено.</source>
-        <translation>No connection to a port.</translation>
+        <translation>Not connected to a port.</translation>
     </message>
     <message>
         <source>Порт закрыт для передачи сигнала.</source>
@@ -1112,7 +1223,7 @@ Exit codes:
     </message>
     <message>
         <source>%1: не удалось создать папку</source>
-        <translation>%1: couldn&apos;t create the folder</translation>
+        <translation>%1: could not create the folder</translation>
     </message>
 </context>
 <context>
@@ -1123,11 +1234,15 @@ Exit codes:
     </message>
     <message>
         <source>Список команд изменён. Сохранить его перед закрытием?</source>
-        <translation>The command list has changed. Save it before closing?</translation>
+        <translation>Save the changes to the command list before closing?</translation>
     </message>
     <message>
         <source>Список команд изменён. Сохранить его перед загрузкой?</source>
-        <translation>The command list has changed. Save it before loading?</translation>
+        <translation>Save the changes to the command list before loading another file?</translation>
+    </message>
+    <message>
+        <source>Не сохранять</source>
+        <translation>Don&apos;t Save</translation>
     </message>
 </context>
 <context>
@@ -1166,7 +1281,7 @@ Exit codes:
     </message>
     <message>
         <source>Загрузить команды…</source>
-        <translation>Load Commands…</translation>
+        <translation>Open…</translation>
     </message>
     <message>
         <source>Сохранить</source>
@@ -1174,7 +1289,7 @@ Exit codes:
     </message>
     <message>
         <source>Сохранить команды…</source>
-        <translation>Save Commands…</translation>
+        <translation>Save As…</translation>
     </message>
     <message>
         <source>Закрыть</source>
@@ -1270,7 +1385,7 @@ Exit codes:
     </message>
     <message>
         <source>Недавние файлы</source>
-        <translation>Recent Files</translation>
+        <translation>Open Recent</translation>
     </message>
     <message>
         <source>Правка</source>
@@ -1282,7 +1397,7 @@ Exit codes:
     </message>
     <message>
         <source>Без платы</source>
-        <translation>Without a Board</translation>
+        <translation>Work Offline</translation>
     </message>
     <message>
         <source>Плата</source>
@@ -1302,11 +1417,11 @@ Exit codes:
     </message>
     <message>
         <source>Пользовательское соглашение</source>
-        <translation>User Agreement</translation>
+        <translation>License Agreement</translation>
     </message>
     <message>
         <source>Схема подключения</source>
-        <translation>Wiring</translation>
+        <translation>Wiring Diagram</translation>
     </message>
     <message>
         <source>Плавное движение</source>
@@ -1318,7 +1433,7 @@ Exit codes:
     </message>
     <message>
         <source>Домой</source>
-        <translation>Home</translation>
+        <translation>Go Home</translation>
     </message>
     <message>
         <source>Настройка манипулятора…</source>
@@ -1330,7 +1445,7 @@ Exit codes:
     </message>
     <message>
         <source>Выберите плату:</source>
-        <translation>Choose the board:</translation>
+        <translation>Board:</translation>
     </message>
     <message>
         <source>Загрузить прошивку</source>
@@ -1338,7 +1453,7 @@ Exit codes:
     </message>
     <message>
         <source>Выберите COM порт:</source>
-        <translation>Choose the COM port:</translation>
+        <translation>Port:</translation>
     </message>
     <message>
         <source>Обновить порты</source>
@@ -1358,11 +1473,11 @@ Exit codes:
     </message>
     <message>
         <source>Угол поворота (0-180°)</source>
-        <translation>Angle (0-180°)</translation>
+        <translation>Angle (0–180°)</translation>
     </message>
     <message>
         <source>Скорость (1-100°/с)</source>
-        <translation>Speed (1-100°/s)</translation>
+        <translation>Speed (1–100°/s)</translation>
     </message>
     <message>
         <source>%1°/с</source>
@@ -1374,7 +1489,7 @@ Exit codes:
     </message>
     <message>
         <source>Пошаговое воспроизведение</source>
-        <translation>Step playback</translation>
+        <translation>Play step</translation>
     </message>
     <message>
         <source>Задержка (мс):</source>
@@ -1382,26 +1497,26 @@ Exit codes:
     </message>
     <message>
         <source>Загрузить команды</source>
-        <translation>Load commands</translation>
+        <translation>Load commands…</translation>
     </message>
     <message>
         <source>Сохранить команды</source>
-        <translation>Save commands</translation>
+        <translation>Save commands…</translation>
     </message>
     <message>
         <source>Добавить команду</source>
         <comment>button</comment>
-        <translation>Add command</translation>
+        <translation>Add Command</translation>
     </message>
     <message>
         <source>Удалить команду</source>
         <comment>button</comment>
-        <translation>Delete command</translation>
+        <translation>Delete Command</translation>
     </message>
     <message>
         <source>Автоматическое воспроизведение</source>
         <comment>button</comment>
-        <translation>Automatic playback</translation>
+        <translation>Automatic Playback</translation>
     </message>
 </context>
 <context>
@@ -1561,7 +1676,7 @@ Exit codes:
     <name>config</name>
     <message>
         <source>Не удалось прочитать %1: %2. Используется русский текст.</source>
-        <translation>Cannot read %1: %2. The Russian text is used instead.</translation>
+        <translation>Could not read %1: %2. The Russian text is used instead.</translation>
     </message>
     <message>
         <source>[Текст &apos;%1&apos; не найден]</source>
@@ -1631,7 +1746,7 @@ Exit codes:
     </message>
     <message>
         <source>это папка</source>
-        <translation>it is a folder</translation>
+        <translation>is a folder</translation>
     </message>
     <message>
         <source>недопустимый аргумент</source>
@@ -1713,7 +1828,7 @@ Exit codes:
     <name>user_settings</name>
     <message>
         <source>Не удалось сохранить настройки в %1</source>
-        <translation>Couldn&apos;t save the settings to %1</translation>
+        <translation>Could not save the settings to %1</translation>
     </message>
 </context>
 <context>
@@ -1731,7 +1846,7 @@ Exit codes:
     <name>window_icon</name>
     <message>
         <source>Ошибка загрузки иконки: %1</source>
-        <translation>Error loading the icon: %1</translation>
+        <translation>Could not load the icon: %1</translation>
     </message>
 </context>
 </TS>

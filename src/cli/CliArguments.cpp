@@ -1,14 +1,16 @@
 #include "cli/CliArguments.h"
 
 #include "logic/commands/DelayText.h"
+#include "logic/firmware/Fqbn.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-#include <map>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,6 +26,8 @@ const QCommandLineOption kTrace(QStringLiteral("trace"), QString(), QStringLiter
 // The virtual board's port, and the restart it makes on every open.
 const QString kVirtualPort = QStringLiteral("virtual");
 constexpr int kVirtualRestartMs = 1600;
+// The subcommand that prints the help, or one subcommand's part of it.
+const QString kHelpCommand = QStringLiteral("help");
 const QCommandLineOption kSettings(QStringLiteral("settings"), QString(), QStringLiteral("file"));
 const QCommandLineOption kRaw(QStringLiteral("raw"), QString());
 const QCommandLineOption kBoard(QStringLiteral("board"), QString(), QStringLiteral("fqbn"));
@@ -39,29 +43,92 @@ struct Subcommand {
     QList<const char*> arguments; // the names of its positional arguments, in order, untranslated
     bool more = false;            // the last one may be repeated
     std::set<QString> options;    // the options it takes beyond --help and --version
+    const char* synopsis;         // its lines of the usage
+    const char* description;      // what it does, as the help's list of commands tells it
 };
 
-const std::map<QString, Subcommand>& subcommands()
+const Subcommand kPorts{
+    CliRequest::Kind::Ports,
+    {},
+    false,
+    {},
+    QT_TRANSLATE_NOOP("CliArguments", "  kinetra-cli ports\n"),
+    QT_TRANSLATE_NOOP("CliArguments", "  ports  Последовательные порты, по одному в строке: имя устройства, как его\n"
+                                      "         показывает окно, и через табуляцию описание USB-устройства, если\n"
+                                      "         система его знает. Порт virtual — виртуальная плата: скетч на\n"
+                                      "         эмулированном ATmega328P; она перезапускается при открытии, и по\n"
+                                      "         умолчанию ожидание --settle на ней 1600 мс.\n")};
+
+const Subcommand kSend{
+    CliRequest::Kind::Send,
+    {kPortArgument, kServoLineArgument},
+    true,
+    {QStringLiteral("settle"), QStringLiteral("trace"), QStringLiteral("settings"), QStringLiteral("raw"),
+     QStringLiteral("board")},
+    QT_TRANSLATE_NOOP("CliArguments", "  kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС] [--board FQBN]\n"
+                                      "                   [--settings ФАЙЛ | --raw] [--trace ФАЙЛ]\n"),
+    QT_TRANSLATE_NOOP("CliArguments", "  send   Отправляет строки сервоприводов по порядку. N — номер сервопривода\n"
+                                      "         от 1 до 4, A — угол от 0 до 180, S — скорость от 1 до 100, целые\n"
+                                      "         числа. Неверный аргумент называется в сообщении, и ничего не\n"
+                                      "         отправляется.\n")};
+
+const Subcommand kPlay{
+    CliRequest::Kind::Play,
+    {kPortArgument, kFileArgument},
+    false,
+    {QStringLiteral("settle"), QStringLiteral("delay"), QStringLiteral("loop"), QStringLiteral("loop-count"),
+     QStringLiteral("smooth"), QStringLiteral("quiet"), QStringLiteral("trace"), QStringLiteral("settings"),
+     QStringLiteral("raw"), QStringLiteral("board")},
+    QT_TRANSLATE_NOOP("CliArguments",
+                      "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]\n"
+                      "                   [--settle МС] [--board FQBN] [--settings ФАЙЛ | --raw] [--quiet]\n"
+                      "                   [--trace ФАЙЛ]\n"),
+    QT_TRANSLATE_NOOP("CliArguments",
+                      "  play   Воспроизводит файл команд, как автоматическое воспроизведение в окне.\n"
+                      "         Ход — на стандартный вывод ошибок: «команда i/n» по строке на команду,\n"
+                      "         при повторах с номером цикла; в терминале одна строка, которая\n"
+                      "         обновляется.\n")};
+
+const Subcommand kCheck{
+    CliRequest::Kind::Check,
+    {kFileArgument},
+    false,
+    {},
+    QT_TRANSLATE_NOOP("CliArguments", "  kinetra-cli check ФАЙЛ\n"),
+    QT_TRANSLATE_NOOP("CliArguments", "  check  Проверяет файл команд и печатает число команд. Углы вне 0–180° или\n"
+                                      "         дробные называются предупреждением на стандартном выводе ошибок.\n"
+                                      "         Читается только обычный файл не больше 256 МиБ.\n")};
+
+const Subcommand kFlash{
+    CliRequest::Kind::Flash,
+    {kPortArgument, kFqbnArgument},
+    false,
+    {},
+    QT_TRANSLATE_NOOP("CliArguments", "  kinetra-cli flash ПОРТ FQBN\n"),
+    QT_TRANSLATE_NOOP("CliArguments", "  flash  Загружает прошивку на плату, как кнопка «Загрузить прошивку» в окне:\n"
+                                      "         через arduino-cli, который должен быть в PATH; FQBN — полное имя\n"
+                                      "         платы, например arduino:avr:uno. Файл скетча пишется в текущую папку\n"
+                                      "         и потом удаляется; свой файл с тем же именем не перезаписывается.\n"
+                                      "         Шаги и вывод arduino-cli — на стандартный вывод ошибок.\n")};
+
+// The subcommands in the order the usage and the help list them.
+const std::vector<std::pair<QString, const Subcommand*>>& subcommands_in_help_order()
 {
-    static const std::map<QString, Subcommand> table{
-        {QStringLiteral("ports"), {CliRequest::Kind::Ports, {}, false, {}}},
-        {QStringLiteral("send"),
-         {CliRequest::Kind::Send,
-          {kPortArgument, kServoLineArgument},
-          true,
-          {QStringLiteral("settle"), QStringLiteral("trace"), QStringLiteral("settings"), QStringLiteral("raw"),
-           QStringLiteral("board")}}},
-        {QStringLiteral("play"),
-         {CliRequest::Kind::Play,
-          {kPortArgument, kFileArgument},
-          false,
-          {QStringLiteral("settle"), QStringLiteral("delay"), QStringLiteral("loop"), QStringLiteral("loop-count"),
-           QStringLiteral("smooth"), QStringLiteral("quiet"), QStringLiteral("trace"), QStringLiteral("settings"),
-           QStringLiteral("raw"), QStringLiteral("board")}}},
-        {QStringLiteral("check"), {CliRequest::Kind::Check, {kFileArgument}, false, {}}},
-        {QStringLiteral("flash"), {CliRequest::Kind::Flash, {kPortArgument, kFqbnArgument}, false, {}}},
-    };
-    return table;
+    static const std::vector<std::pair<QString, const Subcommand*>> order{{QStringLiteral("ports"), &kPorts},
+                                                                          {QStringLiteral("send"), &kSend},
+                                                                          {QStringLiteral("play"), &kPlay},
+                                                                          {QStringLiteral("check"), &kCheck},
+                                                                          {QStringLiteral("flash"), &kFlash}};
+    return order;
+}
+
+// The subcommand of a name, or null.
+const Subcommand* subcommand_named(const QString& name)
+{
+    for (const auto& [known, subcommand] : subcommands_in_help_order())
+        if (known == name)
+            return subcommand;
+    return nullptr;
 }
 
 QString dashed(const QString& name)
@@ -154,30 +221,31 @@ bool CliArguments::parse(const QStringList& arguments)
         }
         return fail(parse_error(parser, arguments));
     }
-    if (parser.isSet(kHelp)) {
-        request_.kind = CliRequest::Kind::Help;
-        return true;
-    }
+    const QStringList positional = parser.positionalArguments();
+    // "help send" and "send --help" alike ask for one subcommand's part of the help.
+    if (!positional.isEmpty() && positional.first() == kHelpCommand)
+        return read_help_topic(positional.mid(1));
+    if (parser.isSet(kHelp))
+        return read_help_topic(positional.mid(0, 1));
     if (parser.isSet(kVersion)) {
         request_.kind = CliRequest::Kind::Version;
         return true;
     }
-    const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
         return fail(tr("Не указана команда"));
-    const auto found = subcommands().find(positional.first());
-    if (found == subcommands().end())
+    const Subcommand* const found = subcommand_named(positional.first());
+    if (!found)
         return fail(tr("Неизвестная команда «%1»").arg(positional.first()));
-    const Subcommand& subcommand = found->second;
-    for (const QString& name : parser.optionNames())
-        if (!subcommand.options.count(name))
-            return fail(tr("Команда %1 не принимает параметр %2").arg(found->first, as_typed(arguments, name)));
+    const Subcommand& subcommand = *found;
+    const QString& name = positional.first();
+    for (const QString& option : parser.optionNames())
+        if (!subcommand.options.count(option))
+            return fail(tr("Команда %1 не принимает параметр %2").arg(name, as_typed(arguments, option)));
     const QStringList values = positional.mid(1);
     const auto wanted = subcommand.arguments.size();
     if (values.size() < wanted)
-        return fail(
-            tr("Команде %1 не хватает аргумента %2")
-                .arg(found->first, QCoreApplication::translate("CliArguments", subcommand.arguments[values.size()])));
+        return fail(tr("Команде %1 не хватает аргумента %2")
+                        .arg(name, QCoreApplication::translate("CliArguments", subcommand.arguments[values.size()])));
     if (values.size() > wanted && !subcommand.more)
         return fail(tr("Лишний аргумент «%1»").arg(values[wanted]));
 
@@ -241,7 +309,41 @@ bool CliArguments::parse(const QStringList& arguments)
     default:
         break;
     }
-    return read_virtual_board(parser.isSet(kSettle), parser.value(kTrace));
+    return read_board_names(parser.isSet(kBoard)) && read_virtual_board(parser.isSet(kSettle), parser.value(kTrace));
+}
+
+bool CliArguments::read_help_topic(const QStringList& topic)
+{
+    if (topic.size() > 1)
+        return fail(tr("Лишний аргумент «%1»").arg(topic[1]));
+    // "help help" is the whole help, as "help" alone.
+    if (!topic.isEmpty() && topic.first() != kHelpCommand) {
+        if (!subcommand_named(topic.first()))
+            return fail(tr("Неизвестная команда «%1»").arg(topic.first()));
+        request_.help_topic = topic.first();
+    }
+    request_.kind = CliRequest::Kind::Help;
+    return true;
+}
+
+bool CliArguments::read_board_names(bool board_given)
+{
+    // The sketch it runs is built in; there is nothing to write to it.
+    if (request_.kind == CliRequest::Kind::Flash && request_.port == kVirtualPort)
+        return fail(tr("Виртуальную плату прошивать не нужно: она всегда выполняет скетч контроллера."), false);
+    QStringList names;
+    if (request_.kind == CliRequest::Kind::Flash)
+        names << request_.fqbn;
+    if (board_given)
+        names << request_.board;
+    for (const QString& name : std::as_const(names))
+        if (!fqbn::is_well_formed(name))
+            return fail(tr("Неверное полное имя платы «%1»: нужно "
+                           "производитель:архитектура:плата[:параметр=значение[,параметр=значение…]], "
+                           "например arduino:avr:uno")
+                            .arg(name),
+                        false);
+    return true;
 }
 
 bool CliArguments::read_virtual_board(bool settle_given, const QString& trace)
@@ -258,87 +360,112 @@ bool CliArguments::read_virtual_board(bool settle_given, const QString& trace)
 
 namespace {
 
-const char* const kSynopsis = QT_TRANSLATE_NOOP(
-    "CliArguments", "Использование:\n"
-                    "  kinetra-cli ports\n"
-                    "  kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС] [--board FQBN]\n"
-                    "                   [--settings ФАЙЛ | --raw] [--trace ФАЙЛ]\n"
-                    "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]\n"
-                    "                   [--settle МС] [--board FQBN] [--settings ФАЙЛ | --raw] [--quiet]\n"
-                    "                   [--trace ФАЙЛ]\n"
-                    "  kinetra-cli check ФАЙЛ\n"
-                    "  kinetra-cli flash ПОРТ FQBN\n");
+//: The head of the usage and of a subcommand's help; each subcommand's own lines follow.
+const char* const kUsageHead = QT_TRANSLATE_NOOP("CliArguments", "Использование:\n");
+
+// Every option of a subcommand in the order the help explains them, with its explanation.
+struct OptionHelp {
+    const char* name;
+    const char* text;
+};
+
+const OptionHelp kOptionHelp[] = {
+    {"settle", QT_TRANSLATE_NOOP("CliArguments",
+                                 "  --settle МС      Ожидание после открытия порта, мс. Uno, Nano и подобные\n"
+                                 "                   платы перезапускаются при открытии порта, и их загрузчик\n"
+                                 "                   теряет всё, что приходит в первые полторы секунды. Для плат,\n"
+                                 "                   которые не перезапускаются, задайте 0. Без --settle ожидание\n"
+                                 "                   берётся из настройки манипулятора, если там задано число,\n"
+                                 "                   затем по плате --board; по умолчанию 2000.\n")},
+    {"board", QT_TRANSLATE_NOOP("CliArguments",
+                                "  --board FQBN     Плата, например arduino:avr:uno: 1600 мс ожидания, для\n"
+                                "                   Leonardo, Micro, Yún, Esplora и LilyPad Arduino USB — 0.\n")},
+    {"settings", QT_TRANSLATE_NOOP("CliArguments",
+                                   "  --settings ФАЙЛ  Настройка манипулятора из файла, сохранённого кнопкой\n"
+                                   "                   «Экспорт…» в окне: пределы, поправки и обратное\n"
+                                   "                   направление сервоприводов. Без него берётся настройка окна.\n")},
+    {"raw",
+     QT_TRANSLATE_NOOP("CliArguments", "  --raw            Без настройки манипулятора: углы уходят как заданы.\n")},
+    {"delay",
+     QT_TRANSLATE_NOOP("CliArguments", "  --delay МС       Пауза после команды, у которой нет своей задержки, мс;\n"
+                                       "                   по умолчанию 500.\n")},
+    {"loop", QT_TRANSLATE_NOOP("CliArguments", "  --loop           Повторять список, пока не остановят.\n")},
+    {"loop-count", QT_TRANSLATE_NOOP("CliArguments", "  --loop-count N   Проиграть список N раз.\n")},
+    {"smooth", QT_TRANSLATE_NOOP("CliArguments",
+                                 "  --smooth         Плавное движение, как в окне: сервопривод идёт к углу команды\n"
+                                 "                   с её скоростью, шагами раз в 50 мс. Положение, в котором\n"
+                                 "                   сервопривод был до первой строки, неизвестно, поэтому первая\n"
+                                 "                   команда ставит его сразу; строки, отправленные после\n"
+                                 "                   ожидания --settle, считаются дошедшими.\n")},
+    {"quiet", QT_TRANSLATE_NOOP("CliArguments", "  --quiet          Печатать только ошибки.\n")},
+    {"trace", QT_TRANSLATE_NOOP("CliArguments",
+                                "  --trace ФАЙЛ     Только с портом virtual: импульсы сервоприводов виртуальной\n"
+                                "                   платы в файл CSV «мс,сервопривод,мкс,угол», строка на каждое\n"
+                                "                   изменение ширины импульса от 3 мкс, время от открытия порта.\n"
+                                "                   send ждёт, пока плата примет все байты и пройдут ещё 40 мс.\n")},
+};
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("CliArguments", text);
+}
+
+QString synopsis_of_all()
+{
+    QString synopsis = translated(kUsageHead);
+    for (const auto& [name, subcommand] : subcommands_in_help_order())
+        synopsis += translated(subcommand->synopsis);
+    return synopsis;
+}
+
+QString options_help(const std::set<QString>& options)
+{
+    QString text;
+    for (const OptionHelp& option : kOptionHelp)
+        if (options.count(QString::fromLatin1(option.name)))
+            text += translated(option.text);
+    return text;
+}
+
+// A subcommand's own part of the help: its usage, what it does and its options.
+QString help_of(const Subcommand& subcommand)
+{
+    QString text =
+        translated(kUsageHead) + translated(subcommand.synopsis) + u'\n' + translated(subcommand.description);
+    if (!subcommand.options.empty())
+        text += u'\n' + CliArguments::tr("Параметры:\n") + options_help(subcommand.options);
+    text.chop(1); // the console ends the text with its own line end
+    return text;
+}
 
 } // namespace
 
 QString CliArguments::usage()
 {
-    return tr("%1Подробнее: kinetra-cli --help").arg(tr(kSynopsis));
+    return tr("%1Подробнее: kinetra-cli --help").arg(synopsis_of_all());
 }
 
-QString CliArguments::help()
+QString CliArguments::help(const QString& subcommand)
 {
+    if (const Subcommand* const part = subcommand_named(subcommand))
+        return help_of(*part);
+    std::set<QString> every_option;
+    QString commands;
+    for (const auto& [name, entry] : subcommands_in_help_order()) {
+        commands += translated(entry->description);
+        every_option.insert(entry->options.begin(), entry->options.end());
+    }
     return tr("kinetra-cli управляет рукой-манипулятором Kinetra из командной строки:\n"
               "отправляет строки сервоприводов и воспроизводит файлы команд через\n"
-              "последовательный порт платы Arduino. Окно и дисплей ему не нужны.\n"
-              "\n"
-              "%1"
-              "  kinetra-cli --help | --version\n"
-              "\n"
-              "Команды:\n"
-              "  ports  Последовательные порты, по одному в строке: имя устройства, как его\n"
-              "         показывает окно, и через табуляцию описание USB-устройства, если\n"
-              "         система его знает. Порт virtual — виртуальная плата: скетч на\n"
-              "         эмулированном ATmega328P; она перезапускается при открытии, и по\n"
-              "         умолчанию ожидание --settle на ней 1600 мс.\n"
-              "  send   Отправляет строки сервоприводов по порядку. N — номер сервопривода\n"
-              "         от 1 до 4, A — угол от 0 до 180, S — скорость от 1 до 100, целые\n"
-              "         числа. Неверный аргумент называется в сообщении, и ничего не\n"
-              "         отправляется.\n"
-              "  play   Воспроизводит файл команд, как автоматическое воспроизведение в окне.\n"
-              "         Ход — на стандартный вывод ошибок: «команда i/n» по строке на команду,\n"
-              "         при повторах с номером цикла; в терминале одна строка, которая\n"
-              "         обновляется.\n"
-              "  check  Проверяет файл команд и печатает число команд. Углы вне 0–180° или\n"
-              "         дробные называются предупреждением на стандартном выводе ошибок.\n"
-              "         Читается только обычный файл не больше 256 МиБ.\n"
-              "  flash  Загружает прошивку на плату, как кнопка «Загрузить прошивку» в окне:\n"
-              "         через arduino-cli, который должен быть в PATH; FQBN — полное имя\n"
-              "         платы, например arduino:avr:uno. Файл скетча пишется в текущую папку\n"
-              "         и потом удаляется; свой файл с тем же именем не перезаписывается.\n"
-              "         Шаги и вывод arduino-cli — на стандартный вывод ошибок.\n"
-              "\n"
-              "Параметры:\n"
-              "  --settle МС      Ожидание после открытия порта, мс. Uno, Nano и подобные\n"
-              "                   платы перезапускаются при открытии порта, и их загрузчик\n"
-              "                   теряет всё, что приходит в первые полторы секунды. Для плат,\n"
-              "                   которые не перезапускаются, задайте 0. Без --settle ожидание\n"
-              "                   берётся из настройки манипулятора, если там задано число,\n"
-              "                   затем по плате --board; по умолчанию 2000.\n"
-              "  --board FQBN     Плата, например arduino:avr:uno: 1600 мс ожидания, для\n"
-              "                   Leonardo, Micro, Yún, Esplora и LilyPad Arduino USB — 0.\n"
-              "  --settings ФАЙЛ  Настройка манипулятора из файла, сохранённого кнопкой\n"
-              "                   «Экспорт…» в окне: пределы, поправки и обратное\n"
-              "                   направление сервоприводов. Без него берётся настройка окна.\n"
-              "  --raw            Без настройки манипулятора: углы уходят как заданы.\n"
-              "  --delay МС       Пауза после команды, у которой нет своей задержки, мс;\n"
-              "                   по умолчанию 500.\n"
-              "  --loop           Повторять список, пока не остановят.\n"
-              "  --loop-count N   Проиграть список N раз.\n"
-              "  --smooth         Плавное движение, как в окне: сервопривод идёт к углу команды\n"
-              "                   с её скоростью, шагами раз в 50 мс. Положение, в котором\n"
-              "                   сервопривод был до первой строки, неизвестно, поэтому первая\n"
-              "                   команда ставит его сразу; строки, отправленные после\n"
-              "                   ожидания --settle, считаются дошедшими.\n"
-              "  --quiet          Печатать только ошибки.\n"
-              "  --trace ФАЙЛ     Только с портом virtual: импульсы сервоприводов виртуальной\n"
-              "                   платы в файл CSV «мс,сервопривод,мкс,угол», строка на каждое\n"
-              "                   изменение ширины импульса от 3 мкс, время от открытия порта.\n"
-              "                   send ждёт, пока плата примет все байты и пройдут ещё 40 мс.\n"
-              "  -h, --help       Эта справка.\n"
-              "  -v, --version    Версия программы.\n"
-              "\n"
-              "Остановка: по SIGINT (Ctrl+C), SIGTERM, SIGHUP или SIGQUIT, в Windows по Ctrl+C\n"
+              "последовательный порт платы Arduino. Окно и дисплей ему не нужны.\n") +
+           u'\n' + synopsis_of_all() +
+           tr("  kinetra-cli --help | --version\n"
+              "  kinetra-cli help [КОМАНДА]\n") +
+           u'\n' + tr("Команды:\n") + commands + u'\n' + tr("Параметры:\n") + options_help(every_option) +
+           tr("  -h, --help       Эта справка; после команды — только её часть.\n"
+              "  -v, --version    Версия программы.\n") +
+           u'\n' +
+           tr("Остановка: по SIGINT (Ctrl+C), SIGTERM, SIGHUP или SIGQUIT, в Windows по Ctrl+C\n"
               "или Ctrl+Break, а также когда вывод некому читать, программа дописывает строку,\n"
               "которую передаёт, закрывает порт и завершается; flash останавливает arduino-cli\n"
               "со всем, что он запустил, и удаляет скетч.\n"
@@ -350,6 +477,5 @@ QString CliArguments::help()
               "  2         ошибка в командной строке\n"
               "  130, 143  остановлено сигналом SIGINT или SIGTERM (Ctrl+C или Ctrl+Break)\n"
               "  129, 131  остановлено сигналом SIGHUP (закрыт терминал) или SIGQUIT\n"
-              "  141       вывод некому читать (например, после | head)")
-        .arg(tr(kSynopsis));
+              "  141       вывод некому читать (например, после | head)");
 }

@@ -13,6 +13,7 @@ struct CliRequest {
     enum class Kind { Help, Version, Ports, Send, Play, Check, Flash };
 
     Kind kind = Kind::Help;
+    QString help_topic; // Help: the subcommand whose part of the help is asked for; empty: all of it
     QString port;
     QString file;
     QString fqbn;                     // flash
@@ -44,11 +45,14 @@ public:
     bool show_usage() const { return show_usage_; }
 
     static QString usage();
-    static QString help();
+    // The whole help, or only the part of `subcommand` when it names one.
+    static QString help(const QString& subcommand = QString());
 
 private:
     bool fail(const QString& error, bool show_usage = true);
     bool read_subcommand(const QStringList& positional);
+    bool read_help_topic(const QStringList& topic);
+    bool read_board_names(bool board_given);
     bool read_virtual_board(bool settle_given, const QString& trace);
 
     CliRequest request_;

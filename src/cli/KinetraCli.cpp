@@ -82,7 +82,7 @@ int KinetraCli::run_request(const CliRequest& request)
     }
     switch (request.kind) {
     case CliRequest::Kind::Help:
-        console_.print(CliArguments::help());
+        console_.print(CliArguments::help(request.help_topic));
         return 0;
     case CliRequest::Kind::Version:
         console_.print(QStringLiteral("kinetra-cli %1").arg(QCoreApplication::applicationVersion()));

@@ -47,6 +47,31 @@ private slots:
                                       << "Неверное значение --loop-count «0»: нужно целое число от 1" << true;
         QTest::newRow("loop and loop count") << QStringList{"play", "PORT", "a.json", "--loop", "--loop-count", "2"}
                                              << "Параметры --loop и --loop-count нельзя задать вместе" << true;
+        QTest::newRow("help on an unknown command")
+            << QStringList{"help", "nonsense"} << "Неизвестная команда «nonsense»" << true;
+        QTest::newRow("--help after an unknown command")
+            << QStringList{"nonsense", "--help"} << "Неизвестная команда «nonsense»" << true;
+        QTest::newRow("help on two commands")
+            << QStringList{"help", "send", "play"} << "Лишний аргумент «play»" << true;
+
+        // The virtual board always runs the sketch: there is nothing to flash onto it.
+        QTest::newRow("flash the virtual board")
+            << QStringList{"flash", "virtual", "arduino:avr:uno"}
+            << "Виртуальную плату прошивать не нужно: она всегда выполняет скетч контроллера." << false;
+        // A board's full name that arduino-cli could not take is named before anything runs.
+        const QString fqbn = QStringLiteral("Неверное полное имя платы «%1»: нужно "
+                                            "производитель:архитектура:плата[:параметр=значение[,параметр=значение…]], "
+                                            "например arduino:avr:uno");
+        QTest::newRow("flash to a board alone") << QStringList{"flash", "PORT", "uno"} << fqbn.arg("uno") << false;
+        QTest::newRow("flash to two names")
+            << QStringList{"flash", "PORT", "arduino:avr"} << fqbn.arg("arduino:avr") << false;
+        QTest::newRow("flash to an option without a value")
+            << QStringList{"flash", "PORT", "arduino:avr:nano:cpu"} << fqbn.arg("arduino:avr:nano:cpu") << false;
+        QTest::newRow("flash to an empty name") << QStringList{"flash", "PORT", ""} << fqbn.arg("") << false;
+        QTest::newRow("board of a send") << QStringList{"send", "PORT", "1,90,50", "--board", "arduino uno"}
+                                         << fqbn.arg("arduino uno") << false;
+        QTest::newRow("board of a play") << QStringList{"play", "PORT", "a.json", "--board=arduino:avr:nano:"}
+                                         << fqbn.arg("arduino:avr:nano:") << false;
 
         // A bad servo line names itself on one line, without the usage.
         const QString line = QStringLiteral("Неверная строка сервопривода «%1»: ");
@@ -104,7 +129,10 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("starts_with");
         QTest::newRow("--help") << QStringList{"--help"} << "kinetra-cli управляет рукой-манипулятором";
-        QTest::newRow("-h after a subcommand") << QStringList{"play", "-h"} << "kinetra-cli управляет";
+        QTest::newRow("help") << QStringList{"help"} << "kinetra-cli управляет рукой-манипулятором";
+        QTest::newRow("help help") << QStringList{"help", "help"} << "kinetra-cli управляет рукой-манипулятором";
+        QTest::newRow("-h after a subcommand")
+            << QStringList{"play", "-h"} << "Использование:\n  kinetra-cli play ПОРТ";
         QTest::newRow("--version") << QStringList{"--version"} << "kinetra-cli " KINETRA_VERSION;
         QTest::newRow("-v") << QStringList{"-v"} << "kinetra-cli " KINETRA_VERSION;
     }
@@ -118,6 +146,56 @@ private slots:
         QCOMPARE(cli.exit_code(), 0);
         QVERIFY2(cli.out().startsWith(starts_with), qPrintable(cli.out()));
         QCOMPARE(cli.err(), QString());
+    }
+
+    // A subcommand's part of the help: its usage, what it does and its own options, nothing else.
+    void help_on_a_subcommand_is_its_part_alone_data()
+    {
+        QTest::addColumn<QString>("subcommand");
+        QTest::addColumn<QStringList>("options"); // its options, in the help's order
+        QTest::newRow("ports") << "ports" << QStringList{};
+        QTest::newRow("send") << "send" << QStringList{"--settle", "--board", "--settings", "--raw", "--trace"};
+        QTest::newRow("play") << "play" << QStringList{"--settle", "--board",      "--settings", "--raw",   "--delay",
+                                                       "--loop",   "--loop-count", "--smooth",   "--quiet", "--trace"};
+        QTest::newRow("check") << "check" << QStringList{};
+        QTest::newRow("flash") << "flash" << QStringList{};
+    }
+
+    void help_on_a_subcommand_is_its_part_alone()
+    {
+        QFETCH(QString, subcommand);
+        QFETCH(QStringList, options);
+        CliProcess whole({QStringLiteral("--help")});
+        CliProcess asked({QStringLiteral("help"), subcommand});
+        CliProcess option({subcommand, QStringLiteral("--help")});
+        QVERIFY(whole.finished() && asked.finished() && option.finished());
+        QCOMPARE(asked.exit_code(), 0);
+        QCOMPARE(option.exit_code(), 0);
+        QCOMPARE(asked.err(), QString());
+        const QString part = asked.out();
+        QCOMPARE(option.out(), part);
+        QVERIFY2(part.startsWith(QStringLiteral("Использование:\n  kinetra-cli %1").arg(subcommand)), qPrintable(part));
+        // What it does, as the whole help says it, and its options with their explanations.
+        const QString help = whole.out();
+        const qsizetype description = help.indexOf(QStringLiteral("\n  %1 ").arg(subcommand));
+        QVERIFY(description > 0);
+        const QString first_line = help.mid(description + 1, help.indexOf(u'\n', description + 1) - description);
+        QVERIFY2(part.contains(first_line), qPrintable(first_line));
+        QStringList shown;
+        for (const QString& line : part.split(u'\n'))
+            if (line.startsWith(QStringLiteral("  --")))
+                shown << line.mid(2).section(u' ', 0, 0);
+        QCOMPARE(shown, options);
+        QCOMPARE(part.contains(QStringLiteral("Параметры:")), !options.isEmpty());
+        // No other subcommand, and none of the whole help's common parts.
+        for (const QString& other : {"ports", "send", "play", "check", "flash"})
+            if (other != subcommand) {
+                QVERIFY2(!part.contains(QStringLiteral("kinetra-cli %1").arg(other)), qPrintable(other));
+                QVERIFY2(!part.contains(QStringLiteral("\n  %1 ").arg(other)), qPrintable(other));
+            }
+        for (const char* common : {"kinetra-cli управляет", "Команды:", "Коды выхода", "--version", "Остановка"})
+            QVERIFY2(!part.contains(QString::fromUtf8(common)), common);
+        QVERIFY(help.size() > 2 * part.size());
     }
 
     void help_explains_the_settle_time_and_the_exit_statuses()

@@ -222,8 +222,8 @@ private slots:
         CliProcess cli({"send", "virtual", "1,45,50", "--trace", path});
         QVERIFY(cli.finished(5000));
         QCOMPARE(cli.exit_code(), 1);
-        QVERIFY2(cli.err().startsWith(QStringLiteral("Не удалось записать файл %1: ").arg(path)),
-                 qPrintable(cli.err()));
+        // A missing folder in the words every other missing file is told in.
+        QCOMPARE(cli.err(), QStringLiteral("Не удалось записать файл %1: нет такого файла или папки\n").arg(path));
     }
 
     void a_stop_leaves_the_trace_whole()

@@ -99,13 +99,36 @@ private slots:
         QVERIFY(!QFile::exists(tool.sketch_path()));
     }
 
+    // The shipped boards whose full name carries an option reach arduino-cli as they stand.
+    void a_board_with_options_is_flashed_data()
+    {
+        QTest::addColumn<QString>("fqbn");
+        QTest::newRow("old Nano") << "arduino:avr:nano:cpu=atmega328old";
+        QTest::newRow("Pro Mini 5 V") << "arduino:avr:pro:cpu=16MHzatmega328";
+        QTest::newRow("Pro Mini 3.3 V") << "arduino:avr:pro:cpu=8MHzatmega328";
+    }
+
+    void a_board_with_options_is_flashed()
+    {
+        QFETCH(QString, fqbn);
+        StandInTool tool;
+        list_the_port(tool);
+        CliProcess cli({"flash", kPort, fqbn});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        QCOMPARE(tool.calls().size(), 5);
+        QVERIFY2(tool.calls().last().contains(fqbn), qPrintable(tool.calls().last()));
+    }
+
     void nothing_is_written_where_the_upload_cannot_go_data()
     {
         QTest::addColumn<bool>("installed");
         QTest::addColumn<QString>("text");
         QTest::newRow("port not listed") << true << "Выбранный порт не поддерживает Arduino плату.";
-        QTest::newRow("no arduino-cli") << false
-                                        << "Программа arduino-cli не найдена: установите её и добавьте в PATH.";
+        QTest::newRow("no arduino-cli")
+            << false
+            << "Программа arduino-cli не найдена: установите её "
+               "(https://arduino.github.io/arduino-cli/latest/installation/) и добавьте в PATH.";
     }
 
     void nothing_is_written_where_the_upload_cannot_go()

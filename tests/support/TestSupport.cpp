@@ -61,6 +61,13 @@ std::optional<QString> RecordingDialogs::ask_text(QWidget*, const TextRequest& r
     return std::nullopt;
 }
 
+bool RecordingDialogs::offer_action(QWidget* parent, const QString& title, const QString& text, const QString& action)
+{
+    offered_actions << action;
+    show_box(parent, Box::Information, title, text);
+    return !action_answers.isEmpty() && action_answers.takeFirst();
+}
+
 QStringList RecordingDialogs::texts() const
 {
     QStringList result;

@@ -45,6 +45,8 @@ public:
     CloseAnswer ask_save_before_close(QWidget* parent) override;
     CloseAnswer ask_save_before_load(QWidget* parent) override;
     std::optional<QString> ask_text(QWidget* parent, const TextRequest& request) override;
+    // Shown among the boxes; its action recorded, and answered from action_answers.
+    bool offer_action(QWidget* parent, const QString& title, const QString& text, const QString& action) override;
 
     QStringList texts() const;
 
@@ -67,6 +69,10 @@ public:
     // What an input box showed under its entry for each answer it refused; a refused
     // answer keeps the box open for the next one.
     QStringList text_refusals;
+    // The actions boxes offered, and the answers in turn: true chooses the action; with none
+    // left the user just closes the box.
+    QStringList offered_actions;
+    QList<bool> action_answers;
     // Runs while a box is "open", as the user's reaction to it.
     std::function<void(const Shown&)> while_open;
 };

@@ -202,9 +202,22 @@ void draw_wire(QPainter& p, const QPointF& from, const QPointF& to, const QColor
     p.drawPath(path);
 }
 
+// The words of the wiring picture, in the language of the interface that shows it.
+struct WiringTexts {
+    QString supply;
+    QStringList servo_names;
+};
+
+const WiringTexts kRussianWiring{QStringLiteral("5–6 В"),
+                                 {QStringLiteral("Колонна"), QStringLiteral("Левое плечо"),
+                                  QStringLiteral("Правое плечо"), QStringLiteral("Захват")}};
+const WiringTexts kEnglishWiring{QStringLiteral("5–6 V"),
+                                 {QStringLiteral("Column"), QStringLiteral("Left shoulder"),
+                                  QStringLiteral("Right shoulder"), QStringLiteral("Grip")}};
+
 // The wiring: the board's pins 4 to 7 to the four servos' signal wires, the servos fed from
 // a separate 5-6 V supply whose minus is joined to the board's GND.
-QImage draw_wiring()
+QImage draw_wiring(const WiringTexts& texts)
 {
     QImage image(640, 380, QImage::Format_RGB32);
     QPainter p(&image);
@@ -250,14 +263,12 @@ QImage draw_wiring()
     p.setPen(QPen(kNight, 2));
     p.setBrush(QColor("#5e6779"));
     p.drawRoundedRect(supply, 8, 8);
-    draw_label(p, supply.center(), QStringLiteral("5–6 В"), kSnow, 18, true);
+    draw_label(p, supply.center(), texts.supply, kSnow, 18, true);
     const QPointF supply_plus(285, 318), supply_minus(365, 318);
     draw_label(p, supply_plus + QPointF(-18, 12), QStringLiteral("+"), plus.lighter(130), 16, true);
     draw_label(p, supply_minus + QPointF(18, 12), QStringLiteral("−"), ground, 16, true);
 
     // The servos on the right, named, each with its three wires.
-    const QStringList servo_names{QStringLiteral("Колонна"), QStringLiteral("Левое плечо"),
-                                  QStringLiteral("Правое плечо"), QStringLiteral("Захват")};
     for (int i = 0; i < 4; ++i) {
         const QPointF servo(540, 58 + 72 * i);
         const QPointF socket = servo + QPointF(-40, 0);
@@ -265,7 +276,7 @@ QImage draw_wiring()
         draw_wire(p, supply_plus, socket + QPointF(0, 0), plus);
         draw_wire(p, pins[static_cast<std::size_t>(i)], socket + QPointF(0, -9), signal);
         draw_servo(p, servo, 0, 1.0);
-        draw_label(p, servo + QPointF(0, 30), servo_names[i], kSnow, 13);
+        draw_label(p, servo + QPointF(0, 30), texts.servo_names[i], kSnow, 13);
     }
     // The supply's minus joined to the board's GND.
     draw_wire(p, supply_minus, pins.back(), ground);
@@ -316,9 +327,12 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QStringLiteral("--wiring"))
-        return draw_wiring().save(args[2]) ? 0 : 1;
+        return draw_wiring(kRussianWiring).save(args[2]) ? 0 : 1;
+    if (args.size() == 3 && args[1] == QStringLiteral("--wiring-en"))
+        return draw_wiring(kEnglishWiring).save(args[2]) ? 0 : 1;
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: draw_artwork IMAGES_FOLDER ICON_THEME_FOLDER | --wiring FILE\n");
+        std::fprintf(stderr,
+                     "usage: draw_artwork IMAGES_FOLDER ICON_THEME_FOLDER | --wiring FILE | --wiring-en FILE\n");
         return 2;
     }
     const QDir out(args[1]);

@@ -3,6 +3,7 @@
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/shell/WindowIcon.h"
 #include "gui/shell/WindowState.h"
+#include "gui/widgets/WrappedLabel.h"
 #include "logic/base/Config.h"
 #include "logic/base/ConsoleLine.h"
 #include "logic/base/Guard.h"
@@ -111,15 +112,14 @@ QFrame* MainApp::create_card(QWidget* parent, const QString& title, const QStrin
     layout->addWidget(title_label, 0, Qt::AlignHCenter);
     layout->addSpacing(5);
 
-    auto* description_label = new QLabel(description);
+    auto* description_label = new WrappedLabel(description);
     set_style(description_label, "Desc.TLabel");
-    description_label->setWordWrap(true);
     description_label->setAlignment(Qt::AlignCenter);
-    // Lines wrap at 200 px; a fixed width lets the label work out the height it needs.
-    if (description_label->sizeHint().width() > 200 || description.contains(QLatin1Char('\n'))) {
+    // Lines wrap at 200 px. The height is left to the label, which works it out for that
+    // width once the style sheet has given it its font (Arial 10pt, not yet the font it has
+    // here), so the card grows to every line of the text in either language.
+    if (description_label->sizeHint().width() > 200 || description.contains(QLatin1Char('\n')))
         description_label->setFixedWidth(200);
-        description_label->setFixedHeight(description_label->heightForWidth(200));
-    }
     layout->addSpacing(5);
     layout->addWidget(description_label, 0, Qt::AlignHCenter);
     layout->addSpacing(5);

@@ -6,6 +6,7 @@
 #include "gui/servo_manager/SerialHandler.h"
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
+#include "gui/shell/ProgramRestart.h"
 #include "gui/shell/WindowState.h"
 #include "gui/widgets/ArmSettingsDialog.h"
 #include "gui/widgets/ArmView.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -247,12 +249,31 @@ void ServoControllerApp::wire_language_menu()
 {
     const bool english = ui_language::saved() == ui_language::Language::English;
     (english ? ui->actions.english : ui->actions.russian)->setChecked(true);
-    const auto choose = [this](ui_language::Language language) {
+    // Asked about a changed list as closing asks, then the program as it was started, in the
+    // language now kept; the window goes without asking twice, and the program with it.
+    const auto restart = [this] {
+        if (!may_close())
+            return;
+        if (!ProgramRestart::start(ProgramRestart::of_this_program())) {
+            dialogs.error(this, tr("Не удалось перезапустить программу."));
+            return;
+        }
+        close_bound_ = false;
+        on_close();
+        close();
+        QCoreApplication::quit();
+    };
+    const auto choose = [this, restart](ui_language::Language language) {
         guarded([&] {
             if (ui_language::saved() == language)
                 return;
             ui_language::save(language);
-            dialogs.information(this, tr("Язык"), tr("Язык сменится после перезапуска программы."));
+            // In both languages: the user may not read the one being left.
+            if (dialogs.offer_action(
+                    this, tr("Язык"),
+                    tr("Язык сменится после перезапуска программы. / The language changes when the program restarts."),
+                    tr("Перезапустить сейчас")))
+                restart();
         });
     };
     connect(ui->actions.russian, &QAction::triggered, this, [choose] { choose(ui_language::Language::Russian); });
@@ -318,7 +339,7 @@ void ServoControllerApp::show_document(const QString& path, const QString& title
         if (large)
             layout = {title, QSize(800, 600), 100, 30, 10, QString()};
         if (!picture.isEmpty())
-            layout = {title, QSize(), 80, 9, 10, picture};
+            layout = {title, QSize(), 80, 9, 10, ui_language::localized_file(picture)};
         DocumentViewer viewer(this, layout, text);
         viewer.exec();
     } catch (const std::exception& e) {

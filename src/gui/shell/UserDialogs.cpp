@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -93,6 +94,8 @@ UserDialogs::CloseAnswer ask_save(QWidget* parent, const QString& question)
     QMessageBox box(QMessageBox::Question, SystemDialogs::tr("Менеджер Сервоприводов"), question,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Save);
+    // Qt's catalogue calls it "Отклонить", which reads as refusing the question.
+    box.button(QMessageBox::Discard)->setText(SystemDialogs::tr("Не сохранять"));
     switch (box.exec()) {
     case QMessageBox::Save:
         return UserDialogs::CloseAnswer::Save;
@@ -151,6 +154,18 @@ std::optional<QString> SystemDialogs::ask_text(QWidget* parent, const TextReques
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return entry->text();
+}
+
+bool SystemDialogs::offer_action(QWidget* parent, const QString& title, const QString& text, const QString& action)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    QPushButton* chosen = box.addButton(action, QMessageBox::AcceptRole);
+    // Enter, Esc and the title bar's close only close the box: the action is a step further
+    // than what was asked.
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == chosen;
 }
 
 void report_startup_failure(UserDialogs& dialogs, const std::exception& failure)

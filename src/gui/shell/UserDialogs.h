@@ -49,6 +49,9 @@ public:
     virtual CloseAnswer ask_save_before_load(QWidget* parent) = 0;
     // A one-line input box: the text entered, or nothing when the user cancels.
     virtual std::optional<QString> ask_text(QWidget* parent, const TextRequest& request) = 0;
+    // An information box that offers `action` (a button's text) beside closing it: true
+    // when the user chose the action.
+    virtual bool offer_action(QWidget* parent, const QString& title, const QString& text, const QString& action) = 0;
 
     void error(QWidget* parent, const QString& text) { show_box(parent, Box::Error, title_of(Box::Error), text); }
     void warning(QWidget* parent, const QString& text) { show_box(parent, Box::Warning, title_of(Box::Warning), text); }
@@ -76,6 +79,7 @@ public:
     CloseAnswer ask_save_before_close(QWidget* parent) override;
     CloseAnswer ask_save_before_load(QWidget* parent) override;
     std::optional<QString> ask_text(QWidget* parent, const TextRequest& request) override;
+    bool offer_action(QWidget* parent, const QString& title, const QString& text, const QString& action) override;
 
     static void configure_file_dialog(QFileDialog& dialog, const FileRequest& request, bool save);
 };

@@ -1,5 +1,6 @@
 #include "logic/arm/ArmSettingsFile.h"
 
+#include "logic/base/ErrorTexts.h"
 #include "logic/base/WholeFile.h"
 
 #include <QCoreApplication>
@@ -183,7 +184,7 @@ void save(const QString& path, const Document& document)
     require_regular_file(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text) != text.size() || !file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
+        throw std::runtime_error(error_text::of_system(file.errorString()).toStdString());
 }
 
 } // namespace arm_settings_file

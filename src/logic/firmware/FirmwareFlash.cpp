@@ -40,7 +40,8 @@ QString FirmwareFlash::Outcome::text() const
     case Kind::Succeeded:
         return FirmwareFlash::tr("Прошивка успешно загружена!");
     case Kind::ToolMissing:
-        return FirmwareFlash::tr("Программа arduino-cli не найдена: установите её и добавьте в PATH.");
+        return FirmwareFlash::tr("Программа arduino-cli не найдена: установите её "
+                                 "(https://arduino.github.io/arduino-cli/latest/installation/) и добавьте в PATH.");
     case Kind::PortNotListed:
         return FirmwareFlash::tr("Выбранный порт не поддерживает Arduino плату.");
     case Kind::SketchInTheWay:

@@ -1,5 +1,7 @@
 #include "logic/firmware/SketchFolder.h"
 
+#include "logic/base/ErrorTexts.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -67,10 +69,11 @@ QString SketchFolder::create_ino_file(const QString& file_name, const QString& c
     QString path = QFileInfo(file_name).absoluteFilePath();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("%1: %2").arg(path, error_text::of_system(file.errorString())).toStdString());
     const QByteArray bytes = content.toLocal8Bit();
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString error = file.errorString();
+        const QString error = error_text::of_system(file.errorString());
         file.remove(); // a half-written sketch is of no use to anyone
         throw std::runtime_error(QStringLiteral("%1: %2").arg(path, error).toStdString());
     }
@@ -96,8 +99,9 @@ QString SketchFolder::write_temporary(const QString& content)
 {
     auto temporary = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("kinetra-XXXXXX")));
     if (!temporary->isValid())
-        throw std::runtime_error(
-            QStringLiteral("%1: %2").arg(QDir::tempPath(), temporary->errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("%1: %2")
+                                     .arg(QDir::tempPath(), error_text::of_system(temporary->errorString()))
+                                     .toStdString());
     const QString name = QString::fromLatin1(kTemporaryName);
     const QDir root(temporary->path());
     if (!root.mkdir(name))

@@ -1,5 +1,7 @@
 #include "logic/virtual/AvrChip.h"
 
+#include "logic/base/ErrorTexts.h"
+
 #include <QFile>
 
 #include <avr_ioport.h>
@@ -96,7 +98,7 @@ bool AvrChip::read(const QString& firmware_path, QString& error)
     silence_libsimavr();
     QFile file(firmware_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = tr("файл прошивки %1 не читается: %2").arg(firmware_path, file.errorString());
+        error = tr("файл прошивки %1 не читается: %2").arg(firmware_path, error_text::of_system(file.errorString()));
         return false;
     }
     // libsimavr's reader takes any ELF file on trust and crashes on one for another machine.

@@ -1,7 +1,8 @@
 #include "logic/virtual/BoardPty.h"
 
+#include "logic/base/ErrorTexts.h"
+
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -20,7 +21,7 @@ bool BoardPty::open(QString& error)
     int slave = -1;
     char name[256] = {};
     if (openpty(&master_, &slave, name, nullptr, nullptr) != 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
+        error = error_text::of_errno(errno);
         master_ = -1;
         return false;
     }
@@ -36,7 +37,7 @@ bool BoardPty::open(QString& error)
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     opens_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (opens_ < 0 || inotify_add_watch(opens_, name, IN_OPEN) < 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
+        error = error_text::of_errno(errno);
         close();
         return false;
     }

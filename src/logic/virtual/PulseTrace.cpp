@@ -1,5 +1,6 @@
 #include "logic/virtual/PulseTrace.h"
 
+#include "logic/base/ErrorTexts.h"
 #include "logic/base/ServoPulse.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ bool PulseTrace::open(const QString& path, QString& error)
     file_.setFileName(path);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate) || file_.write(QByteArray(kHeader) + '\n') < 0 ||
         !file_.flush()) {
-        error = file_.errorString();
+        error = error_text::of_system(file_.errorString());
         file_.close();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "logic/virtual/VirtualBoard.h"
 
+#include "logic/base/ErrorTexts.h"
 #include "logic/virtual/RealTimeHold.h"
 
 #include <QFile>
@@ -42,7 +43,7 @@ std::unique_ptr<QTemporaryFile> VirtualBoard::built_in_firmware(QString& error)
     if (!resource.open(QIODevice::ReadOnly) || !file->open() || file->write(resource.readAll()) != resource.size() ||
         !file->flush()) {
         error = VirtualBoard::tr("встроенная прошивка не записывается во временный файл: %1")
-                    .arg(resource.isOpen() ? file->errorString() : resource.errorString());
+                    .arg(error_text::of_system(resource.isOpen() ? file->errorString() : resource.errorString()));
         return nullptr;
     }
     return file;

@@ -57,6 +57,42 @@ private slots:
         QVERIFY(description->width() <= 200);
     }
 
+    // The description as the window shows it, with the fonts it really has: every line it
+    // wraps into fits the label, and the card, grown to it, fits the window.
+    void the_cards_description_is_never_cut_data()
+    {
+        QTest::addColumn<QString>("texts"); // the texts file whose description the card shows
+        QTest::newRow("Russian") << "text.json";
+        QTest::newRow("English") << "text.en.json";
+    }
+
+    void the_cards_description_is_never_cut()
+    {
+        QFETCH(QString, texts);
+        AppFolder app;
+        const QString folder = QStringLiteral("resources/json/");
+        app.write(folder + QStringLiteral("text.json"), read_file(app.file(folder + texts)));
+        RecordingDialogs dialogs;
+        MainApp launcher(dialogs);
+        QVERIFY(show_active(launcher));
+        QLabel* description = find_by_text<QLabel>(&launcher, config::get_text(QStringLiteral("textManagerServo")));
+        QVERIFY(description);
+        const int needed = description->heightForWidth(description->contentsRect().width());
+        QVERIFY2(
+            needed <= description->contentsRect().height(),
+            qPrintable(QStringLiteral("needs %1 px, has %2").arg(needed).arg(description->contentsRect().height())));
+        // Nothing of the card is outside the window, nor the label outside the card.
+        auto* card = qobject_cast<QWidget*>(description->parent());
+        QVERIFY(card);
+        QVERIFY(card->rect().contains(description->geometry()));
+        const QRect card_in_window(card->mapTo(&launcher, QPoint(0, 0)), card->size());
+        QVERIFY(launcher.rect().contains(card_in_window));
+        // The launch button stays below the text.
+        QPushButton* launch = card->findChild<QPushButton*>();
+        QVERIFY(launch);
+        QVERIFY(launch->geometry().top() >= description->geometry().bottom());
+    }
+
     void any_card_picture_is_shown_at_exactly_200_by_150()
     {
         AppFolder app;

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -34,7 +35,13 @@ struct Viewed {
     QString title;
     QString text;
     bool has_close = false;
+    QImage picture; // null: none
 };
+
+QImage comparable(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
 
 Viewed open_viewer(ServoControllerApp& window, void (ServoControllerApp::*show)())
 {
@@ -44,6 +51,8 @@ Viewed open_viewer(ServoControllerApp& window, void (ServoControllerApp::*show)(
             viewed.title = viewer->windowTitle();
             viewed.text = viewer->text_area()->toPlainText();
             viewed.has_close = find_by_text<QPushButton>(viewer, QStringLiteral("Close")) != nullptr;
+            if (viewer->picture())
+                viewed.picture = comparable(viewer->picture()->pixmap().toImage());
         }
         modal->close();
     });
@@ -80,6 +89,27 @@ private slots:
         QCOMPARE(menus, (QStringList{"File", "Edit", "View", "Board", "Playback", "Help"}));
     }
 
+    // Worded as English desktop programs are: short labels, the usual menu entries in title
+    // case, and "…" on an entry that opens a dialog to fill in.
+    void the_window_reads_as_written_for_english()
+    {
+        const WindowRig rig(WindowRig::Ports::None);
+        QStringList labels;
+        for (const QLabel* label : rig.window->findChildren<QLabel*>())
+            labels << label->text();
+        for (const char* label : {"Board:", "Port:", "Angle (0–180°)", "Speed (1–100°/s)"})
+            QVERIFY2(labels.contains(QString::fromUtf8(label)), label);
+        for (const char* button : {"Play step", "Load commands…", "Save commands…"})
+            QVERIFY2(find_by_text<QPushButton>(rig.window.get(), QString::fromUtf8(button)), button);
+        QStringList entries;
+        for (const QMenu* menu : rig.window->menuBar()->findChildren<QMenu*>())
+            for (const QAction* entry : menu->actions())
+                entries << entry->text();
+        for (const char* entry : {"Open…", "Save", "Save As…", "Open Recent", "Work Offline", "Go Home", "About",
+                                  "License Agreement", "Wiring Diagram", "Arm Settings…"})
+            QVERIFY2(entries.contains(QString::fromUtf8(entry)), entry);
+    }
+
     void a_command_added_says_so_in_english()
     {
         const WindowRig rig(WindowRig::Ports::None);
@@ -93,10 +123,10 @@ private slots:
         rig.ui().angle_sliders[0]->setValue(10);
         QCOMPARE(rig.dialogs.boxes.size(), 1);
         QCOMPARE(rig.dialogs.boxes[0].title, QStringLiteral("Error"));
-        QCOMPARE(rig.dialogs.boxes[0].text, QStringLiteral("No connection to a port."));
+        QCOMPARE(rig.dialogs.boxes[0].text, QStringLiteral("Not connected to a port."));
     }
 
-    // Qt's Russian catalogues stay out: the standard buttons read as Qt's own English.
+    // Qt's Russian catalogues stay out: Qt's standard buttons read as its own English.
     void qts_buttons_are_english()
     {
         const WindowRig rig(WindowRig::Ports::None);
@@ -114,9 +144,10 @@ private slots:
         });
         SystemDialogs().ask_save_before_close(rig.window.get());
         QCOMPARE(title, QStringLiteral("Servo Manager"));
-        QVERIFY2(text.startsWith(QStringLiteral("The command list")), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("Save the changes to the command list")), qPrintable(text));
         buttons.sort();
-        QCOMPARE(buttons, (QStringList{"Cancel", "Discard", "Save"}));
+        // The third is the program's own, which Qt's "Discard" would make read as refusing the question.
+        QCOMPARE(buttons, (QStringList{"Cancel", "Don't Save", "Save"}));
     }
 
     void the_help_reads_the_english_files()
@@ -125,13 +156,20 @@ private slots:
         const Viewed about = open_viewer(*rig.window, &ServoControllerApp::show_program_info);
         QCOMPARE(about.title, QStringLiteral("About"));
         QCOMPARE(about.text, file_text(rig.app.file(QStringLiteral("resources/json/about.en.txt"))));
+        QCOMPARE(about.text.section(u'\n', 1, 1), QStringLiteral("Version " KINETRA_VERSION));
         QVERIFY(about.has_close);
         const Viewed agreement = open_viewer(*rig.window, &ServoControllerApp::show_license_info);
-        QCOMPARE(agreement.title, QStringLiteral("User Agreement"));
+        QCOMPARE(agreement.title, QStringLiteral("License Agreement"));
         QCOMPARE(agreement.text, file_text(rig.app.file(QStringLiteral("LICENSE.en"))));
         const Viewed wiring = open_viewer(*rig.window, &ServoControllerApp::show_wiring_info);
-        QCOMPARE(wiring.title, QStringLiteral("Wiring"));
+        QCOMPARE(wiring.title, QStringLiteral("Wiring Diagram"));
         QCOMPARE(wiring.text, file_text(QStringLiteral(":/help/wiring.en.txt")));
+        // The picture drawn with English words, not the Russian one.
+        const QImage english = comparable(QImage(QStringLiteral(":/help/wiring.en.png")));
+        QVERIFY(!english.isNull());
+        QCOMPARE(english.size(), QSize(640, 380));
+        QVERIFY(english != comparable(QImage(QStringLiteral(":/help/wiring.png"))));
+        QVERIFY(wiring.picture == english);
     }
 
     void the_launchers_card_speaks_english()
@@ -149,6 +187,10 @@ private slots:
             nlohmann::json::parse(texts.cbegin(), texts.cend()).at("textManagerServo").get<std::string>());
         QVERIFY2(labels.contains(description), qPrintable(labels.join(u'|')));
         QVERIFY(find_by_text<QPushButton>(&launcher, QStringLiteral("Launch")));
+        // Under the English title too, every line of the text has its room.
+        QVERIFY(show_active(launcher));
+        const QLabel* shown = find_by_text<QLabel>(&launcher, description);
+        QVERIFY(shown->heightForWidth(shown->contentsRect().width()) <= shown->contentsRect().height());
     }
 };
 

@@ -32,7 +32,9 @@ using namespace test_support;
 namespace {
 
 const QString kSuccess = QStringLiteral("Прошивка успешно загружена!");
-const QString kNoTool = QStringLiteral("Программа arduino-cli не найдена: установите её и добавьте в PATH.");
+const QString kNoTool =
+    QStringLiteral("Программа arduino-cli не найдена: установите её "
+                   "(https://arduino.github.io/arduino-cli/latest/installation/) и добавьте в PATH.");
 const QString kCancelled = QStringLiteral("Загрузка прошивки отменена.");
 
 // The stand-in arduino-cli first on PATH, a working folder "arm" for the sketch, and a

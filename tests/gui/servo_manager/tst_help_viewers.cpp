@@ -3,6 +3,7 @@
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/widgets/DocumentViewer.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,6 +24,7 @@ struct Seen {
     bool has_close = false;
     bool opened = false;
     QSize picture; // invalid: none
+    QImage picture_image;
 };
 
 // Opens a viewer through the given menu operation and reads what it shows.
@@ -35,8 +37,10 @@ Seen open_viewer(ServoControllerApp& window, void (ServoControllerApp::*show)())
             seen.opened = true;
             seen.title = viewer->windowTitle();
             seen.text = viewer->text_area()->toPlainText();
-            if (viewer->picture())
+            if (viewer->picture()) {
                 seen.picture = viewer->picture()->pixmap().size();
+                seen.picture_image = viewer->picture()->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+            }
             seen.size = viewer->size();
             seen.read_only = viewer->text_area()->isReadOnly();
             seen.wraps = viewer->text_area()->lineWrapMode() == QPlainTextEdit::WidgetWidth &&
@@ -133,6 +137,18 @@ private slots:
         QVERIFY(window->findChildren<DocumentViewer*>().isEmpty());
     }
 
+    // The shipped about text names the version the program was built as, on its second line.
+    void the_about_text_names_the_version()
+    {
+        AppFolder app;
+        RecordingDialogs dialogs;
+        auto window = make_window(dialogs);
+        const Seen seen = open_viewer(*window, &ServoControllerApp::show_program_info);
+        QVERIFY(seen.opened);
+        QCOMPARE(seen.text.section(u'\n', 0, 1),
+                 QStringLiteral("Kinetra — менеджер сервоприводов\nВерсия " KINETRA_VERSION));
+    }
+
     void the_wiring_entry_shows_its_picture_and_text()
     {
         AppFolder app;
@@ -150,6 +166,8 @@ private slots:
                               "сервопривод) и соедините его минус с GND платы.",
                               "Сервоприводы, питаемые от USB, при одновременном движении перезапускают плату.\n"}));
         QCOMPARE(seen.picture, QSize(640, 380));
+        QVERIFY(seen.picture_image ==
+                QImage(QStringLiteral(":/help/wiring.png")).convertToFormat(QImage::Format_RGB32));
         QVERIFY(seen.read_only);
         QVERIFY(seen.has_close);
         QVERIFY(dialogs.boxes.isEmpty());

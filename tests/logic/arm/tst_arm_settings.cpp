@@ -305,6 +305,19 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, arm_settings_file::load(dir.filePath(QStringLiteral("none"))));
     }
 
+    // An export to a folder that is gone says so as a missing file is told everywhere.
+    void an_export_into_a_missing_folder_names_it_as_missing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("gone/arm.json"));
+        try {
+            arm_settings_file::save(path, arm_settings_file::Document{});
+            QFAIL("saved into a missing folder");
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("нет такого файла или папки"));
+        }
+    }
+
     void the_settings_entries_read_back()
     {
         const AppFolder app;

@@ -97,7 +97,7 @@ private slots:
         ui_language::install(*qApp);
         QVERIFY(ui_language::english());
         QCOMPARE(QCoreApplication::translate("config", "Не удалось прочитать %1: %2. Используется русский текст."),
-                 QStringLiteral("Cannot read %1: %2. The Russian text is used instead."));
+                 QStringLiteral("Could not read %1: %2. The Russian text is used instead."));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
         QCOMPARE(ui_language::locale().decimalPoint(), QStringLiteral("."));
     }
@@ -128,7 +128,7 @@ private slots:
         const QString said = errors.text();
         QCOMPARE(said.count(u'\n'), complains ? 1 : 0);
         if (complains)
-            QVERIFY2(said.startsWith(QStringLiteral("Cannot read ") +
+            QVERIFY2(said.startsWith(QStringLiteral("Could not read ") +
                                      app.file(QStringLiteral("resources/json/text.en.json"))),
                      qPrintable(said));
     }

@@ -405,6 +405,19 @@ private slots:
         QVERIFY(!SketchFolder::takes_name(QString()));
     }
 
+    // A sketch file that can't be made because its folder is gone is told as every missing file is.
+    void a_sketch_in_a_missing_folder_is_told_as_missing()
+    {
+        QTemporaryDir root;
+        const QString path = QDir(root.path()).filePath(QStringLiteral("gone/arm.ino"));
+        try {
+            SketchFolder::create_ino_file(path, QStringLiteral("void loop() {}\n"));
+            QFAIL("written into a missing folder");
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("%1: нет такого файла или папки").arg(path));
+        }
+    }
+
     void the_sketch_goes_to_a_temporary_folder_where_the_working_one_will_not_do_data()
     {
         QTest::addColumn<QString>("case_name");
