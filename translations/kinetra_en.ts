@@ -52,10 +52,6 @@
         <translation>Servos</translation>
     </message>
     <message>
-        <source>Обратное направление</source>
-        <translation>Reversed direction</translation>
-    </message>
-    <message>
         <source>Смещение нуля</source>
         <translation>Zero offset</translation>
     </message>
@@ -70,6 +66,22 @@
     <message>
         <source>По умолчанию</source>
         <translation>Restore defaults</translation>
+    </message>
+    <message>
+        <source>Зеркальная установка</source>
+        <translation>Mirrored mounting</translation>
+    </message>
+    <message>
+        <source>Разность углов плеч (левое − правое), °:</source>
+        <translation>Shoulder angle difference (left − right), °:</translation>
+    </message>
+    <message>
+        <source>от</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>до</source>
+        <translation>to</translation>
     </message>
 </context>
 <context>
@@ -203,6 +215,10 @@
     <message>
         <source>Сверху</source>
         <translation>Top</translation>
+    </message>
+    <message>
+        <source>Плечи вне пределов: разность %1°</source>
+        <translation>Shoulders out of limits: difference %1°</translation>
     </message>
 </context>
 <context>
