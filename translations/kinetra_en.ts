@@ -369,6 +369,14 @@
         <translation>Option --trace works only with the port %1</translation>
     </message>
     <message>
+        <source>%1Подробнее: kinetra-cli --help</source>
+        <translation>%1For details: kinetra-cli --help</translation>
+    </message>
+    <message>
+        <source>Неверная координата «%1»: нужно число миллиметров с точкой, например -40 или 12.5</source>
+        <translation>Invalid coordinate &quot;%1&quot;: a number of millimetres with a decimal point is needed, for example -40 or 12.5</translation>
+    </message>
+    <message>
         <source>Использование:
   kinetra-cli ports
   kinetra-cli send ПОРТ N,A,S [N,A,S ...] [--settle МС] [--board FQBN]
@@ -378,6 +386,7 @@
                    [--trace ФАЙЛ]
   kinetra-cli check ФАЙЛ
   kinetra-cli flash ПОРТ FQBN
+  kinetra-cli reach X Y Z [--settings ФАЙЛ]
 </source>
         <translation>Usage:
   kinetra-cli ports
@@ -388,11 +397,8 @@
                    [--trace FILE]
   kinetra-cli check FILE
   kinetra-cli flash PORT FQBN
+  kinetra-cli reach X Y Z [--settings FILE]
 </translation>
-    </message>
-    <message>
-        <source>%1Подробнее: kinetra-cli --help</source>
-        <translation>%1For details: kinetra-cli --help</translation>
     </message>
     <message>
         <source>kinetra-cli управляет рукой-манипулятором Kinetra из командной строки:
@@ -423,6 +429,13 @@
          платы, например arduino:avr:uno. Файл скетча пишется в текущую папку
          и потом удаляется; свой файл с тем же именем не перезаписывается.
          Шаги и вывод arduino-cli — на стандартный вывод ошибок.
+  reach  Углы колонны, левого и правого плеча, которые ставят кончик захвата
+         в точку X, Y, Z в мм (X вправо от основания, Y вперёд, Z над столом,
+         как на виде манипулятора), целыми градусами через пробел. Размеры —
+         из «Размеры…» окна, пределы сервоприводов — из --settings или из
+         настройки окна; из двух положений локтя — ближнее к домашнему.
+         Числа пишутся с точкой, отрицательные — с минусом: reach -40 120 60.
+         Недостижимая точка называет ближайшую достижимую, код выхода 1.
 
 Параметры:
   --settle МС      Ожидание после открытия порта, мс. Uno, Nano и подобные
@@ -462,7 +475,7 @@
 Коды выхода:
   0         всё выполнено
   1         файл не прочитан или неверен, порт не открылся, передача или
-            загрузка прошивки не удалась
+            загрузка прошивки не удалась, точка reach недостижима
   2         ошибка в командной строке
   130, 143  остановлено сигналом SIGINT или SIGTERM (Ctrl+C или Ctrl+Break)
   129, 131  остановлено сигналом SIGHUP (закрыт терминал) или SIGQUIT
@@ -495,6 +508,14 @@ Commands:
          file is written to the current folder and removed afterwards; a file
          of your own with the same name is not overwritten. The steps and
          arduino-cli&apos;s output go to standard error.
+  reach  The column, left and right shoulder angles that put the grip tip at
+         the point X, Y, Z in mm (X to the right of the base, Y ahead, Z above
+         the table, as the arm view has them), in whole degrees separated by
+         spaces. The dimensions come from the window&apos;s &quot;Dimensions…&quot;, the
+         servos&apos; limits from --settings or the window&apos;s settings; of the
+         elbow&apos;s two poses, the one nearer home. Numbers take a point, and a
+         negative one a minus: reach -40 120 60. A point out of reach names
+         the nearest reachable one, exit code 1.
 
 Options:
   --settle MS      The wait after opening the port, in ms. Uno, Nano and
@@ -538,7 +559,7 @@ arduino-cli with everything it started, and removes the sketch.
 Exit codes:
   0         all done
   1         a file not read or invalid, the port not opened, sending or the
-            firmware upload failed
+            firmware upload failed, the point of reach out of reach
   2         an error in the command line
   130, 143  stopped by SIGINT or SIGTERM (Ctrl+C or Ctrl+Break)
   129, 131  stopped by SIGHUP (terminal closed) or SIGQUIT
@@ -861,6 +882,10 @@ Exit codes:
     <message>
         <source>Нет команд для воспроизведения</source>
         <translation>No commands to play</translation>
+    </message>
+    <message>
+        <source>Точка недостижима: ближайшая точка %1, %2, %3 мм</source>
+        <translation>Point out of reach: nearest point %1, %2, %3 mm</translation>
     </message>
 </context>
 <context>
