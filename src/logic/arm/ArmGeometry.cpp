@@ -594,60 +594,72 @@ public:
             // are cut off, cheaper than std::floor without the processor's own rounding.
             const double below = static_cast<double>(static_cast<long long>(angle + kSlackDeg));
             const double sign = model_.joints[i].sign;
-            const auto [below_cos, below_sin] = small_turn(radians(sign * (below - angle)));
-            const auto [above_cos, above_sin] = small_turn(radians(sign * (below + 1.0 - angle)));
-            const double cos = exact.cos[i];
-            const double sin = exact.sin[i];
+            const auto [turn_cos, turn_sin] = small_turn(radians(sign * (below - angle)));
+            const double below_cos = exact.cos[i] * turn_cos - exact.sin[i] * turn_sin;
+            const double below_sin = exact.sin[i] * turn_cos + exact.cos[i] * turn_sin;
+            // A degree on from there.
+            const double step_sin = sign * kSinDegree;
             return Whole{{below, below + 1.0},
-                         {cos * below_cos - sin * below_sin, cos * above_cos - sin * above_sin},
-                         {sin * below_cos + cos * below_sin, sin * above_cos + cos * above_sin},
+                         {below_cos, below_cos * kCosDegree - below_sin * step_sin},
+                         {below_sin, below_sin * kCosDegree + below_cos * step_sin},
                          angle - below < kSlackDeg ? 1U : 2U};
         };
         const std::array<Whole, 3> whole{whole_near(0), whole_near(1), whole_near(2)};
-        // Above the table wins over nearer: the table stops the grip.
+        // The eight poses' misses side by side, then the least of them. Seen from a column
+        // angle c, a tip at reach R and height H misses the point by
+        //   R² − 2R · (the point's distance along the column's plane) + x² + y² + (H − z)²,
+        // so each shoulder pair's part is found once. A pose the shoulders' limit rules out,
+        // or one not there (an angle whole already), misses by nowhere; one with the grip
+        // under the table by more than any above it, as the table stops the grip. Whole
+        // degrees next to angles within the servos' ranges are within them (the ranges' ends
+        // are whole).
         constexpr double kUnderTableMm2 = 1e12;
         const std::array<double, 2> along{goal.x * whole[0].cos[0] + goal.y * whole[0].sin[0],
                                           goal.x * whole[0].cos[1] + goal.y * whole[0].sin[1]};
-        Pose best;
-        ArmSpacePoint best_tip = solved.nearest;
-        for (std::size_t l = 0; l < whole[1].count; ++l) {
-            for (std::size_t r = 0; r < whole[2].count; ++r) {
-                const double left = whole[1].angle[l];
-                const double right = whole[2].angle[r];
-                // Whole degrees next to angles within the servos' ranges are within them
-                // (the ranges' ends are whole); the shoulders' limit may fall between.
-                if (left - right < limits_.difference_lo - kSlackDeg ||
-                    left - right > limits_.difference_hi + kSlackDeg)
-                    continue;
-                const double reach = plane_.lower * whole[1].cos[l] + plane_.outer * whole[2].cos[r];
-                const double height = plane_.base + plane_.lower * whole[1].sin[l] + plane_.outer * whole[2].sin[r];
-                const double under = height < -kSlackMm ? kUnderTableMm2 : 0.0;
-                // Of the two column angles the one nearer the point's direction for a tip
-                // ahead of the column, the other for one behind it: their misses differ by
-                // 2 · reach · (the difference of the point's distances along their planes).
-                // Both are tried only when that is too small to tell.
-                std::size_t from = 0;
-                std::size_t to = whole[0].count;
-                if (to == 2) {
-                    const double first_nearer = 2.0 * reach * (along[0] - along[1]);
-                    if (first_nearer > kSameMissMm2)
-                        to = 1;
-                    else if (first_nearer < -kSameMissMm2)
-                        from = 1;
-                }
-                for (std::size_t c = from; c < to; ++c) {
-                    const ArmSpacePoint at{reach * whole[0].cos[c], reach * whole[0].sin[c], height};
-                    const Pose pose{{whole[0].angle[c], left, right},
-                                    squared(at.x - goal.x) + squared(at.y - goal.y) + squared(at.z - goal.z) + under};
-                    if (better(pose, best, current)) {
-                        best = pose;
-                        best_tip = at;
-                    }
-                }
-            }
+        const double off_axis = squared(goal.x) + squared(goal.y);
+        const auto reach_of = [&](std::size_t l, std::size_t r) {
+            return plane_.lower * whole[1].cos[l] + plane_.outer * whole[2].cos[r];
+        };
+        const auto height_of = [&](std::size_t l, std::size_t r) {
+            return plane_.base + plane_.lower * whole[1].sin[l] + plane_.outer * whole[2].sin[r];
+        };
+        std::array<double, 8> misses; // each set below, pose = 4 · column + 2 · left + right
+        for (std::size_t pair = 0; pair < 4; ++pair) {
+            const std::size_t l = pair >> 1U;
+            const std::size_t r = pair & 1U;
+            const double difference = whole[1].angle[l] - whole[2].angle[r];
+            const bool there = l < whole[1].count && r < whole[2].count &&
+                               difference >= limits_.difference_lo - kSlackDeg &&
+                               difference <= limits_.difference_hi + kSlackDeg;
+            const double reach = reach_of(l, r);
+            const double height = height_of(l, r);
+            const double rest =
+                squared(reach) + off_axis + squared(height - goal.z) + (height < -kSlackMm ? kUnderTableMm2 : 0.0);
+            misses[pair] = there ? rest - 2.0 * reach * along[0] : kNowhere;
+            misses[pair + 4] = there && whole[0].count > 1 ? rest - 2.0 * reach * along[1] : kNowhere;
         }
-        if (best.miss == kNowhere)
-            best = solved.pose; // no whole pair within the limits: left as solved
+        std::size_t least = 0;
+        for (std::size_t pose = 1; pose < misses.size(); ++pose)
+            least = misses[pose] < misses[least] ? pose : least;
+        const auto pose_at = [&](std::size_t pose) {
+            return Pose{{whole[0].angle[pose >> 2U], whole[1].angle[(pose >> 1U) & 1U], whole[2].angle[pose & 1U]},
+                        misses[pose]};
+        };
+        // As near as the least by a hair: the one the arm turns least to.
+        std::size_t chosen = least;
+        for (std::size_t pose = 0; pose < misses.size(); ++pose)
+            if (pose != least && misses[pose] <= misses[least] + kSameMissMm2 &&
+                better(pose_at(pose), pose_at(chosen), current))
+                chosen = pose;
+        Pose best = pose_at(chosen);
+        const std::size_t l = (chosen >> 1U) & 1U;
+        const std::size_t r = chosen & 1U;
+        const double reach = reach_of(l, r);
+        ArmSpacePoint best_tip{reach * whole[0].cos[chosen >> 2U], reach * whole[0].sin[chosen >> 2U], height_of(l, r)};
+        if (best.miss == kNowhere) { // no whole pair within the limits: left as solved
+            best = solved.pose;
+            best_tip = solved.nearest;
+        }
         GripSolution solution;
         solution.angles = {best.angles[0], best.angles[1], best.angles[2], current[3]};
         solution.grip = best_tip;
@@ -664,6 +676,9 @@ public:
     }
 
 private:
+    static inline const double kCosDegree = std::cos(radians(1.0));
+    static inline const double kSinDegree = std::sin(radians(1.0));
+
     // The pose solved, and where the solve found its joints' directions on its way (the
     // exact pose in reach), those too: whole degrees are then found near them without
     // turning to the sines again.
@@ -718,7 +733,8 @@ private:
         for (const ColumnChoice& choice : towards)
             nearest_in_plane(goal, current, choice, best);
         for (const ColumnChoice& choice : column_ends(goal))
-            nearest_in_plane(goal, current, choice, best);
+            if (squared(choice.off) <= best.miss + kSameMissMm2) // else nothing in its plane comes nearer
+                nearest_in_plane(goal, current, choice, best);
         return {best, false, tip(best.angles), false, {}};
     }
 
