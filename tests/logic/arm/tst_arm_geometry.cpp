@@ -303,10 +303,16 @@ private slots:
         QFETCH(double, whole_mm);
         int points = 0;
         double worst_whole = 0.0;
-        for (double column = settings.servos[0].min + 0.4; column <= settings.servos[0].max; column += 17.3) {
-            for (double left = settings.servos[1].min + 0.3; left <= settings.servos[1].max; left += 8.7) {
-                for (double right = settings.servos[2].min + 0.6; right <= settings.servos[2].max; right += 8.9) {
-                    const ArmAngles pose{column, left, right, 40};
+        // Steps of 17.3°, 8.7° and 8.9° from just past each range's start.
+        const auto along_range = [&](std::size_t servo, double first, double step, int n) {
+            return settings.servos[servo].min + first + step * n;
+        };
+        for (int c = 0; along_range(0, 0.4, 17.3, c) <= settings.servos[0].max; ++c) {
+            for (int l = 0; along_range(1, 0.3, 8.7, l) <= settings.servos[1].max; ++l) {
+                for (int r = 0; along_range(2, 0.6, 8.9, r) <= settings.servos[2].max; ++r) {
+                    const double left = along_range(1, 0.3, 8.7, l);
+                    const double right = along_range(2, 0.6, 8.9, r);
+                    const ArmAngles pose{along_range(0, 0.4, 17.3, c), left, right, 40};
                     if (!model.shoulders_allow(left - right) || !arm_points(pose, model).below_floor.isEmpty())
                         continue;
                     const ArmSpacePoint point = tip_of(pose, model);
