@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -129,7 +130,7 @@ double nearest_whole_pose(const ArmSpacePoint& goal, const ArmModel& model, cons
 {
     std::vector<std::array<double, 3>> column; // cos, sin, unused
     for (int c = settings.servos[0].min; c <= settings.servos[0].max; ++c) {
-        const double turned = arm_points({double(c), 90, 90, 0}, model).column_deg * M_PI / 180.0;
+        const double turned = arm_points({double(c), 90, 90, 0}, model).column_deg * std::numbers::pi / 180.0;
         column.push_back({std::cos(turned), std::sin(turned), 0});
     }
     double best = std::numeric_limits<double>::infinity();
@@ -508,7 +509,7 @@ private slots:
         QFETCH(bool, elbow_up);
         // 45° ahead-up of the shoulder, at the distance the law of cosines gives for a 30°
         // angle at the shoulder: 80·cos 30° + √(80²·cos² 30° − 80² + 120²).
-        const double from_shoulder = 80 * std::cos(M_PI / 6) + std::sqrt(6400 * 0.75 - 6400 + 14400);
+        const double from_shoulder = 80 * std::cos(std::numbers::pi / 6) + std::sqrt(6400 * 0.75 - 6400 + 14400);
         const double ahead = from_shoulder / std::sqrt(2.0);
         const ArmPoints seen_from_home = arm_points({90, 90, 90, 0}, model);
         const ArmTopPoint direction = seen_from_home.top({1, 0});
@@ -524,7 +525,8 @@ private slots:
                 (points.grip_tip.reach - points.shoulder.reach) * (points.elbow.height - points.shoulder.height) -
                 (points.grip_tip.height - points.shoulder.height) * (points.elbow.reach - points.shoulder.reach);
             QVERIFY2((side > 0) == elbow_up, shown(solution.angles));
-            QVERIFY2(std::abs(points.elbow.height - 60 - 80 * std::sin((elbow_up ? 75 : 15) * M_PI / 180)) < 2,
+            QVERIFY2(std::abs(points.elbow.height - 60 - 80 * std::sin((elbow_up ? 75 : 15) * std::numbers::pi / 180)) <
+                         2,
                      shown(solution.angles));
         }
         QVERIFY(solve_grip_exact(point, now, model, settings).reachable);
