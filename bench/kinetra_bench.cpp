@@ -1,9 +1,10 @@
 // Measures what users feel, each figure beside its floor from the same run:
 // slider to wire, playback pacing, smooth motion ticks, window open, process start, memory,
-// idle cost, big lists and their edits, the motion planner's ticks. Prints a table; never
-// fails on a time. Process start and idle need an X display (Xvfb); without one those rows
-// are left out and memory is read from offscreen processes. Group names as arguments (wire,
-// pacing, smooth, planner, open, process, viewstart, view, idle, lists, edits, reloads)
+// idle cost, big lists and their edits, the motion planner's ticks, the grip's inverse solve.
+// Prints a table; never fails on a time. Process start and idle need an X display (Xvfb);
+// without one those rows are left out and memory is read from offscreen processes. Group
+// names as arguments (wire, pacing, smooth, planner, open, process, viewstart, english, view,
+// idle, lists, edits, reloads, reach)
 // measure only those.
 #include "PeakMemory.h"
 #include "TestSupport.h"
@@ -16,6 +17,7 @@
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/ArmView.h"
 #include "gui/widgets/CommandListModel.h"
+#include "logic/arm/ArmGeometry.h"
 #include "logic/base/LargeBlocks.h"
 #include "logic/commands/CommandFile.h"
 #include "logic/link/ServoChannel.h"
@@ -794,6 +796,75 @@ void arm_view_frame()
     report("arm view frame at 480x360, 99th percentile", percentile(frames, 99), percentile(floor_frames, 99), "ms");
 }
 
+// The grip's inverse solve against arm_points, the forward model it inverts: the same 1,000
+// poses, the solve given where each puts the grip tip (from home, as the command line solves),
+// and the solve of points out of reach, every tenth pose's point moved out from the shoulder
+// to 250 mm. Blocks of a pass over the poses take turns, 20 warming up, then the median of 200
+// blocks' time a call.
+void inverse_solve()
+{
+    const ArmModel model;
+    const ArmSettings settings;
+    const ArmAngles home{90, 90, 90, 90};
+    std::vector<ArmAngles> poses;
+    std::vector<ArmSpacePoint> points;
+    std::vector<ArmSpacePoint> beyond;
+    for (int i = 0; poses.size() < 1000; ++i) {
+        const ArmAngles pose{5.3 + i * 37 % 170, 0.7 + i * 53 % 179, 0.4 + i * 71 % 179, 0};
+        const ArmPoints forward = arm_points(pose, model);
+        if (!forward.below_floor.isEmpty())
+            continue;
+        poses.push_back(pose);
+        const ArmTopPoint above = forward.top(forward.grip_tip);
+        points.push_back({above.x, above.y, forward.grip_tip.height});
+        // Moved out along the line from the shoulder to 250 mm from it, past the 200 mm reach.
+        const double rise = forward.grip_tip.height - model.base_mm;
+        const double out = 250.0 / std::hypot(above.x, above.y, rise);
+        beyond.push_back({out * above.x, out * above.y, model.base_mm + out * rise});
+    }
+    volatile double sink = 0;
+    const auto per_call_ns = [&](const auto& pass) {
+        const auto start = Clock::now();
+        pass();
+        return ms_since(start) * 1e6 / static_cast<double>(poses.size());
+    };
+    const auto forward = [&] {
+        for (const ArmAngles& pose : poses)
+            sink = sink + arm_points(pose, model).grip_tip.reach;
+    };
+    const auto whole = [&] {
+        for (const ArmSpacePoint& point : points)
+            sink = sink + solve_grip(point, home, model, settings).angles[1];
+    };
+    const auto exact = [&] {
+        for (const ArmSpacePoint& point : points)
+            sink = sink + solve_grip_exact(point, home, model, settings).angles[1];
+    };
+    const auto out_of_reach = [&] {
+        for (std::size_t i = 0; i < beyond.size(); i += 10)
+            sink = sink + solve_grip(beyond[i], home, model, settings).angles[1];
+    };
+    std::vector<double> forward_ns, whole_ns, exact_ns, beyond_ns;
+    for (int block = 0; block < 220; ++block) {
+        const double f = per_call_ns(forward);
+        const double w = per_call_ns(whole);
+        const double e = per_call_ns(exact);
+        const double b = per_call_ns(out_of_reach) * 10.0; // a tenth of the points, a call each
+        if (block < 20)
+            continue;
+        forward_ns.push_back(f);
+        whole_ns.push_back(w);
+        exact_ns.push_back(e);
+        beyond_ns.push_back(b);
+    }
+    report("one inverse solve to whole degrees, against one arm_points call, median", percentile(whole_ns, 50),
+           percentile(forward_ns, 50), "ns");
+    report("one inverse solve, exact, against one arm_points call, median", percentile(exact_ns, 50),
+           percentile(forward_ns, 50), "ns");
+    report("one inverse solve of a point out of reach, against one arm_points call, median", percentile(beyond_ns, 50),
+           percentile(forward_ns, 50), "ns");
+}
+
 // What a process does while nothing happens: the context switches of each of its threads
 // and its CPU time, summed over all threads, dead ones included.
 struct Activity {
@@ -1056,6 +1127,8 @@ int main(int argc, char* argv[])
         edits_of_a_big_list();
     if (wanted("reloads"))
         reloads_of_a_big_list();
+    if (wanted("reach"))
+        inverse_solve();
 
     std::printf("| figure | value | floor | ratio |\n|---|---:|---:|---:|\n");
     for (const Row& row : rows) {

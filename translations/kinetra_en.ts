@@ -52,10 +52,6 @@
         <translation>Servos</translation>
     </message>
     <message>
-        <source>Обратное направление</source>
-        <translation>Reversed direction</translation>
-    </message>
-    <message>
         <source>Смещение нуля</source>
         <translation>Zero offset</translation>
     </message>
@@ -70,6 +66,22 @@
     <message>
         <source>По умолчанию</source>
         <translation>Restore Defaults</translation>
+    </message>
+    <message>
+        <source>Зеркальная установка</source>
+        <translation>Mirrored mounting</translation>
+    </message>
+    <message>
+        <source>Разность углов плеч (левое − правое), °:</source>
+        <translation>Shoulder angle difference (left − right), °:</translation>
+    </message>
+    <message>
+        <source>от</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>до</source>
+        <translation>to</translation>
     </message>
 </context>
 <context>
@@ -203,6 +215,10 @@
     <message>
         <source>Сверху</source>
         <translation>Top</translation>
+    </message>
+    <message>
+        <source>Плечи вне пределов: разность %1°</source>
+        <translation>Shoulders out of limits: difference %1°</translation>
     </message>
 </context>
 <context>
@@ -612,7 +628,7 @@ board. It needs no window and no display.
 Коды выхода:
   0         всё выполнено
   1         файл не прочитан или неверен, порт не открылся, передача или
-            загрузка прошивки не удалась
+            загрузка прошивки не удалась, точка reach недостижима
   2         ошибка в командной строке
   130, 143  остановлено сигналом SIGINT или SIGTERM (Ctrl+C или Ctrl+Break)
   129, 131  остановлено сигналом SIGHUP (закрыт терминал) или SIGQUIT
@@ -625,11 +641,40 @@ arduino-cli with everything it started, and removes the sketch.
 Exit codes:
   0         all done
   1         a file not read or invalid, the port not opened, sending or the
-            firmware upload failed
+            firmware upload failed, the point of reach out of reach
   2         an error in the command line
   130, 143  stopped by SIGINT or SIGTERM (Ctrl+C or Ctrl+Break)
   129, 131  stopped by SIGHUP (terminal closed) or SIGQUIT
   141       nobody left to read the output (after | head, for example)</translation>
+    </message>
+    <message>
+        <source>  kinetra-cli reach X Y Z [--settings ФАЙЛ]
+</source>
+        <translation>  kinetra-cli reach X Y Z [--settings FILE]
+</translation>
+    </message>
+    <message>
+        <source>  reach  Углы колонны, левого и правого плеча, которые ставят кончик захвата
+         в точку X, Y, Z в мм (X вправо от основания, Y вперёд, Z над столом,
+         как на виде манипулятора), целыми градусами через пробел. Размеры —
+         из «Размеры…» окна, пределы сервоприводов — из --settings или из
+         настройки окна; из двух положений локтя — ближнее к домашнему.
+         Числа пишутся с точкой, отрицательные — с минусом: reach -40 120 60.
+         Недостижимая точка называет ближайшую достижимую, код выхода 1.
+</source>
+        <translation>  reach  The column, left and right shoulder angles that put the grip tip at
+         the point X, Y, Z in mm (X to the right of the base, Y ahead, Z above
+         the table, as the arm view has them), in whole degrees separated by
+         spaces. The dimensions come from the window&apos;s &quot;Dimensions…&quot;, the
+         servos&apos; limits from --settings or the window&apos;s settings; of the
+         elbow&apos;s two poses, the one nearer home. Numbers take a point, and a
+         negative one a minus: reach -40 120 60. A point out of reach names
+         the nearest reachable one, exit code 1.
+</translation>
+    </message>
+    <message>
+        <source>Неверная координата «%1»: нужно число миллиметров с точкой, например -40 или 12.5</source>
+        <translation>Invalid coordinate &quot;%1&quot;: a number of millimetres with a decimal point is needed, for example -40 or 12.5</translation>
     </message>
 </context>
 <context>
@@ -947,6 +992,10 @@ Exit codes:
     <message>
         <source>Нет команд для воспроизведения</source>
         <translation>No commands to play</translation>
+    </message>
+    <message>
+        <source>Точка недостижима: ближайшая точка %1, %2, %3 мм</source>
+        <translation>Point out of reach: nearest point %1, %2, %3 mm</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <utility>
@@ -31,12 +36,18 @@ const QString kHelpCommand = QStringLiteral("help");
 const QCommandLineOption kSettings(QStringLiteral("settings"), QString(), QStringLiteral("file"));
 const QCommandLineOption kRaw(QStringLiteral("raw"), QString());
 const QCommandLineOption kBoard(QStringLiteral("board"), QString(), QStringLiteral("fqbn"));
+// The options that take a value, the next argument when not given with '='.
+const std::array<const QCommandLineOption*, 6> kValueOptions{&kSettle, &kDelay,    &kLoopCount,
+                                                             &kTrace,  &kSettings, &kBoard};
 
 // The names of positional arguments, as the usage and its messages show them.
 const char* const kPortArgument = QT_TRANSLATE_NOOP("CliArguments", "ПОРТ");
 const char* const kFileArgument = QT_TRANSLATE_NOOP("CliArguments", "ФАЙЛ");
 const char* const kServoLineArgument = "N,A,S";
 const char* const kFqbnArgument = "FQBN";
+const char* const kXArgument = "X";
+const char* const kYArgument = "Y";
+const char* const kZArgument = "Z";
 
 struct Subcommand {
     CliRequest::Kind kind;
@@ -111,6 +122,21 @@ const Subcommand kFlash{
                                       "         и потом удаляется; свой файл с тем же именем не перезаписывается.\n"
                                       "         Шаги и вывод arduino-cli — на стандартный вывод ошибок.\n")};
 
+const Subcommand kReach{
+    CliRequest::Kind::Reach,
+    {kXArgument, kYArgument, kZArgument},
+    false,
+    {QStringLiteral("settings")},
+    QT_TRANSLATE_NOOP("CliArguments", "  kinetra-cli reach X Y Z [--settings ФАЙЛ]\n"),
+    QT_TRANSLATE_NOOP("CliArguments",
+                      "  reach  Углы колонны, левого и правого плеча, которые ставят кончик захвата\n"
+                      "         в точку X, Y, Z в мм (X вправо от основания, Y вперёд, Z над столом,\n"
+                      "         как на виде манипулятора), целыми градусами через пробел. Размеры —\n"
+                      "         из «Размеры…» окна, пределы сервоприводов — из --settings или из\n"
+                      "         настройки окна; из двух положений локтя — ближнее к домашнему.\n"
+                      "         Числа пишутся с точкой, отрицательные — с минусом: reach -40 120 60.\n"
+                      "         Недостижимая точка называет ближайшую достижимую, код выхода 1.\n")};
+
 // The subcommands in the order the usage and the help list them.
 const std::vector<std::pair<QString, const Subcommand*>>& subcommands_in_help_order()
 {
@@ -118,7 +144,8 @@ const std::vector<std::pair<QString, const Subcommand*>>& subcommands_in_help_or
                                                                           {QStringLiteral("send"), &kSend},
                                                                           {QStringLiteral("play"), &kPlay},
                                                                           {QStringLiteral("check"), &kCheck},
-                                                                          {QStringLiteral("flash"), &kFlash}};
+                                                                          {QStringLiteral("flash"), &kFlash},
+                                                                          {QStringLiteral("reach"), &kReach}};
     return order;
 }
 
@@ -157,7 +184,7 @@ QString parse_error(const QCommandLineParser& parser, const QStringList& argumen
     if (!parser.unknownOptionNames().isEmpty())
         return QCoreApplication::translate("CliArguments", "Неизвестный параметр «%1»")
             .arg(as_typed(arguments, parser.unknownOptionNames().first()));
-    for (const QCommandLineOption* option : {&kSettle, &kDelay, &kLoopCount, &kTrace, &kSettings, &kBoard})
+    for (const QCommandLineOption* option : kValueOptions)
         for (const QString& name : option->names())
             if (arguments.last() == dashed(name))
                 return QCoreApplication::translate("CliArguments", "Не задано значение параметра %1").arg(dashed(name));
@@ -195,6 +222,56 @@ std::optional<int> loop_count_of(const QString& text)
     return whole_number(text, 1);
 }
 
+// A number of millimetres as the command line takes it: digits with a point before any
+// fraction, whatever the language, and a minus before a negative one.
+bool is_millimetres(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    return number.match(text).hasMatch();
+}
+
+// `reach`'s negative coordinates, which the parser would read as options, stand in for
+// themselves with this mark before the number instead of the minus while it parses.
+const QChar kNegativeMark(0xE000); // a private-use character: nobody types it
+
+// The arguments with `reach`'s negative coordinates marked. The subcommand is the first
+// argument that is neither an option nor the value of one; other subcommands' arguments
+// are left as they are.
+QStringList with_negative_coordinates_marked(const QStringList& arguments)
+{
+    QStringList marked{arguments.value(0)};
+    QString subcommand;
+    bool after_marker = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (!after_marker && argument == QStringLiteral("--")) {
+            after_marker = true;
+        } else if (!after_marker && argument.size() > 1 && argument.startsWith(u'-') && !is_millimetres(argument)) {
+            const QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+            const bool takes_value =
+                std::any_of(kValueOptions.begin(), kValueOptions.end(),
+                            [&](const QCommandLineOption* option) { return option->names().contains(name); });
+            if (takes_value && i + 1 < arguments.size()) {
+                marked << argument;
+                marked << arguments[++i];
+                continue;
+            }
+        } else if (subcommand.isNull()) {
+            subcommand = argument;
+        } else if (!after_marker && is_millimetres(argument) && argument.startsWith(u'-')) {
+            marked << kNegativeMark + argument.mid(1);
+            continue;
+        }
+        marked << argument;
+    }
+    return subcommand == QStringLiteral("reach") ? marked : arguments;
+}
+
+QString unmarked(const QString& argument)
+{
+    return argument.startsWith(kNegativeMark) ? u'-' + argument.mid(1) : argument;
+}
+
 } // namespace
 
 bool CliArguments::fail(const QString& error, bool show_usage)
@@ -211,7 +288,7 @@ bool CliArguments::parse(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions(
         {kHelp, kVersion, kSettle, kDelay, kLoop, kLoopCount, kSmooth, kQuiet, kTrace, kSettings, kRaw, kBoard});
-    if (!parser.parse(arguments)) {
+    if (!parser.parse(with_negative_coordinates_marked(arguments))) {
         // A negative number in a servo line reads as an option; it is a bad line all the same.
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty() && unknown.first().contains(u',')) {
@@ -221,7 +298,8 @@ bool CliArguments::parse(const QStringList& arguments)
         }
         return fail(parse_error(parser, arguments));
     }
-    const QStringList positional = parser.positionalArguments();
+    QStringList positional = parser.positionalArguments();
+    std::transform(positional.begin(), positional.end(), positional.begin(), unmarked);
     // "help send" and "send --help" alike ask for one subcommand's part of the help.
     if (!positional.isEmpty() && positional.first() == kHelpCommand)
         return read_help_topic(positional.mid(1));
@@ -306,6 +384,10 @@ bool CliArguments::parse(const QStringList& arguments)
         request_.port = values[0];
         request_.fqbn = values[1];
         break;
+    case CliRequest::Kind::Reach:
+        if (!read_point(values))
+            return false;
+        break;
     default:
         break;
     }
@@ -343,6 +425,21 @@ bool CliArguments::read_board_names(bool board_given)
                            "например arduino:avr:uno")
                             .arg(name),
                         false);
+    return true;
+}
+
+bool CliArguments::read_point(const QStringList& values)
+{
+    for (std::size_t i = 0; i < request_.point.size(); ++i) {
+        const QString& text = values[static_cast<qsizetype>(i)];
+        bool ok = false;
+        const double value = is_millimetres(text) ? text.toDouble(&ok) : 0.0;
+        if (!ok || !std::isfinite(value))
+            return fail(
+                tr("Неверная координата «%1»: нужно число миллиметров с точкой, например -40 или 12.5").arg(text),
+                false);
+        request_.point.at(i) = value;
+    }
     return true;
 }
 
@@ -473,7 +570,7 @@ QString CliArguments::help(const QString& subcommand)
               "Коды выхода:\n"
               "  0         всё выполнено\n"
               "  1         файл не прочитан или неверен, порт не открылся, передача или\n"
-              "            загрузка прошивки не удалась\n"
+              "            загрузка прошивки не удалась, точка reach недостижима\n"
               "  2         ошибка в командной строке\n"
               "  130, 143  остановлено сигналом SIGINT или SIGTERM (Ctrl+C или Ctrl+Break)\n"
               "  129, 131  остановлено сигналом SIGHUP (закрыт терминал) или SIGQUIT\n"

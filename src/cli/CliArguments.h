@@ -6,11 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <vector>
 
 // What the command line asks for, with every value already checked.
 struct CliRequest {
-    enum class Kind { Help, Version, Ports, Send, Play, Check, Flash };
+    enum class Kind { Help, Version, Ports, Send, Play, Check, Flash, Reach };
 
     Kind kind = Kind::Help;
     QString help_topic; // Help: the subcommand whose part of the help is asked for; empty: all of it
@@ -19,9 +20,10 @@ struct CliRequest {
     QString fqbn;                     // flash
     QString trace;                    // send and play on the virtual board: the pulses' CSV
     std::vector<ServoArgument> lines; // send
+    std::array<double, 3> point{};    // reach: the grip tip's x, y, z in mm
     int settle_ms = 2000;
     bool settle_given = false; // --settle was given: it comes before every other wait
-    QString settings_file;     // send, play: an exported arm settings file
+    QString settings_file;     // send, play, reach: an exported arm settings file
     bool raw = false;          // send, play: no arm settings at all
     QString board;             // send, play: the FQBN whose restart time to wait
     int delay_ms = 500;
@@ -50,9 +52,9 @@ public:
 
 private:
     bool fail(const QString& error, bool show_usage = true);
-    bool read_subcommand(const QStringList& positional);
     bool read_help_topic(const QStringList& topic);
     bool read_board_names(bool board_given);
+    bool read_point(const QStringList& values);
     bool read_virtual_board(bool settle_given, const QString& trace);
 
     CliRequest request_;

@@ -5,12 +5,15 @@
 #include "cli/FlashRun.h"
 #include "cli/PlayRun.h"
 #include "cli/SendRun.h"
+#include "logic/arm/ArmGeometry.h"
+#include "logic/arm/ArmModelSettings.h"
 #include "logic/commands/CommandFile.h"
 #include "logic/link/SerialLink.h"
 #include "logic/virtual/VirtualBoardSession.h"
 
 #include <QCoreApplication>
 
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -28,6 +31,14 @@ QString load_error(const std::exception& e)
 bool stop_asked()
 {
     return StopSignals::exit_status() != 0;
+}
+
+// Millimetres with one decimal and a point, whatever the language, as the trace writes its
+// numbers; no "-0.0".
+QString millimetres(double value)
+{
+    const QString text = QString::number(value, 'f', 1);
+    return text == QStringLiteral("-0.0") ? QStringLiteral("0.0") : text;
 }
 
 // What the window adds to its load text, on a line of its own.
@@ -99,6 +110,8 @@ int KinetraCli::run_request(const CliRequest& request)
         return play(request);
     case CliRequest::Kind::Flash:
         return FlashRun(console_, stops_, request).run();
+    case CliRequest::Kind::Reach:
+        return unless_stopped(reach(request));
     }
     return kFailure;
 }
@@ -151,6 +164,31 @@ int KinetraCli::play(const CliRequest& request)
     if (!arm)
         return kFailure;
     return PlayRun(console_, stops_, request, *arm, std::move(commands)).run();
+}
+
+int KinetraCli::reach(const CliRequest& request)
+{
+    // The arm as the window draws it ("Размеры…"), within the servos' limits of the settings
+    // file or the window's; with no pose to start from, the elbow goes the way nearer home.
+    const std::optional<ArmSetup> arm = ArmSetup::of(request, console_);
+    if (!arm)
+        return kFailure;
+    ArmAngles home{};
+    for (std::size_t i = 0; i < home.size(); ++i)
+        home.at(i) = arm->settings.servos.at(i).home;
+    const auto& [x, y, z] = request.point;
+    const GripSolution solution = solve_grip({x, y, z}, home, arm_model_settings::load(), arm->settings);
+    if (!solution.reachable) {
+        console_.error(tr("Точка недостижима: ближайшая точка %1, %2, %3 мм")
+                           .arg(millimetres(solution.nearest.x), millimetres(solution.nearest.y),
+                                millimetres(solution.nearest.z)));
+        return kFailure;
+    }
+    QStringList angles;
+    for (std::size_t i = 0; i < 3; ++i)
+        angles << QString::number(std::lround(solution.angles.at(i)));
+    console_.print(angles.join(u' '));
+    return 0;
 }
 
 int KinetraCli::unless_stopped(int exit_status) const

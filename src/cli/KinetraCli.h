@@ -24,6 +24,7 @@ private:
     int list_ports();
     int check(const QString& file);
     int play(const CliRequest& request);
+    int reach(const CliRequest& request);
     // What a stop that came during work done without the event loop asks for.
     int unless_stopped(int exit_status) const;
 

@@ -73,6 +73,27 @@ private slots:
         QTest::newRow("board of a play") << QStringList{"play", "PORT", "a.json", "--board=arduino:avr:nano:"}
                                          << fqbn.arg("arduino:avr:nano:") << false;
 
+        QTest::newRow("reach without Z") << QStringList{"reach", "1", "2"} << "Команде reach не хватает аргумента Z"
+                                         << true;
+        QTest::newRow("reach with a fourth number")
+            << QStringList{"reach", "1", "2", "3", "4"} << "Лишний аргумент «4»" << true;
+        QTest::newRow("reach raw") << QStringList{"reach", "1", "2", "3", "--raw"}
+                                   << "Команда reach не принимает параметр --raw" << true;
+        QTest::newRow("a negative coordinate that is no number")
+            << QStringList{"reach", "-4x", "2", "3"} << "Неизвестный параметр «-4x»" << true;
+        QTest::newRow("reach's settings without a file, after a negative coordinate")
+            << QStringList{"reach", "-40", "120", "60", "--settings"} << "Не задано значение параметра --settings"
+            << true;
+        // A bad coordinate names itself on one line, without the usage.
+        const QString coordinate =
+            QStringLiteral("Неверная координата «%1»: нужно число миллиметров с точкой, например -40 или 12.5");
+        QTest::newRow("a decimal comma") << QStringList{"reach", "1,5", "2", "3"} << coordinate.arg("1,5") << false;
+        QTest::newRow("an exponent") << QStringList{"reach", "0", "1e3", "3"} << coordinate.arg("1e3") << false;
+        QTest::newRow("a word") << QStringList{"reach", "0", "120", "высоко"} << coordinate.arg("высоко") << false;
+        QTest::newRow("a point without a fraction")
+            << QStringList{"reach", "12.", "120", "60"} << coordinate.arg("12.") << false;
+        QTest::newRow("a plus") << QStringList{"reach", "+12", "120", "60"} << coordinate.arg("+12") << false;
+
         // A bad servo line names itself on one line, without the usage.
         const QString line = QStringLiteral("Неверная строка сервопривода «%1»: ");
         const QString shape = QStringLiteral("нужно N,A,S — номер сервопривода, угол и скорость через запятую");
@@ -204,7 +225,8 @@ private slots:
         QVERIFY(cli.finished());
         const QString help = cli.out();
         for (const char* part : {"--settle МС", "по умолчанию 2000", "перезапускаются при открытии порта", "задайте 0",
-                                 "--smooth", "130, 143", "129, 131", "141", "Коды выхода"})
+                                 "--smooth", "130, 143", "129, 131", "141", "Коды выхода",
+                                 "kinetra-cli reach X Y Z [--settings ФАЙЛ]", "reach -40 120 60"})
             QVERIFY2(help.contains(QString::fromUtf8(part)), part);
     }
 };

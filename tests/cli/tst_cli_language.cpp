@@ -74,6 +74,9 @@ private slots:
                                       << "Could not load the file: /no/such/kinetra.json: no such file or folder";
         QTest::newRow("no such port") << QStringList{"send", "/dev/no-such-kinetra-port", "1,90,50"} << 1
                                       << "Could not open port /dev/no-such-kinetra-port: no such file or folder";
+        // Numbers keep their point in English as in Russian, in and out.
+        QTest::newRow("a point out of reach")
+            << QStringList{"reach", "0", "400.0", "60"} << 1 << "Point out of reach: nearest point 0.0, 200.0, 60.0 mm";
     }
 
     void errors_speak_english_with_the_same_exit_codes()

@@ -1,7 +1,9 @@
-// kinetra-cli's subcommands that need no port held: the port listing and the file check.
+// kinetra-cli's subcommands that need no port held: the port listing, the file check and
+// the angles that put the grip on a point.
 #include "CliProcess.h"
 #include "Probes.h"
 
+#include "logic/arm/ArmGeometry.h"
 #include "logic/base/NativePath.h"
 #include "logic/commands/CommandFile.h"
 #include "logic/link/SerialLink.h"
@@ -84,7 +86,52 @@ QByteArray commands_text(int count, const QByteArray& angles = "90,45,135,0")
     return text + ']';
 }
 
+// A settings folder (XDG_CONFIG_HOME) holding the window's INI entries, and files beside it.
+class SettingsHome {
+public:
+    explicit SettingsHome(const QByteArray& ini)
+    {
+        QDir(dir_.path()).mkpath(QStringLiteral("Kinetra"));
+        QFile file(dir_.filePath(QStringLiteral("Kinetra/ServoManager.ini")));
+        if (!ini.isEmpty() && file.open(QIODevice::WriteOnly))
+            file.write(ini);
+    }
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name, const QByteArray& text) const
+    {
+        QFile out(dir_.filePath(name));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(text);
+        return out.fileName();
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// An exported arm settings file whose column turns only from 30° to 150°.
+const QByteArray kColumnFrom30To150 = R"({"servos": [
+    {"min": 30, "max": 150, "trim": 0, "reversed": false, "home": 90},
+    {"min": 0, "max": 180, "trim": 0, "reversed": false, "home": 90},
+    {"min": 0, "max": 180, "trim": 0, "reversed": false, "home": 90},
+    {"min": 0, "max": 180, "trim": 0, "reversed": false, "home": 90}],
+    "restart_ms": "auto", "home_on_connect": false})";
+
+// The kept entries of one servo (1-based) of the window's arm settings.
+QByteArray kept_servo(int servo, int min, int max, int home)
+{
+    const QByteArray key = "servo" + QByteArray::number(servo) + "\\";
+    return key + "min=" + QByteArray::number(min) + "\n" + key + "max=" + QByteArray::number(max) + "\n" + key +
+           "trim=0\n" + key + "reversed=false\n" + key + "home=" + QByteArray::number(home) + "\n";
+}
+
+// Up and ahead, where the left shoulder at 70° and the right at 120° put the grip tip; the
+// elbow's other way there is 21.7° and 151.7°.
+const QStringList kUpAhead{"0", "131.2847", "195.1754"};
+
 } // namespace
+
+Q_DECLARE_METATYPE(ArmModel)
 
 class KinetraCliTest : public QObject {
     Q_OBJECT
@@ -286,6 +333,108 @@ private slots:
     }
 
     // The serial library would open the device folder and say "Is a directory".
+    void reach_prints_the_whole_angles_that_put_the_grip_there_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("with_file"); // --settings kColumnFrom30To150
+        QTest::addColumn<ArmModel>("model"); // as the ini keeps it
+        QTest::addColumn<QString>("angles");
+        ArmModel longer;
+        longer.lower_mm = 120;
+        QTest::newRow("ahead, as home stands")
+            << QStringList{"0", "120", "140"} << QByteArray() << false << ArmModel{} << "90 90 90";
+        QTest::newRow("a negative coordinate is a number")
+            << QStringList{"-40", "120", "60"} << QByteArray() << false << ArmModel{} << "108 67 52";
+        QTest::newRow("after the options' end too")
+            << QStringList{"--", "-40", "120", "60"} << QByteArray() << false << ArmModel{} << "108 67 52";
+        QTest::newRow("stretched straight ahead, on the boundary")
+            << QStringList{"0", "200", "60"} << QByteArray() << false << ArmModel{} << "90 0 90";
+        QTest::newRow("fractions with a point") << kUpAhead << QByteArray() << false << ArmModel{} << "90 70 120";
+        QTest::newRow("the kept dimensions")
+            << QStringList{"0", "120", "140"} << QByteArray("[view]\nmodel\\lower_mm=120\n") << false << longer
+            << "90 87 71";
+        QTest::newRow("the elbow nearer the kept home")
+            << kUpAhead << "[arm]\n" + kept_servo(2, 0, 180, 10) + kept_servo(3, 0, 180, 160) << false << ArmModel{}
+            << "90 21 152";
+        QTest::newRow("the elbow the kept limits allow")
+            << kUpAhead << "[arm]\n" + kept_servo(2, 0, 50, 30) << false << ArmModel{} << "90 21 152";
+        QTest::newRow("the settings file's limits over the kept ones")
+            << QStringList{"0", "120", "140"} << "[arm]\n" + kept_servo(1, 100, 180, 120) << true << ArmModel{}
+            << "90 90 90";
+    }
+
+    void reach_prints_the_whole_angles_that_put_the_grip_there()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, with_file);
+        QFETCH(ArmModel, model);
+        QFETCH(QString, angles);
+        const SettingsHome home(ini);
+        QStringList given = QStringList{"reach"} + arguments;
+        if (with_file)
+            given << "--settings" << home.file("arm.json", kColumnFrom30To150);
+        CliProcess cli(given, QString(), home.path());
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.err(), QString());
+        QCOMPARE(cli.exit_code(), 0);
+        QCOMPARE(cli.out(), angles + '\n');
+        // Whole degrees put the grip within a few millimetres of the point.
+        const QStringList whole = angles.split(' ');
+        const ArmPoints points = arm_points({whole[0].toDouble(), whole[1].toDouble(), whole[2].toDouble(), 0}, model);
+        const ArmTopPoint above = points.top(points.grip_tip);
+        const QStringList point = arguments.mid(arguments.size() - 3);
+        QVERIFY(std::hypot(above.x - point[0].toDouble(), above.y - point[1].toDouble(),
+                           points.grip_tip.height - point[2].toDouble()) < 2.5);
+    }
+
+    void reach_names_the_nearest_point_of_one_out_of_reach_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("with_file");
+        QTest::addColumn<QString>("nearest");
+        QTest::newRow("too far ahead") << QStringList{"0", "400", "60"} << QByteArray() << false << "0.0, 200.0, 60.0";
+        QTest::newRow("under the table") << QStringList{"0", "100", "-30"} << QByteArray() << false
+                                         << "0.0, 100.0, 0.0";
+        QTest::newRow("beyond the kept limits")
+            << QStringList{"0", "200", "60"} << "[arm]\n" + kept_servo(2, 40, 180, 90) << false << "0.0, 173.8, 69.7";
+        QTest::newRow("beyond the kept shoulders' limit")
+            << kUpAhead << QByteArray("[view]\nmodel\\shoulders_min_deg=-100\nmodel\\shoulders_max_deg=-60\n") << false
+            << "0.0, 134.8, 198.8";
+        QTest::newRow("beside the settings file's column range")
+            << QStringList{"150", "10", "100"} << QByteArray() << true << "116.8, 67.5, 100.0";
+    }
+
+    void reach_names_the_nearest_point_of_one_out_of_reach()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, with_file);
+        QFETCH(QString, nearest);
+        const SettingsHome home(ini);
+        QStringList given = QStringList{"reach"} + arguments;
+        if (with_file)
+            given << "--settings" << home.file("arm.json", kColumnFrom30To150);
+        CliProcess cli(given, QString(), home.path());
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 1);
+        QCOMPARE(cli.out(), QString());
+        QCOMPARE(cli.err(), QStringLiteral("Точка недостижима: ближайшая точка %1 мм\n").arg(nearest));
+    }
+
+    void reach_refuses_a_bad_settings_file()
+    {
+        const SettingsHome home{QByteArray()};
+        const QString file = home.file("arm.json", R"({"servos": []})");
+        CliProcess cli({"reach", "-40", "120", "60", "--settings", file}, QString(), home.path());
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 1);
+        QCOMPARE(cli.out(), QString());
+        QVERIFY2(cli.err().startsWith("Не удалось прочитать настройку манипулятора " + file), qPrintable(cli.err()));
+    }
+
     void an_empty_port_name_is_refused_data()
     {
         QTest::addColumn<QStringList>("arguments");

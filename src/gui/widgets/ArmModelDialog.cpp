@@ -5,8 +5,10 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,7 +54,9 @@ ArmModelDialog::ArmModelDialog(const ArmModel& given, QWidget* parent) : QDialog
 
     auto* joints = new QGroupBox(tr("Сервоприводы"), this);
     auto* grid = new QGridLayout(joints);
-    grid->addWidget(new QLabel(tr("Обратное направление")), 0, 1);
+    // The servo mounted the other way round: the model draws it so, and the warnings follow
+    // the drawing; the lines sent keep to the arm settings' own reverse.
+    grid->addWidget(new QLabel(tr("Зеркальная установка")), 0, 1);
     grid->addWidget(new QLabel(tr("Смещение нуля")), 0, 2);
     for (std::size_t i = 0; i < reversed.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
@@ -63,6 +67,30 @@ ArmModelDialog::ArmModelDialog(const ArmModel& given, QWidget* parent) : QDialog
         offsets[i] = spin_box(-360.0, 360.0, model.joints[i].offset_deg, QStringLiteral("°"));
         grid->addWidget(offsets[i], row, 2);
     }
+    // Whole degrees, as the servos take them; each end keeps the other from passing it.
+    constexpr int kLimit = ArmModel::kShoulderDifferenceLimitDeg;
+    shoulders_from = new QSpinBox;
+    shoulders_to = new QSpinBox;
+    shoulders_from->setRange(-kLimit, model.shoulders_max_deg);
+    shoulders_to->setRange(model.shoulders_min_deg, kLimit);
+    shoulders_from->setValue(model.shoulders_min_deg);
+    shoulders_to->setValue(model.shoulders_max_deg);
+    connect(shoulders_from, &QSpinBox::valueChanged, shoulders_to, &QSpinBox::setMinimum);
+    connect(shoulders_to, &QSpinBox::valueChanged, shoulders_from, &QSpinBox::setMaximum);
+    auto* shoulders = new QHBoxLayout;
+    auto* shoulders_label = new QLabel(tr("Разность углов плеч (левое − правое), °:"));
+    auto* from_label = new QLabel(tr("от"));
+    auto* to_label = new QLabel(tr("до"));
+    shoulders_label->setBuddy(shoulders_from);
+    from_label->setBuddy(shoulders_from);
+    to_label->setBuddy(shoulders_to);
+    shoulders->addWidget(shoulders_label);
+    shoulders->addWidget(from_label);
+    shoulders->addWidget(shoulders_from);
+    shoulders->addWidget(to_label);
+    shoulders->addWidget(shoulders_to);
+    shoulders->addStretch(1);
+    grid->addLayout(shoulders, static_cast<int>(reversed.size()) + 1, 0, 1, 3);
     layout->addWidget(joints);
 
     auto* buttons =
@@ -80,6 +108,8 @@ ArmModelDialog::ArmModelDialog(const ArmModel& given, QWidget* parent) : QDialog
             reversed[i]->setChecked(false);
             offsets[i]->setValue(0.0);
         }
+        shoulders_from->setValue(defaults.shoulders_min_deg);
+        shoulders_to->setValue(defaults.shoulders_max_deg);
     });
     layout->addWidget(buttons);
 }
@@ -93,5 +123,7 @@ ArmModel ArmModelDialog::model() const
     model.grip_mm = lengths[3]->value();
     for (std::size_t i = 0; i < reversed.size(); ++i)
         model.joints[i] = {reversed[i]->isChecked() ? -1 : 1, offsets[i]->value()};
+    model.shoulders_min_deg = shoulders_from->value();
+    model.shoulders_max_deg = shoulders_to->value();
     return model;
 }

@@ -149,8 +149,20 @@ QString ArmView::pulse_readout() const
 
 QString ArmView::warning() const
 {
-    const QStringList below = arm().below_floor;
-    return below.isEmpty() ? QString() : tr("Ниже уровня стола: %1").arg(below.join(QStringLiteral(", ")));
+    const ArmPoints points = arm();
+    QStringList warnings;
+    if (!points.below_floor.isEmpty())
+        warnings << tr("Ниже уровня стола: %1").arg(points.below_floor.join(QStringLiteral(", ")));
+    // The linkage jams beyond the shoulders' limit; the difference reads as the angles do.
+    if (!model_.shoulders_allow(points.shoulders_deg)) {
+        QLocale locale = ui_language::locale();
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        const double difference = points.shoulders_deg;
+        const QString shown = difference == std::round(difference) ? QString::number(std::lround(difference))
+                                                                   : locale.toString(difference, 'f', 1);
+        warnings << tr("Плечи вне пределов: разность %1°").arg(shown);
+    }
+    return warnings.join(QStringLiteral("; "));
 }
 
 double ArmView::reach_mm() const

@@ -54,7 +54,8 @@ public:
     ArmPoints arm() const { return arm_points(arm_angles(), model_); }
     ArmPoints target() const { return arm_points(target_, model_); }
     bool known(int servo) const;
-    // The readout under the views and the warning line under it (empty when nothing is wrong).
+    // The readout under the views and the warning line under it (empty when nothing is wrong):
+    // the parts below the table, and the shoulders beyond their limit, for the solid arm.
     QString readout() const;
     QString warning() const;
     // "Импульсы: 1008 / 1472 / 1472 / 1472 мкс" while measuring, else empty.

@@ -36,6 +36,15 @@ double length(const QString& name, double fallback)
     return value && *value >= ArmModel::kMinLengthMm && *value <= ArmModel::kMaxLengthMm ? *value : fallback;
 }
 
+// A whole number of degrees within the shoulders' limit's range.
+std::optional<int> shoulders_end(const QString& name)
+{
+    const auto value = number(name);
+    if (!value || std::abs(*value) > ArmModel::kShoulderDifferenceLimitDeg || *value != std::round(*value))
+        return std::nullopt;
+    return static_cast<int>(*value);
+}
+
 } // namespace
 
 ArmModel load()
@@ -53,6 +62,13 @@ ArmModel load()
             offset && std::abs(*offset) <= kMaxOffsetDeg)
             joint.offset_deg = *offset;
     }
+    // The two ends go together: a pair the wrong way round leaves both at no limit.
+    const auto from = shoulders_end(QStringLiteral("shoulders_min_deg"));
+    const auto to = shoulders_end(QStringLiteral("shoulders_max_deg"));
+    if (from && (!to || *from <= *to))
+        model.shoulders_min_deg = *from;
+    if (to && (!from || *from <= *to))
+        model.shoulders_max_deg = *to;
     return model;
 }
 
@@ -66,6 +82,8 @@ void save(const ArmModel& model)
         user_settings::set_value(key(kJointKeys[i] + QStringLiteral("/sign")), model.joints.at(i).sign);
         user_settings::set_value(key(kJointKeys[i] + QStringLiteral("/offset_deg")), model.joints.at(i).offset_deg);
     }
+    user_settings::set_value(key(QStringLiteral("shoulders_min_deg")), model.shoulders_min_deg);
+    user_settings::set_value(key(QStringLiteral("shoulders_max_deg")), model.shoulders_max_deg);
 }
 
 } // namespace arm_model_settings

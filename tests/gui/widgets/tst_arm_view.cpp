@@ -47,6 +47,27 @@ bool outline_near(const QImage& image, const QPointF& point)
     return false;
 }
 
+// Pixels in the warning's orange (its hue, as antialiased text has it), anywhere in the image.
+int orange_pixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.hsvHue() >= 15 && c.hsvHue() <= 35 && c.hsvSaturation() > 150 && c.value() > 120)
+                ++count;
+        }
+    return count;
+}
+
+ArmModel shoulders_within(int from, int to)
+{
+    ArmModel model;
+    model.shoulders_min_deg = from;
+    model.shoulders_max_deg = to;
+    return model;
+}
+
 } // namespace
 
 class ArmViewTest : public QObject {
@@ -81,6 +102,57 @@ private slots:
         QCOMPARE(at(image, rig.view.side_pixel(points.elbow)), ArmView::kArmColor);
         QCOMPARE(at(image, rig.view.top_pixel(points.top(points.elbow))), ArmView::kArmColor);
         QCOMPARE(rig.view.warning(), warning);
+    }
+
+    void shoulders_beyond_their_limit_are_warned_in_orange_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QList<double>>("angles");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("within the limit") << -30 << 30 << QList<double>{90, 100, 80, 0} << QString();
+        QTest::newRow("at its end") << -30 << 30 << QList<double>{90, 120, 90, 0} << QString();
+        QTest::newRow("beyond its upper end")
+            << -30 << 30 << QList<double>{90, 120, 60, 0} << QString("Плечи вне пределов: разность 60°");
+        QTest::newRow("beyond its lower end")
+            << -30 << 30 << QList<double>{90, 30, 100, 0} << QString("Плечи вне пределов: разность -70°");
+        QTest::newRow("no limit at first") << -180 << 180 << QList<double>{90, 0, 180, 0} << QString();
+        QTest::newRow("and the grip in the table")
+            << -30 << 30 << QList<double>{120, 45, 0, 0}
+            << QString("Ниже уровня стола: захват; Плечи вне пределов: разность 45°");
+    }
+
+    void shoulders_beyond_their_limit_are_warned_in_orange()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<double>, angles);
+        QFETCH(QString, warning);
+        ArmViewRig rig;
+        rig.view.set_model(shoulders_within(from, to));
+        const ArmAngles pose{angles[0], angles[1], angles[2], angles[3]};
+        rig.view.show_target(pose);
+        rig.told(pose);
+        QCOMPARE(rig.view.warning(), warning);
+        QCOMPARE(orange_pixels(rig.image()) > 0, !warning.isEmpty());
+    }
+
+    void the_shoulders_warning_follows_the_arm_not_the_target()
+    {
+        // The target is within the limit, the arm still on its way from beyond it.
+        ArmViewRig rig;
+        rig.view.set_model(shoulders_within(-30, 30));
+        rig.view.show_target({90, 90, 90, 0});
+        rig.told({90, 140, 90, 0});
+        QCOMPARE(rig.view.warning(), QString("Плечи вне пределов: разность 50°"));
+        rig.told({90, 90, 90, 0});
+        QCOMPARE(rig.view.warning(), QString());
+        // A measured difference has a fraction, in the language's decimal mark.
+        const test_support::AppFolder app;
+        qputenv("KINETRA_LANGUAGE", "ru");
+        rig.view.show_pulses(ArmView::Pulses{ArmView::Pulse{1472, 90}, ArmView::Pulse{1600, 100.5},
+                                             ArmView::Pulse{1000, 60}, ArmView::Pulse{1472, 90}});
+        QCOMPARE(rig.view.warning(), QString("Плечи вне пределов: разность 40,5°"));
     }
 
     void the_outline_stays_at_the_target_while_the_arm_lags()

@@ -24,8 +24,12 @@ private slots:
         model.grip_mm = 500;
         model.joints[0] = {-1, 180};
         model.joints[3] = {1, -12.5};
+        model.shoulders_min_deg = -75;
+        model.shoulders_max_deg = 20;
         arm_model_settings::save(model);
         const ArmModel back = arm_model_settings::load();
+        QCOMPARE(back.shoulders_min_deg, -75);
+        QCOMPARE(back.shoulders_max_deg, 20);
         QCOMPARE(back.base_mm, 72.5);
         QCOMPARE(back.lower_mm, 104.0);
         QCOMPARE(back.upper_mm, 10.0);
@@ -48,6 +52,49 @@ private slots:
             QCOMPARE(joint.sign, 1);
             QCOMPARE(joint.offset_deg, 0.0);
         }
+        QCOMPARE(model.shoulders_min_deg, -180);
+        QCOMPARE(model.shoulders_max_deg, 180);
+    }
+
+    void a_bad_shoulders_limit_takes_its_default_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("used_from");
+        QTest::addColumn<int>("used_to");
+        QTest::newRow("both good") << "-90"
+                                   << "15" << -90 << 15;
+        QTest::newRow("the lower end no number") << "много"
+                                                 << "15" << -180 << 15;
+        QTest::newRow("the upper end beyond a half turn") << "-90"
+                                                          << "181" << -90 << 180;
+        QTest::newRow("the lower end a fraction") << "-90.5"
+                                                  << "15" << -180 << 15;
+        QTest::newRow("the wrong way round") << "40"
+                                             << "-40" << -180 << 180;
+        QTest::newRow("one point") << "-30"
+                                   << "-30" << -30 << -30;
+    }
+
+    void a_bad_shoulders_limit_takes_its_default()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, used_from);
+        QFETCH(int, used_to);
+        AppFolder app;
+        ArmModel model;
+        model.lower_mm = 90;
+        arm_model_settings::save(model);
+        {
+            QSettings file(QDir(app.settings_path()).filePath("Kinetra/ServoManager.ini"), QSettings::IniFormat);
+            file.setValue("view/model/shoulders_min_deg", from);
+            file.setValue("view/model/shoulders_max_deg", to);
+        }
+        const ArmModel back = arm_model_settings::load();
+        QCOMPARE(back.shoulders_min_deg, used_from);
+        QCOMPARE(back.shoulders_max_deg, used_to);
+        QCOMPARE(back.lower_mm, 90.0);
     }
 
     void a_bad_value_takes_its_default_alone_data()
