@@ -16,6 +16,9 @@ grep -q -e '/bin/Kinetra$' <<<"$listing"
 grep -q -e '/config/config.json$' <<<"$listing"
 grep -q -e '/LICENSE.en$' <<<"$listing"
 grep -q -e '/resources/json/text.en.json$' <<<"$listing"
+if grep -q '^KINETRA_VIRTUAL_BOARD:BOOL=ON' build/CMakeCache.txt; then
+    grep -q -e '/lib/kinetra-virtual-board.so$' <<<"$listing"
+fi
 echo "tarball holds the application folder"
 
 cmake --preset deb >/dev/null
@@ -56,3 +59,9 @@ xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     exit 1
 ' || { echo "the installed launcher showed no window" >&2; exit 1; }
 echo "installed launcher reached its event loop"
+# The virtual board's module is found beside the installed programs and loads.
+if grep -q '^KINETRA_VIRTUAL_BOARD:BOOL=ON' build-deb/CMakeCache.txt; then
+    (cd / && kinetra-cli ports) | grep -q '^virtual' ||
+        { echo "the installed kinetra-cli does not find the virtual board's module" >&2; exit 1; }
+    echo "installed virtual board module loads"
+fi

@@ -1061,6 +1061,10 @@ Exit codes:
         <source>Порт закрыт для передачи сигнала.</source>
         <translation>The port is closed for sending.</translation>
     </message>
+    <message>
+        <source>Виртуальная плата недоступна: %1</source>
+        <translation>The virtual board is not available: %1</translation>
+    </message>
 </context>
 <context>
     <name>PulseTrace</name>
@@ -1131,6 +1135,10 @@ Exit codes:
     <message>
         <source>Виртуальная плата остановилась: %1</source>
         <translation>The virtual board stopped: %1</translation>
+    </message>
+    <message>
+        <source>Виртуальная плата недоступна: %1</source>
+        <translation>The virtual board is not available: %1</translation>
     </message>
 </context>
 <context>

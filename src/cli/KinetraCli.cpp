@@ -120,7 +120,9 @@ int KinetraCli::list_ports()
 {
     for (const SerialLink::PortEntry& port : SerialLink::system_port_entries())
         console_.print(port.description.isEmpty() ? port.name : port.name + u'\t' + port.description);
-    if (VirtualBoardSession::available())
+    // Listed only where its module loads, as a port that can be opened.
+    QString unavailable;
+    if (VirtualBoardSession::load(unavailable))
         console_.print(VirtualBoardSession::port_argument() + u'\t' + VirtualBoardSession::description());
     return 0;
 }

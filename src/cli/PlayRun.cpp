@@ -10,9 +10,12 @@ PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request
       quiet_(request.quiet), session_(console, stops, request.port, arm.settle_ms, arm.settings, request.trace),
       // Every start is unknown until a line has gone out after the settle time.
       motion_(session_.channel(), arm.settle_ms),
-      sequencer_({[this] { return static_cast<int>(commands_.size()); }, [this](int index) { play(index); },
+      sequencer_({[this] { return static_cast<int>(commands_.size()); },
+                  [this](int index) { play(index); },
                   [this](int index) { return commands_.at(static_cast<std::size_t>(index)).delay; },
-                  [this] { return motion_.moving(); }, [this] { return session_.channel().bytes_sent(); }})
+                  [this] { return motion_.moving(); },
+                  [this] { return session_.channel().bytes_sent(); },
+                  {}})
 {
     motion_.set_enabled(request.smooth);
     console_.set_quiet(request.quiet);

@@ -24,6 +24,10 @@ PortSession::~PortSession() = default;
 bool PortSession::start_virtual_board(QString& device)
 {
     QString error;
+    if (!VirtualBoardSession::load(error)) {
+        console_.error(tr("Виртуальная плата недоступна: %1").arg(error));
+        return false;
+    }
     if (!trace_.isEmpty() && !virtual_board_.trace_to(trace_, error)) {
         console_.error(tr("Не удалось записать файл %1: %2").arg(trace_, error));
         return false;

@@ -6,6 +6,7 @@
 #include "logic/virtual/VirtualBoardSession.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -202,6 +203,30 @@ private slots:
         for (qsizetype i = 1; i < column.size(); ++i)
             QVERIFY2(std::abs(column[i] - column[i - 1] - delay) <= 20 + 40,
                      qPrintable(QStringLiteral("%1 ms after the one before").arg(column[i] - column[i - 1])));
+    }
+
+    // The program found in an application folder without its lib/: no virtual port is listed,
+    // and asked for, it says why there is none.
+    void without_its_module_the_virtual_board_is_not_there_and_says_why()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString stage = QStringLiteral(KINETRA_STAGE_DIR);
+        for (const QString& part : {QStringLiteral("bin"), QStringLiteral("config"), QStringLiteral("resources")})
+            QVERIFY(QProcess::execute(QStringLiteral("cp"),
+                                      {QStringLiteral("-r"), stage + u'/' + part, folder.path()}) == 0);
+        const QString cli = folder.filePath(QStringLiteral("bin/kinetra-cli"));
+        QProcess ports;
+        ports.start(cli, {QStringLiteral("ports")});
+        QVERIFY(ports.waitForFinished(20000));
+        QCOMPARE(ports.exitCode(), 0);
+        QVERIFY(!QString::fromUtf8(ports.readAllStandardOutput()).contains(QStringLiteral("virtual")));
+        QProcess send;
+        send.start(cli, {QStringLiteral("send"), QStringLiteral("virtual"), QStringLiteral("1,45,50")});
+        QVERIFY(send.waitForFinished(20000));
+        QCOMPARE(send.exitCode(), 1);
+        const QString error = QString::fromUtf8(send.readAllStandardError());
+        QVERIFY2(error.startsWith(QStringLiteral("Виртуальная плата недоступна: ")), qPrintable(error));
     }
 
     void a_trace_with_another_port_is_a_usage_error()

@@ -73,6 +73,12 @@ done
 cli=$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tmp/moved/bin/kinetra-cli" --version 2>&1) || true
 echo "$tmp/moved/bin/kinetra-cli: $cli"
 case "$cli" in "kinetra-cli "[0-9]*) ;; *) failed=1 ;; esac
+# The virtual board's module, where it is built, is found in the moved folder's lib/.
+if [ -f "$build/Kinetra/lib/kinetra-virtual-board.so" ]; then
+    ports=$(cd / && env -u DISPLAY "$tmp/moved/bin/kinetra-cli" ports 2>&1) || true
+    echo "$tmp/moved/bin/kinetra-cli ports: $(tail -n 1 <<<"$ports")"
+    grep -q '^virtual' <<<"$ports" || failed=1
+fi
 result=$(probe "$tmp/broken/bin/Kinetra")
 echo "without config: $result"
 case "$result" in *config.json*) ;; *) failed=1 ;; esac

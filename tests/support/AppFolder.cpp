@@ -1,6 +1,7 @@
 #include "AppFolder.h"
 
 #include "logic/base/Config.h"
+#include "logic/virtual/VirtualBoardSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,9 @@ void AppFolder::write_config_without(const QString& key) const
 void AppFolder::activate() const
 {
     config::set_base_directory(path());
+    // The tests' programs are not in an application folder: the virtual board's module is the
+    // staged one.
+    VirtualBoardSession::set_module_folder(QStringLiteral(KINETRA_STAGE_DIR "/lib"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_path());
 }
 

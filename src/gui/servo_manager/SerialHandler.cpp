@@ -180,6 +180,10 @@ void SerialHandler::connect_virtual()
     // The new board starts beside the running one and its port opens beside the held one,
     // so a failure of either leaves the held connection as it was.
     QString error;
+    if (!VirtualBoardSession::load(error)) {
+        show_connection(tr("Виртуальная плата недоступна: %1").arg(error), Qt::red);
+        return;
+    }
     if (!virtual_board_.start(error)) {
         parent.dialogs.error(&parent, tr("Не удалось запустить виртуальную плату: %1").arg(error));
         return;

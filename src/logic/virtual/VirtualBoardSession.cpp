@@ -3,18 +3,32 @@
 #include "logic/base/Guard.h"
 #include "logic/virtual/PulseTrace.h"
 
-#ifdef KINETRA_VIRTUAL_BOARD
-#include "logic/virtual/ChipTimeBoard.h"
-#include "logic/virtual/VirtualBoard.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
 
-#include <QTemporaryFile>
+namespace {
 
-static_assert(VirtualBoardSession::kRestartMs == VirtualBoard::kRestartMs);
-#else
-// Stand-ins for the types the session holds, which a build without the board never makes.
-class VirtualBoard {};
-class ChipTimeBoard {};
-#endif
+struct Module {
+    QString folder;
+    QLibrary library;
+    // Once loaded, never unloaded: its boards' threads and its code stay until the process ends.
+    VirtualBoardBackend* backend = nullptr;
+};
+
+Module& module()
+{
+    static Module loaded;
+    return loaded;
+}
+
+QString module_folder()
+{
+    const QString& chosen = module().folder;
+    return chosen.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib")) : chosen;
+}
+
+} // namespace
 
 bool VirtualBoardSession::available()
 {
@@ -23,6 +37,35 @@ bool VirtualBoardSession::available()
 #else
     return false;
 #endif
+}
+
+void VirtualBoardSession::set_module_folder(const QString& folder)
+{
+    module().folder = folder;
+}
+
+bool VirtualBoardSession::load(QString& error)
+{
+    if (!available()) {
+        error = tr("в этой сборке виртуальной платы нет");
+        return false;
+    }
+    Module& loaded = module();
+    if (loaded.backend)
+        return true;
+    loaded.library.setFileName(QDir(module_folder()).filePath(QString::fromLatin1(kVirtualBoardModule)));
+    if (!loaded.library.load()) {
+        error = loaded.library.errorString();
+        return false;
+    }
+    const auto factory = reinterpret_cast<VirtualBoardFactory>(loaded.library.resolve(kVirtualBoardFactory));
+    if (!factory) {
+        error = loaded.library.errorString();
+        loaded.library.unload();
+        return false;
+    }
+    loaded.backend = factory();
+    return true;
 }
 
 VirtualBoardSession::VirtualBoardSession(Pace pace, QObject* parent) : QObject(parent), pace_(pace) {}
@@ -51,60 +94,54 @@ void VirtualBoardSession::record(int servo, double microseconds, double at_ms)
 
 bool VirtualBoardSession::start(QString& error)
 {
-    if (!available()) {
-        error = tr("в этой сборке виртуальной платы нет");
+    if (!load(error))
         return false;
-    }
-    return pace_ == Pace::RealTime ? start_real_time(error) : start_chip_time(error);
+    VirtualBoardBackend& backend = *module().backend;
+    return pace_ == Pace::RealTime ? start_real_time(backend, error) : start_chip_time(backend, error);
 }
 
-#ifdef KINETRA_VIRTUAL_BOARD
-
-bool VirtualBoardSession::start_real_time(QString& error)
+bool VirtualBoardSession::start_real_time(VirtualBoardBackend& backend, QString& error)
 {
-    auto board = std::make_unique<VirtualBoard>(VirtualBoard::Pace::RealTime);
-    const VirtualBoard* self = board.get();
-    // The board emits on its own thread; queued, each arrives here on this one's, where only
-    // the running board's are passed on: one started beside it or gone since is not it.
-    connect(
-        board.get(), &VirtualBoard::pulse_changed, this,
+    // The board calls these on its own thread; queued, each arrives here on this one's, where
+    // only the running board's are passed on: one started beside it or gone since is not it.
+    // Its thread ends before this session does, so `this` outlives every call; what is still
+    // queued when the session goes is dropped with it.
+    auto self = std::make_shared<const VirtualBoardBackend::RealTime*>(nullptr);
+    auto board = backend.real_time(
         [this, self](int servo, double microseconds, double at_ms) {
-            if (board_.get() == self)
-                guarded([&] { record(servo, microseconds, at_ms); });
+            QMetaObject::invokeMethod(
+                this,
+                [this, self, servo, microseconds, at_ms] {
+                    if (board_.get() == *self)
+                        guarded([&] { record(servo, microseconds, at_ms); });
+                },
+                Qt::QueuedConnection);
         },
-        Qt::QueuedConnection);
-    connect(
-        board.get(), &VirtualBoard::stopped, this,
         [this, self](const QString& state) {
-            guarded([&] {
-                if (board_.get() == self && !board_->running())
-                    emit stopped(state);
-            });
-        },
-        Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, self, state] { guarded([&] { board_stopped(*self, state); }); }, Qt::QueuedConnection);
+        });
+    *self = board.get();
     drop_started();
-    const bool began = firmware_path_.isEmpty() ? board->start(error) : board->start_with(firmware_path_, error);
-    if (!began)
+    if (!board->start(firmware_path_, error))
         return false;
     started_ = std::move(board);
     emit started(started_->port_name());
     return true;
 }
 
-bool VirtualBoardSession::start_chip_time(QString& error)
+void VirtualBoardSession::board_stopped(const VirtualBoardBackend::RealTime* board, const QString& state)
 {
-    std::unique_ptr<QTemporaryFile> built_in;
-    QString firmware = firmware_path_;
-    if (firmware.isEmpty()) {
-        built_in = VirtualBoard::built_in_firmware(error);
-        if (!built_in)
-            return false;
-        firmware = built_in->fileName();
-    }
-    auto chip = std::make_unique<ChipTimeBoard>();
-    if (!chip->start(firmware, error))
+    if (board_ && board_.get() == board && !board_->running())
+        emit stopped(state);
+}
+
+bool VirtualBoardSession::start_chip_time(VirtualBoardBackend& backend, QString& error)
+{
+    auto chip = backend.chip_time(
+        [this](int servo, double microseconds, double at_ms) { emit frame(servo, microseconds, at_ms); });
+    if (!chip->start(firmware_path_, error))
         return false;
-    chip->on_frame([this](int servo, double microseconds, double at_ms) { emit frame(servo, microseconds, at_ms); });
     chip_ = std::move(chip);
     return true;
 }
@@ -185,68 +222,3 @@ double VirtualBoardSession::chip_ms() const
 {
     return chip_ ? chip_->ms() : 0;
 }
-
-#else
-
-bool VirtualBoardSession::start_real_time(QString&)
-{
-    return false;
-}
-
-bool VirtualBoardSession::start_chip_time(QString&)
-{
-    return false;
-}
-
-QString VirtualBoardSession::started_port() const
-{
-    return {};
-}
-
-void VirtualBoardSession::take_started() {}
-void VirtualBoardSession::drop_started() {}
-
-void VirtualBoardSession::stop()
-{
-    if (trace_)
-        trace_->close();
-}
-
-bool VirtualBoardSession::running() const
-{
-    return false;
-}
-
-QString VirtualBoardSession::port_name() const
-{
-    return {};
-}
-
-qint64 VirtualBoardSession::taken_bytes() const
-{
-    return 0;
-}
-
-double VirtualBoardSession::board_ms() const
-{
-    return 0;
-}
-
-bool VirtualBoardSession::resting() const
-{
-    return false;
-}
-
-void VirtualBoardSession::feed(const QByteArray&, double) {}
-
-bool VirtualBoardSession::run_until(double)
-{
-    return false;
-}
-
-double VirtualBoardSession::chip_ms() const
-{
-    return 0;
-}
-
-#endif

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-class ChipTimeBoard;
+#include "logic/virtual/VirtualBoardBackend.h"
+
 class PulseTrace;
-class VirtualBoard;
 
 // One virtual board for whoever connects one, the window and the command line alike: the
 // controller sketch on an emulated ATmega328P. At real-time pace it runs behind a
@@ -35,6 +35,13 @@ public:
     // Whether this build has the virtual board: Windows has no pseudo-terminals and no
     // libsimavr. Where it is not built, start() says so.
     static bool available();
+    // Loads the board's module, once for the process, the first time it is asked for; false
+    // with the loader's reason (the module or libsimavr missing), and then it is tried again
+    // next time. start() loads it too.
+    static bool load(QString& error);
+    // Where the module is looked for: the application folder's lib/ beside bin/, or for the
+    // tests, whose programs are not in an application folder, the folder given.
+    static void set_module_folder(const QString& folder);
 
     explicit VirtualBoardSession(Pace pace = Pace::RealTime, QObject* parent = nullptr);
     ~VirtualBoardSession() override;
@@ -88,14 +95,15 @@ signals:
     void stopped(const QString& state);
 
 private:
-    bool start_real_time(QString& error);
-    bool start_chip_time(QString& error);
+    bool start_real_time(VirtualBoardBackend& backend, QString& error);
+    bool start_chip_time(VirtualBoardBackend& backend, QString& error);
     void record(int servo, double microseconds, double at_ms);
+    void board_stopped(const VirtualBoardBackend::RealTime* board, const QString& state);
 
     Pace pace_;
     QString firmware_path_;
-    std::unique_ptr<VirtualBoard> board_;
-    std::unique_ptr<VirtualBoard> started_;
-    std::unique_ptr<ChipTimeBoard> chip_;
+    std::unique_ptr<VirtualBoardBackend::RealTime> board_;
+    std::unique_ptr<VirtualBoardBackend::RealTime> started_;
+    std::unique_ptr<VirtualBoardBackend::ChipTime> chip_;
     std::unique_ptr<PulseTrace> trace_;
 };

@@ -62,6 +62,8 @@ class VirtualBoardSessionTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { VirtualBoardSession::set_module_folder(QStringLiteral(KINETRA_STAGE_DIR "/lib")); }
+
     void a_line_fed_after_the_restart_moves_its_servo_at_the_next_frames()
     {
         ChipRig rig;
