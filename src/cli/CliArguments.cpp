@@ -128,24 +128,20 @@ const Subcommand kReach{
     false,
     {QStringLiteral("settings")},
     QT_TRANSLATE_NOOP("CliArguments", "  kinetra-cli reach X Y Z [--settings ФАЙЛ]\n"),
-    QT_TRANSLATE_NOOP("CliArguments",
-                      "  reach  Углы колонны, левого и правого плеча, которые ставят кончик захвата\n"
-                      "         в точку X, Y, Z в мм (X вправо от основания, Y вперёд, Z над столом,\n"
-                      "         как на виде манипулятора), целыми градусами через пробел. Размеры —\n"
-                      "         из «Размеры…» окна, пределы сервоприводов — из --settings или из\n"
-                      "         настройки окна; из двух положений локтя — ближнее к домашнему.\n"
-                      "         Числа пишутся с точкой, отрицательные — с минусом: reach -40 120 60.\n"
-                      "         Недостижимая точка называет ближайшую достижимую, код выхода 1.\n")};
+    QT_TRANSLATE_NOOP("CliArguments", "  reach  Углы колонны, левого и правого плеча, которые ставят кончик захвата\n"
+                                      "         в точку X, Y, Z в мм (X вправо от основания, Y вперёд, Z над столом,\n"
+                                      "         как на виде манипулятора), целыми градусами через пробел. Размеры —\n"
+                                      "         из «Размеры…» окна, пределы сервоприводов — из --settings или из\n"
+                                      "         настройки окна; из двух положений локтя — ближнее к домашнему.\n"
+                                      "         Числа пишутся с точкой, отрицательные — с минусом: reach -40 120 60.\n"
+                                      "         Недостижимая точка называет ближайшую достижимую, код выхода 1.\n")};
 
 // The subcommands in the order the usage and the help list them.
 const std::vector<std::pair<QString, const Subcommand*>>& subcommands_in_help_order()
 {
-    static const std::vector<std::pair<QString, const Subcommand*>> order{{QStringLiteral("ports"), &kPorts},
-                                                                          {QStringLiteral("send"), &kSend},
-                                                                          {QStringLiteral("play"), &kPlay},
-                                                                          {QStringLiteral("check"), &kCheck},
-                                                                          {QStringLiteral("flash"), &kFlash},
-                                                                          {QStringLiteral("reach"), &kReach}};
+    static const std::vector<std::pair<QString, const Subcommand*>> order{
+        {QStringLiteral("ports"), &kPorts}, {QStringLiteral("send"), &kSend},   {QStringLiteral("play"), &kPlay},
+        {QStringLiteral("check"), &kCheck}, {QStringLiteral("flash"), &kFlash}, {QStringLiteral("reach"), &kReach}};
     return order;
 }
 
