@@ -130,16 +130,10 @@ void ArmSettingsDialog::show_settings(const ArmSettings& settings)
 std::optional<QString> ArmSettingsDialog::fault() const
 {
     const ArmSettings shown = settings();
-    for (std::size_t i = 0; i < shown.servos.size(); ++i) {
-        const ServoSettings& servo = shown.servos[i];
-        if (servo.min >= servo.max)
-            return tr("«%1»: минимум должен быть меньше максимума").arg(names_[i]);
-        if (servo.home < servo.min || servo.home > servo.max)
-            return tr("«%1»: домашний угол должен быть в пределах от %2 до %3")
-                .arg(names_[i])
-                .arg(servo.min)
-                .arg(servo.max);
-    }
+    // The same check and words as a file's, so a fault reads alike wherever it is found.
+    for (std::size_t i = 0; i < shown.servos.size(); ++i)
+        if (const QString wrong = shown.servos[i].fault(); !wrong.isEmpty())
+            return servo_fault_text(names_[i], wrong);
     return std::nullopt;
 }
 
