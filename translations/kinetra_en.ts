@@ -176,10 +176,6 @@
         <source>Не удалось прочитать настройку манипулятора %1: %2</source>
         <translation>Could not read the arm settings from %1: %2</translation>
     </message>
-    <message>
-        <source>Настройка манипулятора повреждена: взяты значения по умолчанию</source>
-        <translation>The arm settings are damaged: the defaults are used</translation>
-    </message>
 </context>
 <context>
     <name>ArmView</name>
@@ -1019,10 +1015,6 @@ Exit codes:
         <translation>Home pose sent</translation>
     </message>
     <message>
-        <source>Настройка манипулятора повреждена: взяты значения по умолчанию</source>
-        <translation>The arm settings are damaged: the defaults are used</translation>
-    </message>
-    <message>
         <source>Без платы: на плату ничего не отправляется</source>
         <translation>Without a board: nothing is sent to the board</translation>
     </message>
@@ -1551,6 +1543,21 @@ Exit codes:
     <message>
         <source>[Текст &apos;%1&apos; не найден]</source>
         <translation>[Text &apos;%1&apos; not found]</translation>
+    </message>
+</context>
+<context>
+    <name>damaged_settings</name>
+    <message>
+        <source>Настройка манипулятора повреждена: взяты значения по умолчанию</source>
+        <translation>The arm settings are damaged: the defaults are used</translation>
+    </message>
+    <message>
+        <source>Размеры манипулятора повреждены: взяты значения по умолчанию</source>
+        <translation>The arm&apos;s dimensions are damaged: the defaults are used</translation>
+    </message>
+    <message>
+        <source>Настройка языка повреждена: выбран русский</source>
+        <translation>The language setting is damaged: Russian is chosen</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #include "gui/widgets/DocumentViewer.h"
 #include "gui/widgets/StatusLine.h"
 #include "logic/arm/ArmSettingsStore.h"
+#include "logic/arm/DamagedSettings.h"
 #include "logic/arm/WireAngle.h"
 #include "logic/base/Config.h"
 #include "logic/base/Guard.h"
@@ -128,9 +129,11 @@ void ServoControllerApp::bind_controls()
     link->board_ready = [servos](const std::vector<QByteArray>& held, bool restarted) {
         servos->board_ready(held, restarted);
     };
-    if (servos->arm_settings_damaged())
-        ui->message_label->show_text(tr("Настройка манипулятора повреждена: взяты значения по умолчанию"),
-                                     kWarningColor);
+    using damaged_settings::Setting;
+    const QString damaged =
+        damaged_settings::one_line(damaged_settings::warnings({Setting::Arm, Setting::Model, Setting::Language}));
+    if (!damaged.isEmpty())
+        ui->message_label->show_text(damaged, kWarningColor);
     ui->smooth_motion_action->setChecked(servos->smooth_motion());
     ui->sliders_follow_action->setChecked(servos->sliders_follow_playback());
     connect(ui->smooth_motion_action, &QAction::toggled, this,
