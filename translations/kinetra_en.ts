@@ -874,6 +874,13 @@ Exit codes:
     </message>
 </context>
 <context>
+    <name>NumberField</name>
+    <message>
+        <source>Нужно число от %1 до %2</source>
+        <translation>A number from %1 to %2 is needed</translation>
+    </message>
+</context>
+<context>
     <name>PlayRun</name>
     <message>
         <source>команда %1/%2</source>
