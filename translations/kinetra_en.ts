@@ -85,6 +85,25 @@
     </message>
 </context>
 <context>
+    <name>ArmSettings</name>
+    <message>
+        <source>Колонна</source>
+        <translation>Column</translation>
+    </message>
+    <message>
+        <source>Левое плечо</source>
+        <translation>Left shoulder</translation>
+    </message>
+    <message>
+        <source>Правое плечо</source>
+        <translation>Right shoulder</translation>
+    </message>
+    <message>
+        <source>Захват</source>
+        <translation>Grip</translation>
+    </message>
+</context>
+<context>
     <name>ArmSettingsDialog</name>
     <message>
         <source>JSON файлы (*.json)</source>
@@ -155,14 +174,6 @@
         <translation>Home angle, °</translation>
     </message>
     <message>
-        <source>«%1»: минимум должен быть меньше максимума</source>
-        <translation>&quot;%1&quot;: the minimum must be less than the maximum</translation>
-    </message>
-    <message>
-        <source>«%1»: домашний угол должен быть в пределах от %2 до %3</source>
-        <translation>&quot;%1&quot;: the home angle must be between %2 and %3</translation>
-    </message>
-    <message>
         <source>Не удалось экспортировать настройку: %1</source>
         <translation>Could not export the settings: %1</translation>
     </message>
@@ -176,10 +187,6 @@
     <message>
         <source>Не удалось прочитать настройку манипулятора %1: %2</source>
         <translation>Could not read the arm settings from %1: %2</translation>
-    </message>
-    <message>
-        <source>Настройка манипулятора повреждена: взяты значения по умолчанию</source>
-        <translation>The arm settings are damaged: the defaults are used</translation>
     </message>
 </context>
 <context>
@@ -1018,6 +1025,13 @@ Exit codes:
     </message>
 </context>
 <context>
+    <name>NumberField</name>
+    <message>
+        <source>Нужно число от %1 до %2</source>
+        <translation>A number from %1 to %2 is needed</translation>
+    </message>
+</context>
+<context>
     <name>PlayRun</name>
     <message>
         <source>команда %1/%2</source>
@@ -1182,10 +1196,6 @@ Exit codes:
         <translation>Home pose sent</translation>
     </message>
     <message>
-        <source>Настройка манипулятора повреждена: взяты значения по умолчанию</source>
-        <translation>The arm settings are damaged: the defaults are used</translation>
-    </message>
-    <message>
         <source>Без платы: на плату ничего не отправляется</source>
         <translation>Offline: nothing is sent to the board</translation>
     </message>
@@ -1260,16 +1270,20 @@ Exit codes:
         <translation>maximum outside 0–180</translation>
     </message>
     <message>
-        <source>минимум не меньше максимума</source>
-        <translation>minimum not less than maximum</translation>
-    </message>
-    <message>
         <source>поправка вне −30…+30</source>
         <translation>trim outside −30…+30</translation>
     </message>
     <message>
-        <source>домашний угол вне пределов</source>
-        <translation>home angle outside the limits</translation>
+        <source>минимум должен быть меньше максимума</source>
+        <translation>the minimum must be less than the maximum</translation>
+    </message>
+    <message>
+        <source>домашний угол должен быть в пределах от %1 до %2</source>
+        <translation>the home angle must be between %1 and %2</translation>
+    </message>
+    <message>
+        <source>«%1»: %2</source>
+        <translation>&quot;%1&quot;: %2</translation>
     </message>
 </context>
 <context>
@@ -1631,60 +1645,52 @@ Exit codes:
 <context>
     <name>arm_settings_file</name>
     <message>
-        <source>файл: нет члена %1</source>
-        <translation>file: no member %1</translation>
-    </message>
-    <message>
-        <source>%1: нет члена %2</source>
-        <translation>%1: no member %2</translation>
-    </message>
-    <message>
-        <source>файл.%1: нужно целое число</source>
-        <translation>file.%1: a whole number is needed</translation>
-    </message>
-    <message>
-        <source>%1.%2: нужно целое число</source>
-        <translation>%1.%2: a whole number is needed</translation>
-    </message>
-    <message>
-        <source>файл.%1: нужно от %2 до %3</source>
-        <translation>file.%1: must be from %2 to %3</translation>
-    </message>
-    <message>
-        <source>%1.%2: нужно от %3 до %4</source>
-        <translation>%1.%2: must be from %3 to %4</translation>
-    </message>
-    <message>
-        <source>%1: не объект JSON</source>
-        <translation>%1: not a JSON object</translation>
-    </message>
-    <message>
-        <source>%1.trim: нужно число</source>
-        <translation>%1.trim: a number is needed</translation>
-    </message>
-    <message>
-        <source>%1.reversed: нужно true или false</source>
-        <translation>%1.reversed: true or false is needed</translation>
-    </message>
-    <message>
-        <source>restart_ms: нужно &quot;auto&quot; или целое число</source>
-        <translation>restart_ms: &quot;auto&quot; or a whole number is needed</translation>
-    </message>
-    <message>
         <source>в файле должен быть объект JSON</source>
         <translation>the file must hold a JSON object</translation>
     </message>
     <message>
-        <source>servos: нужен массив из 4 сервоприводов</source>
-        <translation>servos: an array of 4 servos is needed</translation>
-    </message>
-    <message>
-        <source>home_on_connect: нужно true или false</source>
-        <translation>home_on_connect: true or false is needed</translation>
-    </message>
-    <message>
         <source>%1 — слишком большой файл для настройки</source>
         <translation>%1 is too large for a settings file</translation>
+    </message>
+    <message>
+        <source>%1: нужно целое число от %2 до %3</source>
+        <translation>%1: a whole number from %2 to %3 is needed</translation>
+    </message>
+    <message>
+        <source>минимум</source>
+        <translation>minimum</translation>
+    </message>
+    <message>
+        <source>максимум</source>
+        <translation>maximum</translation>
+    </message>
+    <message>
+        <source>домашний угол</source>
+        <translation>home angle</translation>
+    </message>
+    <message>
+        <source>нужен объект JSON</source>
+        <translation>a JSON object is needed</translation>
+    </message>
+    <message>
+        <source>поправка: нужно число</source>
+        <translation>trim: a number is needed</translation>
+    </message>
+    <message>
+        <source>обратное направление: нужно true или false</source>
+        <translation>reverse direction: true or false is needed</translation>
+    </message>
+    <message>
+        <source>Ожидание перезапуска платы: нужно «авто» или целое число от 0 до %1</source>
+        <translation>Wait for the board to restart: &quot;auto&quot; or a whole number from 0 to %1 is needed</translation>
+    </message>
+    <message>
+        <source>Сервоприводы: нужен массив из 4 записей</source>
+        <translation>Servos: an array of 4 entries is needed</translation>
+    </message>
+    <message>
+        <source>Ехать домой после подключения: нужно true или false</source>
+        <translation>Go home after connecting: true or false is needed</translation>
     </message>
 </context>
 <context>
@@ -1717,10 +1723,6 @@ Exit codes:
         <translation>the file must hold a JSON array of commands</translation>
     </message>
     <message>
-        <source>Ошибка в JSON: строка %1, символ %2</source>
-        <translation>JSON error: line %1, character %2</translation>
-    </message>
-    <message>
         <source>углы вне 0–180° или дробные в командах: %1</source>
         <translation>angles outside 0–180° or fractional in commands: %1</translation>
     </message>
@@ -1738,6 +1740,21 @@ Exit codes:
     <message>
         <source>[Текст &apos;%1&apos; не найден]</source>
         <translation>[Text &apos;%1&apos; not found]</translation>
+    </message>
+</context>
+<context>
+    <name>damaged_settings</name>
+    <message>
+        <source>Настройка манипулятора повреждена: взяты значения по умолчанию</source>
+        <translation>The arm settings are damaged: the defaults are used</translation>
+    </message>
+    <message>
+        <source>Размеры манипулятора повреждены: взяты значения по умолчанию</source>
+        <translation>The arm&apos;s dimensions are damaged: the defaults are used</translation>
+    </message>
+    <message>
+        <source>Настройка языка повреждена: выбран русский</source>
+        <translation>The language setting is damaged: Russian is chosen</translation>
     </message>
 </context>
 <context>
@@ -1872,6 +1889,17 @@ Exit codes:
     <message>
         <source>порт не принимал данные %1 мс</source>
         <translation>the port took no data for %1 ms</translation>
+    </message>
+</context>
+<context>
+    <name>json_text</name>
+    <message>
+        <source>Ошибка в JSON: вложенность глубже %1 уровней (строка %2, символ %3)</source>
+        <translation>JSON error: nested deeper than %1 levels (line %2, character %3)</translation>
+    </message>
+    <message>
+        <source>Ошибка в JSON: строка %1, символ %2</source>
+        <translation>JSON error: line %1, character %2</translation>
     </message>
 </context>
 <context>

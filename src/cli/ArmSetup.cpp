@@ -5,6 +5,7 @@
 #include "logic/arm/ArmSettingsFile.h"
 #include "logic/arm/ArmSettingsStore.h"
 #include "logic/arm/BoardRestart.h"
+#include "logic/arm/DamagedSettings.h"
 
 std::optional<ArmSetup> ArmSetup::of(const CliRequest& request, Console& console)
 {
@@ -18,10 +19,9 @@ std::optional<ArmSetup> ArmSetup::of(const CliRequest& request, Console& console
             return std::nullopt;
         }
     } else if (!request.raw) {
-        const arm_settings_store::Loaded kept = arm_settings_store::load();
-        if (kept.damaged)
-            console.error(tr("Настройка манипулятора повреждена: взяты значения по умолчанию"));
-        setup.settings = kept.settings;
+        for (const QString& warning : damaged_settings::warnings({damaged_settings::Setting::Arm}))
+            console.error(warning);
+        setup.settings = arm_settings_store::load().settings;
     }
     if (!request.settle_given && setup.settings.restart_ms)
         setup.settle_ms = *setup.settings.restart_ms;

@@ -7,6 +7,7 @@
 #include "cli/SendRun.h"
 #include "logic/arm/ArmGeometry.h"
 #include "logic/arm/ArmModelSettings.h"
+#include "logic/arm/DamagedSettings.h"
 #include "logic/commands/CommandFile.h"
 #include "logic/link/SerialLink.h"
 #include "logic/virtual/VirtualBoardSession.h"
@@ -84,6 +85,10 @@ int KinetraCli::run_arguments(const QStringList& arguments) noexcept
 
 int KinetraCli::run_request(const CliRequest& request)
 {
+    // Every subcommand speaks the kept language; the model's dimensions none of them uses.
+    if (request.kind != CliRequest::Kind::Help && request.kind != CliRequest::Kind::Version)
+        for (const QString& warning : damaged_settings::warnings({damaged_settings::Setting::Language}))
+            console_.error(warning);
     const bool needs_port = request.kind == CliRequest::Kind::Send || request.kind == CliRequest::Kind::Play ||
                             request.kind == CliRequest::Kind::Flash;
     // As the window says it; the serial library would open the device folder instead.

@@ -62,6 +62,46 @@ private slots:
         QCOMPARE(cli.err().split(u'\n').value(0), message);
     }
 
+    // Every subcommand speaks the kept language, so each says when it is damaged; none of
+    // them draws the arm, so the model's dimensions are never theirs to tell.
+    void a_damaged_kept_language_is_said_by_every_subcommand_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("arguments"); // FILE: a sound command file
+        QTest::addColumn<QString>("warning");       // the first line on standard error; empty: none
+        const QByteArray language = "[ui]\nlanguage=de\n";
+        const QByteArray model = "[view]\nmodel\\lower_mm=long\n";
+        const QString said = QStringLiteral("Настройка языка повреждена: выбран русский");
+        QTest::newRow("ports") << language << QStringList{"ports"} << said;
+        QTest::newRow("check") << language << QStringList{"check", "FILE"} << said;
+        QTest::newRow("send") << language << QStringList{"send", "", "1,90,50"} << said;
+        QTest::newRow("play") << language << QStringList{"play", "", "FILE"} << said;
+        QTest::newRow("flash") << language << QStringList{"flash", "", "arduino:avr:uno"} << said;
+        QTest::newRow("the help, no subcommand") << language << QStringList{"--help"} << QString();
+        QTest::newRow("a damaged model") << model << QStringList{"check", "FILE"} << QString();
+    }
+
+    void a_damaged_kept_language_is_said_by_every_subcommand()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, warning);
+        QTemporaryDir home;
+        QDir(home.path()).mkpath(QStringLiteral("Kinetra"));
+        QVERIFY(test_support::write_file(home.filePath(QStringLiteral("Kinetra/ServoManager.ini")), ini));
+        const QString file = home.filePath(QStringLiteral("wave.json"));
+        QVERIFY(test_support::write_file(file, R"([{"angles": [90, 90, 90, 90], "speeds": [50, 50, 50, 50]}])"));
+        qunsetenv("KINETRA_LANGUAGE");
+        CliProcess cli(arguments.replaceInStrings(QStringLiteral("FILE"), file), QString(), home.path());
+        QVERIFY(cli.finished());
+        if (warning.isEmpty()) {
+            QVERIFY2(!cli.err().contains(QStringLiteral("поврежден")), qPrintable(cli.err()));
+            return;
+        }
+        QCOMPARE(cli.err().split(u'\n').value(0), warning);
+        QCOMPARE(cli.err().count(warning), 1);
+    }
+
     void errors_speak_english_with_the_same_exit_codes_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -192,6 +192,8 @@ private slots:
         QTest::newRow("a string in angles")
             << QByteArray("[{\"angles\": [90, \"90\", 90, 90], \"speeds\": [1, 1, 1, 1]}]");
         QTest::newRow("no file") << QByteArray();
+        QTest::newRow("a member 200,000 deep") << R"([{"angles": [90, 90, 90, 90], "speeds": [1, 1, 1, 1], "x": )" +
+                                                      QByteArray(200000, '[') + QByteArray(200000, ']') + "}]";
     }
 
     void check_refuses_a_bad_file_as_the_window_does()

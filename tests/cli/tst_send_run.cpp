@@ -205,15 +205,24 @@ private slots:
     void a_bad_settings_file_sends_nothing_and_names_the_file_data()
     {
         QTest::addColumn<QByteArray>("text"); // empty: a folder stands there
-        QTest::newRow("not json") << QByteArray("{");
-        QTest::newRow("three servos") << QByteArray(
-            R"({"servos": [], "restart_ms": "auto", "home_on_connect": false})");
-        QTest::newRow("a folder") << QByteArray();
+        QTest::addColumn<QString>("reason");  // FILE stands for the file's path
+        QTest::newRow("not json") << QByteArray("{") << "Ошибка в JSON: строка 1, символ 2";
+        QTest::newRow("three servos") << QByteArray(R"({"servos": [], "restart_ms": "auto", "home_on_connect": false})")
+                                      << "Сервоприводы: нужен массив из 4 записей";
+        QTest::newRow("a folder") << QByteArray() << "FILE: это не обычный файл";
+        // Kept, the member would have been copied recursively; it is refused as it is read.
+        QByteArray deep = kArmFile;
+        deep.replace(R"("note": "kept")", R"("x": )" + QByteArray(200000, '[') + QByteArray(200000, ']'));
+        QTest::newRow("a member 200,000 deep")
+            << deep << "Ошибка в JSON: вложенность глубже 64 уровней (строка 6, символ 121)";
+        QTest::newRow("a NUL and more after it")
+            << kArmFile + QByteArray("\0junk", 5) << "Ошибка в JSON: строка 6, символ 68";
     }
 
     void a_bad_settings_file_sends_nothing_and_names_the_file()
     {
         QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
         PtyPair pty;
         const SendSettingsHome home("");
         QString file = home.file(QStringLiteral("arm.json"), text);
@@ -227,6 +236,7 @@ private slots:
         QCOMPARE(cli.exit_code(), 1);
         const QString prefix = QStringLiteral("Не удалось прочитать настройку манипулятора %1: ").arg(file);
         QVERIFY2(cli.err().startsWith(prefix), qPrintable(cli.err()));
+        QCOMPARE(cli.err(), prefix + QString(reason).replace(QStringLiteral("FILE"), file) + u'\n');
         QCOMPARE(pty.read_available(), QByteArray());
     }
 

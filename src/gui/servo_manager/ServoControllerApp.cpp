@@ -15,6 +15,7 @@
 #include "gui/widgets/StatusLine.h"
 #include "logic/arm/ArmPose.h"
 #include "logic/arm/ArmSettingsStore.h"
+#include "logic/arm/DamagedSettings.h"
 #include "logic/base/Config.h"
 #include "logic/base/Guard.h"
 #include "logic/base/UiLanguage.h"
@@ -44,9 +45,7 @@
 ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_ports)
     : dialogs(dialogs), board_manager(std::make_unique<BoardManager>())
 {
-    const arm_settings_store::Loaded arm = arm_settings_store::load();
-    arm_pose = std::make_unique<ArmPose>(arm.settings);
-    arm_settings_damaged_ = arm.damaged;
+    arm_pose = std::make_unique<ArmPose>(arm_settings_store::load().settings);
     serial_handler = std::make_unique<SerialHandler>(*this, std::move(list_ports));
     // Listing the ports walks every tty the system has and takes about as long as building
     // the widgets, so it runs beside them; the list is filled in once both are done.
@@ -132,9 +131,11 @@ void ServoControllerApp::bind_controls()
 
     // The saved choices are shown before the entries are bound, so showing them saves nothing.
     servos->show_limits();
-    if (arm_settings_damaged_)
-        ui->message_label->show_text(tr("Настройка манипулятора повреждена: взяты значения по умолчанию"),
-                                     kWarningColor);
+    using damaged_settings::Setting;
+    const QString damaged =
+        damaged_settings::one_line(damaged_settings::warnings({Setting::Arm, Setting::Model, Setting::Language}));
+    if (!damaged.isEmpty())
+        ui->message_label->show_text(damaged, kWarningColor);
     ui->smooth_motion_action->setChecked(servos->smooth_motion());
     ui->sliders_follow_action->setChecked(servos->sliders_follow_playback());
     connect(ui->smooth_motion_action, &QAction::toggled, this,

@@ -92,8 +92,6 @@ private:
     // The connection line as it was before "Без платы" took it over.
     QString line_before_offline_;
     QColor color_before_offline_;
-    // The kept arm settings were damaged, and some had to take their defaults.
-    bool arm_settings_damaged_ = false;
 };
 
 // The servo manager started by itself: a configuration failure is reported on standard

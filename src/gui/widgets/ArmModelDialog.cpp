@@ -1,5 +1,7 @@
 #include "gui/widgets/ArmModelDialog.h"
 
+#include "gui/widgets/NumberField.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -22,14 +24,15 @@ constexpr std::array<const char*, 4> kJointNames{
     QT_TRANSLATE_NOOP("ArmModelDialog", "Колонна"), QT_TRANSLATE_NOOP("ArmModelDialog", "Левое плечо"),
     QT_TRANSLATE_NOOP("ArmModelDialog", "Правое плечо"), QT_TRANSLATE_NOOP("ArmModelDialog", "Захват")};
 
-QDoubleSpinBox* spin_box(double minimum, double maximum, double value, const QString& suffix)
+NumberField* number_field(double minimum, double maximum, double value, const QString& suffix)
 {
-    auto* box = new QDoubleSpinBox;
+    auto* field = new NumberField;
+    QDoubleSpinBox* box = field->box();
     box->setRange(minimum, maximum);
     box->setDecimals(1);
     box->setSuffix(suffix);
     box->setValue(value);
-    return box;
+    return field;
 }
 
 } // namespace
@@ -45,9 +48,10 @@ ArmModelDialog::ArmModelDialog(const ArmModel& given, QWidget* parent) : QDialog
     const std::array<double, 4> values{model.base_mm, model.lower_mm, model.upper_mm, model.grip_mm};
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         const int row = static_cast<int>(i);
-        lengths[i] = spin_box(ArmModel::kMinLengthMm, ArmModel::kMaxLengthMm, values[i], tr(" мм"));
+        NumberField* length = number_field(ArmModel::kMinLengthMm, ArmModel::kMaxLengthMm, values[i], tr(" мм"));
+        lengths[i] = length->box();
         rows->addWidget(new QLabel(tr(kLengthNames[i])), row, 0);
-        rows->addWidget(lengths[i], row, 1);
+        rows->addWidget(length, row, 1);
     }
     rows->setColumnStretch(1, 1);
     layout->addWidget(sizes);
@@ -64,8 +68,9 @@ ArmModelDialog::ArmModelDialog(const ArmModel& given, QWidget* parent) : QDialog
         reversed[i] = new QCheckBox;
         reversed[i]->setChecked(model.joints[i].sign < 0);
         grid->addWidget(reversed[i], row, 1, Qt::AlignCenter);
-        offsets[i] = spin_box(-360.0, 360.0, model.joints[i].offset_deg, QStringLiteral("°"));
-        grid->addWidget(offsets[i], row, 2);
+        NumberField* offset = number_field(-360.0, 360.0, model.joints[i].offset_deg, QStringLiteral("°"));
+        offsets[i] = offset->box();
+        grid->addWidget(offset, row, 2);
     }
     // Whole degrees, as the servos take them; each end keeps the other from passing it.
     constexpr int kLimit = ArmModel::kShoulderDifferenceLimitDeg;
@@ -98,7 +103,11 @@ ArmModelDialog::ArmModelDialog(const ArmModel& given, QWidget* parent) : QDialog
     buttons->button(QDialogButtonBox::Ok)->setText(tr("ОК"));
     buttons->button(QDialogButtonBox::Cancel)->setText(tr("Отмена"));
     buttons->button(QDialogButtonBox::RestoreDefaults)->setText(tr("По умолчанию"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // A length or zero whose text does not read keeps the dialog open, its field saying why.
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (NumberField::all_readable(*this))
+            accept();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this, [this] {
         const ArmModel defaults;

@@ -1,6 +1,7 @@
 #include "gui/widgets/ArmSettingsDialog.h"
 
 #include "gui/shell/UserDialogs.h"
+#include "gui/widgets/NumberField.h"
 #include "logic/base/Guard.h"
 
 #include <QCheckBox>
@@ -83,7 +84,8 @@ QGridLayout* ArmSettingsDialog::build_rows()
         grid->addWidget(new QLabel(names_[i]), line, 0, Qt::AlignLeft);
         row.min = angle_box();
         row.max = angle_box();
-        row.trim = new QDoubleSpinBox;
+        auto* trim = new NumberField;
+        row.trim = trim->box();
         row.trim->setRange(-ServoSettings::kTrimLimit, ServoSettings::kTrimLimit);
         row.trim->setDecimals(1);
         row.trim->setSingleStep(0.1);
@@ -91,7 +93,7 @@ QGridLayout* ArmSettingsDialog::build_rows()
         row.home = angle_box();
         grid->addWidget(row.min, line, 1);
         grid->addWidget(row.max, line, 2);
-        grid->addWidget(row.trim, line, 3);
+        grid->addWidget(trim, line, 3);
         grid->addWidget(row.reversed, line, 4, Qt::AlignCenter);
         grid->addWidget(row.home, line, 5);
     }
@@ -130,16 +132,10 @@ void ArmSettingsDialog::show_settings(const ArmSettings& settings)
 std::optional<QString> ArmSettingsDialog::fault() const
 {
     const ArmSettings shown = settings();
-    for (std::size_t i = 0; i < shown.servos.size(); ++i) {
-        const ServoSettings& servo = shown.servos[i];
-        if (servo.min >= servo.max)
-            return tr("«%1»: минимум должен быть меньше максимума").arg(names_[i]);
-        if (servo.home < servo.min || servo.home > servo.max)
-            return tr("«%1»: домашний угол должен быть в пределах от %2 до %3")
-                .arg(names_[i])
-                .arg(servo.min)
-                .arg(servo.max);
-    }
+    // The same check and words as a file's, so a fault reads alike wherever it is found.
+    for (std::size_t i = 0; i < shown.servos.size(); ++i)
+        if (const QString wrong = shown.servos[i].fault(); !wrong.isEmpty())
+            return servo_fault_text(names_[i], wrong);
     return std::nullopt;
 }
 
@@ -150,6 +146,8 @@ void ArmSettingsDialog::reset()
 
 void ArmSettingsDialog::accept()
 {
+    if (!NumberField::all_readable(*this))
+        return;
     if (const auto wrong = fault()) {
         dialogs_.error(this, *wrong);
         return;
@@ -159,6 +157,8 @@ void ArmSettingsDialog::accept()
 
 void ArmSettingsDialog::export_settings()
 {
+    if (!NumberField::all_readable(*this))
+        return;
     if (const auto wrong = fault()) {
         dialogs_.error(this, *wrong);
         return;

@@ -1,6 +1,6 @@
 #include "logic/arm/ArmSettings.h"
 
-#include <QtGlobal>
+#include <QCoreApplication>
 
 #include <cmath>
 
@@ -9,17 +9,38 @@ bool ServoSettings::drives_as_given() const
     return min == kLowest && max == kHighest && trim == 0.0 && !reversed;
 }
 
-const char* ServoSettings::fault() const
+QString ServoSettings::fault() const
 {
     if (min < kLowest || min > kHighest)
-        return QT_TRANSLATE_NOOP("ServoSettings", "минимум вне 0–180");
+        return QCoreApplication::translate("ServoSettings", "минимум вне 0–180");
     if (max < kLowest || max > kHighest)
-        return QT_TRANSLATE_NOOP("ServoSettings", "максимум вне 0–180");
+        return QCoreApplication::translate("ServoSettings", "максимум вне 0–180");
     if (min >= max)
-        return QT_TRANSLATE_NOOP("ServoSettings", "минимум не меньше максимума");
+        return QCoreApplication::translate("ServoSettings", "минимум должен быть меньше максимума");
     if (!std::isfinite(trim) || std::abs(trim) > kTrimLimit)
-        return QT_TRANSLATE_NOOP("ServoSettings", "поправка вне −30…+30");
+        return QCoreApplication::translate("ServoSettings", "поправка вне −30…+30");
     if (home < min || home > max)
-        return QT_TRANSLATE_NOOP("ServoSettings", "домашний угол вне пределов");
-    return "";
+        return QCoreApplication::translate("ServoSettings", "домашний угол должен быть в пределах от %1 до %2")
+            .arg(min)
+            .arg(max);
+    return {};
+}
+
+QString servo_fault_text(const QString& servo_name, const QString& fault)
+{
+    return QCoreApplication::translate("ServoSettings", "«%1»: %2").arg(servo_name, fault);
+}
+
+namespace {
+
+// Servo 1 first; the window's own names for its sliders say the same.
+constexpr std::array<const char*, ArmSettings::kServos> kServoNames{
+    QT_TRANSLATE_NOOP("ArmSettings", "Колонна"), QT_TRANSLATE_NOOP("ArmSettings", "Левое плечо"),
+    QT_TRANSLATE_NOOP("ArmSettings", "Правое плечо"), QT_TRANSLATE_NOOP("ArmSettings", "Захват")};
+
+} // namespace
+
+QString ArmSettings::servo_name(std::size_t index)
+{
+    return QCoreApplication::translate("ArmSettings", kServoNames.at(index));
 }

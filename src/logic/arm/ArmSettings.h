@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QString>
+
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 
 // How one servo of this arm is built in: how far it may turn, where its true middle is,
@@ -24,10 +27,14 @@ struct ServoSettings {
     // Whether the user's angle goes to the wire untouched: no limits, trim or reverse.
     // The home angle plays no part in that.
     bool drives_as_given() const;
-    // Why these values can't describe a servo, or empty when they can: the untranslated
-    // text, shown through QCoreApplication::translate("ServoSettings", fault()).
-    const char* fault() const;
+    // Why these values can't describe a servo, in the current language ("поправка вне
+    // −30…+30"), or empty when they can.
+    QString fault() const;
 };
+
+// A fault of one servo, as the dialog, the file and the command line all say it:
+// "«Захват»: поправка вне −30…+30".
+QString servo_fault_text(const QString& servo_name, const QString& fault);
 
 // The arm's own settings: its four servos in the window's order, the wait for a board
 // that restarts when its port opens, and whether to go home once it can hear.
@@ -40,4 +47,7 @@ struct ArmSettings {
     bool home_on_connect = false;
 
     bool operator==(const ArmSettings&) const = default;
+
+    // The servo's name as the window shows it, servo 1 first: "Колонна" … "Захват".
+    static QString servo_name(std::size_t index);
 };

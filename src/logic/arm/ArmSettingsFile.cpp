@@ -1,6 +1,7 @@
 #include "logic/arm/ArmSettingsFile.h"
 
 #include "logic/base/ErrorTexts.h"
+#include "logic/base/JsonText.h"
 #include "logic/base/WholeFile.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace arm_settings_file {
@@ -19,88 +21,89 @@ using Json = nlohmann::ordered_json;
 constexpr qint64 kLargestFile = 1 << 20;
 const char* const kAuto = "auto";
 
-std::string servo_name(std::size_t index)
-{
-    return "servos[" + std::to_string(index) + "]";
-}
-
 [[noreturn]] void fail(const QString& text)
 {
     throw FormatError(text.toStdString());
 }
 
-// `where` names a servo's entry ("servos[2]"); empty, the top of the file.
-const Json& member(const Json& object, const char* key, const std::string& where)
+// A member that is missing reads as null, which is of no kind a member needs.
+const Json& member(const Json& object, const char* key)
 {
+    static const Json missing;
     const auto found = object.find(key);
-    if (found != object.end())
-        return *found;
-    const QString name = QLatin1String(key);
-    if (where.empty())
-        fail(QCoreApplication::translate("arm_settings_file", "файл: нет члена %1").arg(name));
-    fail(QCoreApplication::translate("arm_settings_file", "%1: нет члена %2").arg(QString::fromStdString(where), name));
+    return found != object.end() ? *found : missing;
 }
 
-[[noreturn]] void fail_not_whole(const std::string& where, const QString& name)
+// A servo's fault, the servo named as the dialog names its row. The faults of values that
+// do not fit together are the servo's own check (ServoSettings::fault), as in the dialog.
+[[noreturn]] void fail_servo(std::size_t index, const QString& fault)
 {
-    if (where.empty())
-        fail(QCoreApplication::translate("arm_settings_file", "файл.%1: нужно целое число").arg(name));
-    fail(QCoreApplication::translate("arm_settings_file", "%1.%2: нужно целое число")
-             .arg(QString::fromStdString(where), name));
+    fail(servo_fault_text(ArmSettings::servo_name(index), fault));
 }
 
-[[noreturn]] void fail_out_of_range(const std::string& where, const QString& name, int low, int high)
+// A whole number from `low` to `high`: from any other value, nothing.
+std::optional<int> whole_in(const Json& value, int low, int high)
 {
-    const QString from = QString::number(low);
-    const QString to = QString::number(high);
-    if (where.empty())
-        fail(QCoreApplication::translate("arm_settings_file", "файл.%1: нужно от %2 до %3").arg(name, from, to));
-    fail(QCoreApplication::translate("arm_settings_file", "%1.%2: нужно от %3 до %4")
-             .arg(QString::fromStdString(where), name, from, to));
-}
-
-int whole_in(const Json& object, const char* key, const std::string& where, int low, int high)
-{
-    const Json& value = member(object, key, where);
     if (!value.is_number_integer())
-        fail_not_whole(where, QLatin1String(key));
+        return std::nullopt;
+    // One past the signed range is held only as unsigned.
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(high))
+        return std::nullopt;
     const auto number = value.get<std::int64_t>();
     if (number < low || number > high)
-        fail_out_of_range(where, QLatin1String(key), low, high);
+        return std::nullopt;
     return static_cast<int>(number);
 }
 
+int angle_of(const Json& entry, const char* key, std::size_t index, const char* field)
+{
+    const auto angle = whole_in(member(entry, key), ServoSettings::kLowest, ServoSettings::kHighest);
+    if (!angle)
+        fail_servo(index, QCoreApplication::translate("arm_settings_file", "%1: нужно целое число от %2 до %3")
+                              .arg(QCoreApplication::translate("arm_settings_file", field))
+                              .arg(ServoSettings::kLowest)
+                              .arg(ServoSettings::kHighest));
+    return *angle;
+}
+
+// The field names of a servo's row, as its column headers say them.
+const char* const kMinField = QT_TRANSLATE_NOOP("arm_settings_file", "минимум");
+const char* const kMaxField = QT_TRANSLATE_NOOP("arm_settings_file", "максимум");
+const char* const kHomeField = QT_TRANSLATE_NOOP("arm_settings_file", "домашний угол");
+
 ServoSettings servo_of(const Json& entry, std::size_t index)
 {
-    const std::string where = servo_name(index);
-    const QString servo_place = QString::fromStdString(where);
     if (!entry.is_object())
-        fail(QCoreApplication::translate("arm_settings_file", "%1: не объект JSON").arg(servo_place));
+        fail_servo(index, QCoreApplication::translate("arm_settings_file", "нужен объект JSON"));
     ServoSettings servo;
-    servo.min = whole_in(entry, "min", where, ServoSettings::kLowest, ServoSettings::kHighest);
-    servo.max = whole_in(entry, "max", where, ServoSettings::kLowest, ServoSettings::kHighest);
-    const Json& trim = member(entry, "trim", where);
+    servo.min = angle_of(entry, "min", index, kMinField);
+    servo.max = angle_of(entry, "max", index, kMaxField);
+    const Json& trim = member(entry, "trim");
     if (!trim.is_number())
-        fail(QCoreApplication::translate("arm_settings_file", "%1.trim: нужно число").arg(servo_place));
+        fail_servo(index, QCoreApplication::translate("arm_settings_file", "поправка: нужно число"));
     servo.trim = trim.get<double>();
-    const Json& reversed = member(entry, "reversed", where);
+    const Json& reversed = member(entry, "reversed");
     if (!reversed.is_boolean())
-        fail(QCoreApplication::translate("arm_settings_file", "%1.reversed: нужно true или false").arg(servo_place));
+        fail_servo(index,
+                   QCoreApplication::translate("arm_settings_file", "обратное направление: нужно true или false"));
     servo.reversed = reversed.get<bool>();
-    servo.home = whole_in(entry, "home", where, ServoSettings::kLowest, ServoSettings::kHighest);
-    if (const char* fault = servo.fault(); *fault != '\0')
-        fail(QStringLiteral("%1: %2").arg(servo_place, QCoreApplication::translate("ServoSettings", fault)));
+    servo.home = angle_of(entry, "home", index, kHomeField);
+    if (const QString fault = servo.fault(); !fault.isEmpty())
+        fail_servo(index, fault);
     return servo;
 }
 
 std::optional<int> restart_of(const Json& document)
 {
-    const Json& value = member(document, "restart_ms", {});
+    const Json& value = member(document, "restart_ms");
     if (value.is_string() && value.get<std::string>() == kAuto)
         return std::nullopt;
-    if (!value.is_number_integer())
-        fail(QCoreApplication::translate("arm_settings_file", "restart_ms: нужно \"auto\" или целое число"));
-    return whole_in(document, "restart_ms", {}, 0, ArmSettings::kLongestRestartMs);
+    const auto ms = whole_in(value, 0, ArmSettings::kLongestRestartMs);
+    if (!ms)
+        fail(QCoreApplication::translate("arm_settings_file",
+                                         "Ожидание перезапуска платы: нужно «авто» или целое число от 0 до %1")
+                 .arg(ArmSettings::kLongestRestartMs));
+    return ms;
 }
 
 // A trim of tenths is written as the shortest number that reads back the same.
@@ -144,22 +147,22 @@ Document parse(const QByteArray& text)
 {
     Json document;
     try {
-        document = Json::parse(text.cbegin(), text.cend());
-    } catch (const Json::exception& e) {
+        document = json_text::parse(text);
+    } catch (const json_text::SyntaxError& e) {
         throw FormatError(e.what());
     }
     if (!document.is_object())
         fail(QCoreApplication::translate("arm_settings_file", "в файле должен быть объект JSON"));
-    const Json& servos = member(document, "servos", {});
+    const Json& servos = member(document, "servos");
     if (!servos.is_array() || servos.size() != ArmSettings::kServos)
-        fail(QCoreApplication::translate("arm_settings_file", "servos: нужен массив из 4 сервоприводов"));
+        fail(QCoreApplication::translate("arm_settings_file", "Сервоприводы: нужен массив из 4 записей"));
     Document loaded;
     for (std::size_t i = 0; i < servos.size(); ++i)
         loaded.settings.servos[i] = servo_of(servos[i], i);
     loaded.settings.restart_ms = restart_of(document);
-    const Json& home = member(document, "home_on_connect", {});
+    const Json& home = member(document, "home_on_connect");
     if (!home.is_boolean())
-        fail(QCoreApplication::translate("arm_settings_file", "home_on_connect: нужно true или false"));
+        fail(QCoreApplication::translate("arm_settings_file", "Ехать домой после подключения: нужно true или false"));
     loaded.settings.home_on_connect = home.get<bool>();
     loaded.members = std::move(document);
     return loaded;

@@ -58,7 +58,7 @@ std::optional<ServoSettings> servo_of(const std::array<QVariant, 5>& values)
     if (!min || !max || !trim || !reversed || !home)
         return std::nullopt;
     const ServoSettings servo{*min, *max, *trim, *reversed, *home};
-    if (*servo.fault() != '\0')
+    if (!servo.fault().isEmpty())
         return std::nullopt;
     return servo;
 }

@@ -1,6 +1,7 @@
 #include "logic/base/Config.h"
 
 #include "logic/base/ConsoleLine.h"
+#include "logic/base/JsonText.h"
 #include "logic/base/UiLanguage.h"
 #include "logic/base/WholeFile.h"
 
@@ -99,8 +100,8 @@ Json parse_json_bytes(const QByteArray& bytes, const QString& origin)
                               .arg(origin)
                               .toStdString());
     try {
-        return Json::parse(bytes.cbegin(), bytes.cend());
-    } catch (const Json::exception& e) {
+        return json_text::parse(bytes);
+    } catch (const json_text::SyntaxError& e) {
         throw ConfigError(
             QStringLiteral("Cannot parse '%1': %2").arg(origin, QString::fromUtf8(e.what())).toStdString());
     }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTranslator>
+#include <QVariant>
 
 #include <optional>
 
@@ -40,10 +41,26 @@ void save(Language language)
     user_settings::set_text(kSettingKey, language == Language::English ? kEnglishCode : kRussianCode);
 }
 
+namespace {
+
+std::optional<Language> language_of_variable()
+{
+    return language_of_code(qEnvironmentVariable("KINETRA_LANGUAGE").trimmed().toLower());
+}
+
+} // namespace
+
 Language chosen()
 {
-    const QString variable = qEnvironmentVariable("KINETRA_LANGUAGE").trimmed().toLower();
-    return language_of_code(variable).value_or(saved());
+    return language_of_variable().value_or(saved());
+}
+
+bool kept_choice_damaged()
+{
+    if (language_of_variable())
+        return false;
+    const QVariant kept = user_settings::value(kSettingKey);
+    return kept.isValid() && !language_of_code(kept.toString());
 }
 
 void install(QCoreApplication& application)

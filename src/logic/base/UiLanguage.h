@@ -19,6 +19,9 @@ void save(Language language);
 // What a start uses: KINETRA_LANGUAGE ("ru" or "en") over the kept choice. Any other value
 // of the variable is ignored, so a typo in a script can't leave the program speechless.
 Language chosen();
+// Whether the kept choice is there but neither "ru" nor "en" while no KINETRA_LANGUAGE
+// overrides it: the start then speaks Russian, and the user should hear why.
+bool kept_choice_damaged();
 
 // Installs the program's catalogue and Qt's own for chosen(), once at start: Qt's Russian
 // texts for Russian, the English catalogue and none of Qt's for English.

@@ -1,6 +1,7 @@
 #include "logic/commands/CommandFile.h"
 
 #include "logic/base/ErrorTexts.h"
+#include "logic/base/JsonText.h"
 #include "logic/base/WholeFile.h"
 
 #include <QCoreApplication>
@@ -162,72 +163,12 @@ QByteArray to_text(const std::vector<Command>& commands)
     return QByteArray::fromStdString(out);
 }
 
-namespace {
-
-// The parser's own document builder, asked at every object and array whether to stop: a
-// parse of a large file takes seconds, and nlohmann/json's callback parser takes several
-// times longer still.
-class StoppableDocument {
-public:
-    using Builder = nlohmann::detail::json_sax_dom_parser<Json>;
-
-    StoppableDocument(Json& document, const StopAsked& stop_asked) : builder_(document), stop_asked_(stop_asked) {}
-
-    bool null() { return builder_.null(); }
-    bool boolean(bool value) { return builder_.boolean(value); }
-    bool number_integer(Json::number_integer_t value) { return builder_.number_integer(value); }
-    bool number_unsigned(Json::number_unsigned_t value) { return builder_.number_unsigned(value); }
-    bool number_float(Json::number_float_t value, const Json::string_t& text)
-    {
-        return builder_.number_float(value, text);
-    }
-    bool string(Json::string_t& value) { return builder_.string(value); }
-    bool binary(Json::binary_t& value) { return builder_.binary(value); }
-    bool start_object(std::size_t size)
-    {
-        refuse_if_stopped();
-        return builder_.start_object(size);
-    }
-    bool key(Json::string_t& value) { return builder_.key(value); }
-    bool end_object() { return builder_.end_object(); }
-    bool start_array(std::size_t size)
-    {
-        refuse_if_stopped();
-        return builder_.start_array(size);
-    }
-    bool end_array() { return builder_.end_array(); }
-    template <class Exception>
-    bool parse_error(std::size_t position, const std::string& token, const Exception& error)
-    {
-        return builder_.parse_error(position, token, error);
-    }
-
-private:
-    void refuse_if_stopped() const
-    {
-        if (stop_asked_())
-            throw ReadStopped();
-    }
-
-    Builder builder_;
-    const StopAsked& stop_asked_;
-};
-
-} // namespace
-
 std::vector<Command> parse(const QByteArray& text, const StopAsked& stop_asked)
 {
     Json document;
     try {
-        if (stop_asked) {
-            StoppableDocument builder(document, stop_asked);
-            Json::sax_parse(text.cbegin(), text.cend(), &builder);
-        } else {
-            document = Json::parse(text.cbegin(), text.cend());
-        }
-    } catch (const Json::parse_error& e) {
-        throw FormatError(json_error_text(text, e.byte));
-    } catch (const Json::exception& e) {
+        document = json_text::parse(text, stop_asked);
+    } catch (const json_text::SyntaxError& e) {
         throw FormatError(e.what());
     }
     if (!document.is_array())
@@ -240,32 +181,6 @@ std::vector<Command> parse(const QByteArray& text, const StopAsked& stop_asked)
         commands.push_back(command_of(document[index], index));
     }
     return commands;
-}
-
-std::string json_error_text(const QByteArray& text, std::size_t byte)
-{
-    // The parser counts the bytes it has read, the failing one included.
-    const auto at = static_cast<qsizetype>(std::min<std::size_t>(byte > 0 ? byte - 1 : 0, text.size()));
-    qsizetype line_start = 0;
-    int line = 1;
-    for (qsizetype i = 0; i < at; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            line_start = i + 1;
-        }
-    }
-    // Characters, not bytes: a UTF-8 continuation byte is no character of its own. A
-    // byte-order mark, which the parser skips, is none either.
-    if (line == 1 && text.startsWith("\xEF\xBB\xBF"))
-        line_start = std::min<qsizetype>(3, at);
-    int column = 1;
-    for (qsizetype i = line_start; i < at; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            ++column;
-    return QCoreApplication::translate("command_file", "Ошибка в JSON: строка %1, символ %2")
-        .arg(line)
-        .arg(column)
-        .toStdString();
 }
 
 namespace {

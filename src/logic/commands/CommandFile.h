@@ -26,10 +26,8 @@ QByteArray to_text(const std::vector<Command>& commands);
 // Accepts any JSON layout; refuses anything but a list of well-formed commands,
 // saying which element is wrong, so a bad file never reaches the command list. A stop
 // asked during the parse ends it with ReadStopped.
+// The JSON rules are json_text's: no nesting deeper than 64 levels, nothing after the list.
 std::vector<Command> parse(const QByteArray& text, const StopAsked& stop_asked = {});
-// Where a parse failed at the parser's byte count `byte`: "Ошибка в JSON: строка {l},
-// символ {c}", both counted from 1, characters rather than bytes.
-std::string json_error_text(const QByteArray& text, std::size_t byte);
 
 // The numbers (from 1) of the first `at_most` commands holding an angle the servo can't
 // take as it stands: outside 0 to 180 degrees, or with a fraction.

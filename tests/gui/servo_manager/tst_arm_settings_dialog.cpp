@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -84,6 +85,14 @@ ArmSettings changed_settings()
     settings.restart_ms = 300;
     settings.home_on_connect = true;
     return settings;
+}
+
+QByteArray four_default_servos()
+{
+    QByteArrayList servos;
+    for (int i = 0; i < ArmSettings::kServos; ++i)
+        servos << R"({"min": 0, "max": 180, "trim": 0, "reversed": false, "home": 90})";
+    return servos.join(", ");
 }
 
 } // namespace
@@ -312,6 +321,54 @@ private slots:
         QCOMPARE(rig.dialogs.boxes.size(), 1);
         QVERIFY2(rig.dialogs.texts().first().startsWith(QStringLiteral("Не удалось импортировать настройку: ")),
                  qPrintable(rig.dialogs.texts().first()));
+    }
+
+    // A member 200,000 arrays deep would have been kept and taken the window down on export,
+    // where the library writes it out recursively; such a file is refused as it is read.
+    void an_import_refused_as_json_keeps_the_dialog_as_it_was_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reason");
+        const QByteArray head = R"({"servos": [)" + four_default_servos() +
+                                R"(], "restart_ms": "auto", )"
+                                R"("home_on_connect": false, "x": )";
+        QTest::newRow("a member 200,000 deep")
+            << head + QByteArray(200000, '[') + QByteArray(200000, ']') + "}"
+            << QStringLiteral("Ошибка в JSON: вложенность глубже 64 уровней (строка 1, символ %1)")
+                   .arg(head.size() + 64);
+        QTest::newRow("a NUL and more after it")
+            << head + "1}" + QByteArray("\0junk", 5)
+            << QStringLiteral("Ошибка в JSON: строка 1, символ %1").arg(head.size() + 3);
+        QTest::newRow("not JSON") << QByteArray("{\n  servos") << "Ошибка в JSON: строка 2, символ 3";
+    }
+
+    void an_import_refused_as_json_keeps_the_dialog_as_it_was()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(QStringLiteral("bad.json"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        const QString exported = dir.filePath(QStringLiteral("arm.json"));
+        DialogRig rig;
+        rig.dialogs.open_answers << bad;
+        rig.dialogs.save_answers << exported;
+        ArmSettings shown;
+        rig.in_dialog([&shown](ArmSettingsDialog& dialog) {
+            change_some(dialog);
+            dialog.import_button->click();
+            dialog.export_button->click();
+            shown = dialog.settings();
+        });
+        QCOMPARE(rig.dialogs.texts(), QStringList{QStringLiteral("Не удалось импортировать настройку: ") + reason});
+        QCOMPARE(shown, changed_settings());
+        // The export writes what the dialog shows, and nothing of the refused file.
+        const arm_settings_file::Document written = arm_settings_file::load(exported);
+        QCOMPARE(written.settings, changed_settings());
+        QVERIFY(!written.members.contains("x"));
     }
 };
 

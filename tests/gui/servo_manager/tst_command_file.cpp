@@ -463,8 +463,13 @@ private slots:
         QTest::newRow("text in speeds")
             << QByteArray(R"([{"angles":[1,2,3,4],"speeds":[1,2,3,4]},{"angles":[1,2,3,4],"speeds":[1,"x",3,4]}])")
             << "команда 2: элемент 2 массива speeds не число";
-        QTest::newRow("deep nesting, unclosed") << QByteArray(100000, '[') << "Ошибка в JSON: строка 1";
-        QTest::newRow("deep nesting, closed") << QByteArray(100000, '[') + QByteArray(100000, ']') << "команда 1";
+        QTest::newRow("deep nesting, unclosed")
+            << QByteArray(100000, '[') << "Ошибка в JSON: вложенность глубже 64 уровней (строка 1, символ 65)";
+        QTest::newRow("deep nesting, closed") << QByteArray(100000, '[') + QByteArray(100000, ']')
+                                              << "Ошибка в JSON: вложенность глубже 64 уровней (строка 1, символ 65)";
+        QTest::newRow("64 levels") << QByteArray(64, '[') + QByteArray(64, ']') << "команда 1: не объект JSON";
+        QTest::newRow("a NUL and more after the list")
+            << kExample + QByteArray("\0junk", 5) << "Ошибка в JSON: строка 16, символ 2";
     }
 
     void a_refused_file_leaves_the_list_as_it_was()
@@ -483,6 +488,25 @@ private slots:
         QCOMPARE(rig.commands().command_list.size(), 1);
         QCOMPARE(rig.entries(), shown);
         QCOMPARE(rig.status(), QStringLiteral("Добавлена команда 1"));
+    }
+
+    // Kept, a member 200,000 arrays deep took the window down when the command was copied,
+    // and at 10,000 levels saved as 400 MB of indentation: it is refused as it is read.
+    void a_member_nested_too_deep_is_refused_and_the_list_saves_as_it_was()
+    {
+        FilesRig rig;
+        rig.record({1, 2, 3, 4}, {5, 6, 7, 8});
+        const QByteArray head = R"([{"angles": [90, 90, 90, 90], "speeds": [50, 50, 50, 50], "x": )";
+        rig.app.write(QStringLiteral("deep.json"), head + QByteArray(200000, '[') + QByteArray(200000, ']') + "}]");
+        rig.load_from(rig.app.file(QStringLiteral("deep.json")));
+        QCOMPARE(rig.dialogs.texts(),
+                 QStringList{QStringLiteral("Не удалось загрузить файл: Ошибка в JSON: вложенность глубже 64 уровней "
+                                            "(строка 1, символ %1)")
+                                 .arg(head.size() + 63)});
+        QCOMPARE(rig.commands().command_list.size(), 1);
+        rig.save_to(rig.app.file(QStringLiteral("saved.json")));
+        QCOMPARE(read_file(rig.app.file(QStringLiteral("saved.json"))),
+                 command_file::to_text({Command{{1, 2, 3, 4}, {5, 6, 7, 8}}}));
     }
 
     void a_huge_file_loads_whole()

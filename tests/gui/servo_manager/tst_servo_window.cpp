@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTest>
 
@@ -85,6 +86,36 @@ private slots:
         QCOMPARE(ui.connection_label->text(), QStringLiteral("Нет соединения"));
         QCOMPARE(ui.connection_label->color(), QColor(Qt::red));
         QVERIFY(dialogs.boxes.isEmpty());
+    }
+
+    // Kept settings that were there but unusable take their defaults and say so at start,
+    // all on one orange line.
+    void damaged_settings_are_said_at_start_in_one_orange_line_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("status");
+        const QByteArray arm = "[arm]\nservo2\\min=0\nservo2\\max=500\n";
+        const QByteArray model = "[view]\nmodel\\base_mm=wide\n";
+        const QByteArray language = "[ui]\nlanguage=fr\n";
+        const QString arm_said = QStringLiteral("Настройка манипулятора повреждена: взяты значения по умолчанию");
+        const QString model_said = QStringLiteral("Размеры манипулятора повреждены: взяты значения по умолчанию");
+        const QString language_said = QStringLiteral("Настройка языка повреждена: выбран русский");
+        QTest::newRow("the model") << model << model_said;
+        QTest::newRow("the language") << language << language_said;
+        QTest::newRow("the model and the language") << model + language << model_said + "; " + language_said;
+        QTest::newRow("all three") << arm + model + language << arm_said + "; " + model_said + "; " + language_said;
+    }
+
+    void damaged_settings_are_said_at_start_in_one_orange_line()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, status);
+        // The language kept decides only when no variable gives one for the run.
+        qunsetenv("KINETRA_LANGUAGE");
+        const auto back_to_russian = qScopeGuard([] { qputenv("KINETRA_LANGUAGE", "ru"); });
+        WindowRig rig(WindowRig::Ports::None, ini);
+        QCOMPARE(rig.status(), status);
+        QCOMPARE(rig.ui().message_label->color(), kWarningColor);
     }
 
     void the_port_list_starts_with_the_first_port_or_the_placeholder_data()

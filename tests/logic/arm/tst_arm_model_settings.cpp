@@ -1,5 +1,6 @@
 // The arm's build kept between runs: what was saved comes back, and a value that is
-// missing or makes no sense takes its default without taking the others with it.
+// missing or makes no sense takes its default without taking the others with it; one that
+// makes no sense counts as damage.
 #include "AppFolder.h"
 
 #include "logic/arm/ArmModelSettings.h"
@@ -30,6 +31,7 @@ private slots:
         const ArmModel back = arm_model_settings::load();
         QCOMPARE(back.shoulders_min_deg, -75);
         QCOMPARE(back.shoulders_max_deg, 20);
+        QVERIFY(!arm_model_settings::load_checked().damaged);
         QCOMPARE(back.base_mm, 72.5);
         QCOMPARE(back.lower_mm, 104.0);
         QCOMPARE(back.upper_mm, 10.0);
@@ -44,6 +46,7 @@ private slots:
     {
         AppFolder app;
         const ArmModel model = arm_model_settings::load();
+        QVERIFY(!arm_model_settings::load_checked().damaged);
         QCOMPARE(model.base_mm, 60.0);
         QCOMPARE(model.lower_mm, 80.0);
         QCOMPARE(model.upper_mm, 80.0);
@@ -134,6 +137,7 @@ private slots:
             file.setValue("view/model/" + key, kept);
         }
         const ArmModel back = arm_model_settings::load();
+        QVERIFY(arm_model_settings::load_checked().damaged); // and said so
         QCOMPARE(back.base_mm, 70.0);
         QCOMPARE(back.lower_mm, key == "lower_mm" ? 80.0 : 90.0);
         QCOMPARE(back.joints[1].sign, key.endsWith("sign") ? 1 : -1);

@@ -249,44 +249,77 @@ private slots:
         QVERIFY(Json::parse(arm_settings_file::to_text(document).toStdString()) == Json::parse(kSample.toStdString()));
     }
 
+    // Each fault named as the dialog names its field; the JSON's own faults as a place.
     void a_bad_file_is_refused_whole_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("not json") << QByteArray("{");
-        QTest::newRow("array") << QByteArray("[]");
-        QTest::newRow("no servos") << sample_with("/servos"_json_pointer, nullptr);
+        QTest::addColumn<QString>("reason");
+        const QString angle = QStringLiteral("%1: нужно целое число от 0 до 180");
+        const QString trim = QStringLiteral("поправка: нужно число");
+        const QString reversed = QStringLiteral("обратное направление: нужно true или false");
+        const QString servos = QStringLiteral("Сервоприводы: нужен массив из 4 записей");
+        const QString restart = QStringLiteral("Ожидание перезапуска платы: нужно «авто» или целое число от 0 до 5000");
+        const QString home = QStringLiteral("Ехать домой после подключения: нужно true или false");
+        QTest::newRow("not json") << QByteArray("{") << "Ошибка в JSON: строка 1, символ 2";
+        QTest::newRow("a NUL and more after it")
+            << kSample + QByteArray("\0junk", 5) << "Ошибка в JSON: строка 10, символ 2";
+        QTest::newRow("a member 200,000 deep")
+            << kSample.chopped(1) + ", \"x\": " + QByteArray(200000, '[') + QByteArray(200000, ']') + "}"
+            << "Ошибка в JSON: вложенность глубже 64 уровней (строка 10, символ 71)";
+        QTest::newRow("array") << QByteArray("[]") << "в файле должен быть объект JSON";
+        QTest::newRow("no servos") << sample_with("/servos"_json_pointer, nullptr) << servos;
         QTest::newRow("three servos") << QByteArray::fromStdString([] {
             Json document = Json::parse(kSample.toStdString());
             document["servos"].erase(3);
             return document.dump();
-        }());
-        QTest::newRow("servo not an object") << sample_with("/servos/0"_json_pointer, 5);
-        QTest::newRow("no min") << sample_with("/servos/0/min"_json_pointer, nullptr);
-        QTest::newRow("no trim") << sample_with("/servos/1/trim"_json_pointer, nullptr);
-        QTest::newRow("no reversed") << sample_with("/servos/1/reversed"_json_pointer, nullptr);
-        QTest::newRow("no home") << sample_with("/servos/3/home"_json_pointer, nullptr);
-        QTest::newRow("min a fraction") << sample_with("/servos/0/min"_json_pointer, 1.5);
-        QTest::newRow("min a text") << sample_with("/servos/0/min"_json_pointer, "0");
-        QTest::newRow("max over 180") << sample_with("/servos/0/max"_json_pointer, 181);
-        QTest::newRow("min negative") << sample_with("/servos/0/min"_json_pointer, -1);
-        QTest::newRow("min not below max") << sample_with("/servos/3/min"_json_pointer, 160);
-        QTest::newRow("trim over 30") << sample_with("/servos/0/trim"_json_pointer, 30.5);
-        QTest::newRow("trim a text") << sample_with("/servos/0/trim"_json_pointer, "0.5");
-        QTest::newRow("reversed a number") << sample_with("/servos/0/reversed"_json_pointer, 1);
-        QTest::newRow("home outside the limits") << sample_with("/servos/3/home"_json_pointer, 170);
-        QTest::newRow("no restart") << sample_with("/restart_ms"_json_pointer, nullptr);
-        QTest::newRow("restart other text") << sample_with("/restart_ms"_json_pointer, "auto ");
-        QTest::newRow("restart over 5000") << sample_with("/restart_ms"_json_pointer, 5001);
-        QTest::newRow("restart negative") << sample_with("/restart_ms"_json_pointer, -1);
-        QTest::newRow("restart fraction") << sample_with("/restart_ms"_json_pointer, 10.5);
-        QTest::newRow("no home_on_connect") << sample_with("/home_on_connect"_json_pointer, nullptr);
-        QTest::newRow("home_on_connect a text") << sample_with("/home_on_connect"_json_pointer, "false");
+        }()) << servos;
+        QTest::newRow("servo not an object")
+            << sample_with("/servos/0"_json_pointer, 5) << "«Колонна»: нужен объект JSON";
+        QTest::newRow("no min") << sample_with("/servos/0/min"_json_pointer, nullptr)
+                                << "«Колонна»: " + angle.arg("минимум");
+        QTest::newRow("no trim") << sample_with("/servos/1/trim"_json_pointer, nullptr) << "«Левое плечо»: " + trim;
+        QTest::newRow("no reversed") << sample_with("/servos/1/reversed"_json_pointer, nullptr)
+                                     << "«Левое плечо»: " + reversed;
+        QTest::newRow("no home") << sample_with("/servos/3/home"_json_pointer, nullptr)
+                                 << "«Захват»: " + angle.arg("домашний угол");
+        QTest::newRow("min a fraction") << sample_with("/servos/0/min"_json_pointer, 1.5)
+                                        << "«Колонна»: " + angle.arg("минимум");
+        QTest::newRow("min a text") << sample_with("/servos/0/min"_json_pointer, "0")
+                                    << "«Колонна»: " + angle.arg("минимум");
+        QTest::newRow("max over 180") << sample_with("/servos/0/max"_json_pointer, 181)
+                                      << "«Колонна»: " + angle.arg("максимум");
+        QTest::newRow("max far over") << sample_with("/servos/2/max"_json_pointer, 18446744073709551615ULL)
+                                      << "«Правое плечо»: " + angle.arg("максимум");
+        QTest::newRow("min negative") << sample_with("/servos/0/min"_json_pointer, -1)
+                                      << "«Колонна»: " + angle.arg("минимум");
+        QTest::newRow("min not below max")
+            << sample_with("/servos/3/min"_json_pointer, 160) << "«Захват»: минимум должен быть меньше максимума";
+        QTest::newRow("trim over 30") << sample_with("/servos/0/trim"_json_pointer, 30.5)
+                                      << "«Колонна»: поправка вне −30…+30";
+        QTest::newRow("trim a text") << sample_with("/servos/0/trim"_json_pointer, "0.5") << "«Колонна»: " + trim;
+        QTest::newRow("reversed a number")
+            << sample_with("/servos/0/reversed"_json_pointer, 1) << "«Колонна»: " + reversed;
+        QTest::newRow("home outside the limits") << sample_with("/servos/3/home"_json_pointer, 170)
+                                                 << "«Захват»: домашний угол должен быть в пределах от 20 до 160";
+        QTest::newRow("no restart") << sample_with("/restart_ms"_json_pointer, nullptr) << restart;
+        QTest::newRow("restart other text") << sample_with("/restart_ms"_json_pointer, "auto ") << restart;
+        QTest::newRow("restart over 5000") << sample_with("/restart_ms"_json_pointer, 5001) << restart;
+        QTest::newRow("restart negative") << sample_with("/restart_ms"_json_pointer, -1) << restart;
+        QTest::newRow("restart fraction") << sample_with("/restart_ms"_json_pointer, 10.5) << restart;
+        QTest::newRow("no home_on_connect") << sample_with("/home_on_connect"_json_pointer, nullptr) << home;
+        QTest::newRow("home_on_connect a text") << sample_with("/home_on_connect"_json_pointer, "false") << home;
     }
 
     void a_bad_file_is_refused_whole()
     {
         QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
         QVERIFY_THROWS_EXCEPTION(arm_settings_file::FormatError, arm_settings_file::parse(text));
+        try {
+            arm_settings_file::parse(text);
+        } catch (const arm_settings_file::FormatError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), reason);
+        }
     }
 
     void a_file_saved_loads_and_only_regular_files_are_read()

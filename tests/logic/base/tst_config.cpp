@@ -103,6 +103,11 @@ private slots:
                 << file << QByteArray("\xEF\xBB\xBF{\"paths\": {}}") << "byte-order mark";
             QTest::newRow(name + " not JSON") << file << QByteArray("{\"paths\": ") << "parse";
             QTest::newRow(name + " not UTF-8") << file << QByteArray("{\"a\": \"\xC3\x28\"}") << "parse";
+            QTest::newRow(name + " nested too deep")
+                << file << QByteArray(65, '[') + QByteArray(65, ']')
+                << "Ошибка в JSON: вложенность глубже 64 уровней (строка 1, символ 65)";
+            QTest::newRow(name + " NUL after the document")
+                << file << QByteArray("{\"paths\": {}}\0x", 15) << "Ошибка в JSON: строка 1, символ 14";
         }
     }
 
@@ -119,6 +124,7 @@ private slots:
         });
         QVERIFY2(failure.contains(reason, Qt::CaseInsensitive), qPrintable(failure));
         QVERIFY(failure.contains(app.file(file)));
+        QVERIFY2(!failure.contains(QStringLiteral("json.exception")), qPrintable(failure)); // never the library's text
     }
 
     void a_folder_in_place_of_a_data_file_fails_data()

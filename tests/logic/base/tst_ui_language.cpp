@@ -20,19 +20,26 @@ private slots:
     void init() { qunsetenv("KINETRA_LANGUAGE"); }
     void cleanupTestCase() { qunsetenv("KINETRA_LANGUAGE"); }
 
+    // A kept choice that is no language is damage only when it decides: a start speaks Russian
+    // then, and says why (see damaged_settings).
     void the_variable_overrides_the_kept_choice_data()
     {
         QTest::addColumn<QByteArray>("kept");
         QTest::addColumn<QByteArray>("variable");
         QTest::addColumn<Language>("expected");
-        QTest::newRow("nothing kept") << QByteArray() << QByteArray() << Language::Russian;
-        QTest::newRow("English kept") << QByteArray("en") << QByteArray() << Language::English;
-        QTest::newRow("junk kept") << QByteArray("de") << QByteArray() << Language::Russian;
-        QTest::newRow("en over Russian") << QByteArray("ru") << QByteArray("en") << Language::English;
-        QTest::newRow("ru over English") << QByteArray("en") << QByteArray("ru") << Language::Russian;
-        QTest::newRow("EN, spaced") << QByteArray() << QByteArray(" EN ") << Language::English;
-        QTest::newRow("other value ignored") << QByteArray("en") << QByteArray("fr") << Language::English;
-        QTest::newRow("empty ignored") << QByteArray("en") << QByteArray("") << Language::English;
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("nothing kept") << QByteArray() << QByteArray() << Language::Russian << false;
+        QTest::newRow("English kept") << QByteArray("en") << QByteArray() << Language::English << false;
+        QTest::newRow("junk kept") << QByteArray("de") << QByteArray() << Language::Russian << true;
+        QTest::newRow("en over Russian") << QByteArray("ru") << QByteArray("en") << Language::English << false;
+        QTest::newRow("ru over English") << QByteArray("en") << QByteArray("ru") << Language::Russian << false;
+        QTest::newRow("EN, spaced") << QByteArray() << QByteArray(" EN ") << Language::English << false;
+        QTest::newRow("other value ignored") << QByteArray("en") << QByteArray("fr") << Language::English << false;
+        QTest::newRow("empty ignored") << QByteArray("en") << QByteArray("") << Language::English << false;
+        QTest::newRow("junk kept, en over it") << QByteArray("de") << QByteArray("en") << Language::English << false;
+        QTest::newRow("junk kept, junk over it") << QByteArray("de") << QByteArray("fr") << Language::Russian << true;
+        QTest::newRow("kept empty") << QByteArray("\"\"") << QByteArray() << Language::Russian << true;
+        QTest::newRow("kept as a list") << QByteArray("en, ru") << QByteArray() << Language::Russian << true;
     }
 
     void the_variable_overrides_the_kept_choice()
@@ -40,11 +47,13 @@ private slots:
         QFETCH(QByteArray, kept);
         QFETCH(QByteArray, variable);
         QFETCH(Language, expected);
+        QFETCH(bool, damaged);
         const AppFolder app;
         app.write_settings(kept.isEmpty() ? QByteArray() : "[ui]\nlanguage=" + kept + "\n");
         if (!variable.isNull())
             qputenv("KINETRA_LANGUAGE", variable);
         QCOMPARE(ui_language::chosen(), expected);
+        QCOMPARE(ui_language::kept_choice_damaged(), damaged);
     }
 
     void a_saved_choice_is_read_back_and_not_applied_now()
