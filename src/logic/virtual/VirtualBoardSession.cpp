@@ -28,6 +28,12 @@ QString module_folder()
     return chosen.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib")) : chosen;
 }
 
+// Which board told something, as a queued call can carry it.
+quintptr identity(const std::unique_ptr<VirtualBoardBackend::RealTime>& board)
+{
+    return reinterpret_cast<quintptr>(board.get());
+}
+
 } // namespace
 
 bool VirtualBoardSession::available()
@@ -68,7 +74,23 @@ bool VirtualBoardSession::load(QString& error)
     return true;
 }
 
-VirtualBoardSession::VirtualBoardSession(Pace pace, QObject* parent) : QObject(parent), pace_(pace) {}
+VirtualBoardSession::VirtualBoardSession(Pace pace, QObject* parent) : QObject(parent), pace_(pace)
+{
+    // A board calls its listeners on its own thread; queued, each call arrives here on this
+    // one's, where only the running board's are passed on: one started beside it or gone since
+    // is not it.
+    connect(
+        this, &VirtualBoardSession::board_pulsed, this,
+        [this](quintptr board, int servo, double microseconds, double at_ms) {
+            if (identity(board_) == board)
+                guarded([&] { record(servo, microseconds, at_ms); });
+        },
+        Qt::QueuedConnection);
+    connect(
+        this, &VirtualBoardSession::board_halted, this,
+        [this](quintptr board, const QString& state) { guarded([&] { board_stopped(board, state); }); },
+        Qt::QueuedConnection);
+}
 
 // The boards' threads end with the session.
 VirtualBoardSession::~VirtualBoardSession()
@@ -102,26 +124,13 @@ bool VirtualBoardSession::start(QString& error)
 
 bool VirtualBoardSession::start_real_time(VirtualBoardBackend& backend, QString& error)
 {
-    // The board calls these on its own thread; queued, each arrives here on this one's, where
-    // only the running board's are passed on: one started beside it or gone since is not it.
-    // Its thread ends before this session does, so `this` outlives every call; what is still
-    // queued when the session goes is dropped with it.
-    auto self = std::make_shared<const VirtualBoardBackend::RealTime*>(nullptr);
-    auto board = backend.real_time(
-        [this, self](int servo, double microseconds, double at_ms) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, self, servo, microseconds, at_ms] {
-                    if (board_.get() == *self)
-                        guarded([&] { record(servo, microseconds, at_ms); });
-                },
-                Qt::QueuedConnection);
-        },
-        [this, self](const QString& state) {
-            QMetaObject::invokeMethod(
-                this, [this, self, state] { guarded([&] { board_stopped(*self, state); }); }, Qt::QueuedConnection);
-        });
-    *self = board.get();
+    // The board's thread ends before this session does, so `this` outlives every call; what is
+    // still queued when the session goes is dropped with it.
+    auto self = std::make_shared<quintptr>(0);
+    auto board = backend.real_time([this, self](int servo, double microseconds,
+                                                double at_ms) { emit board_pulsed(*self, servo, microseconds, at_ms); },
+                                   [this, self](const QString& state) { emit board_halted(*self, state); });
+    *self = identity(board);
     drop_started();
     if (!board->start(firmware_path_, error))
         return false;
@@ -130,9 +139,9 @@ bool VirtualBoardSession::start_real_time(VirtualBoardBackend& backend, QString&
     return true;
 }
 
-void VirtualBoardSession::board_stopped(const VirtualBoardBackend::RealTime* board, const QString& state)
+void VirtualBoardSession::board_stopped(quintptr board, const QString& state)
 {
-    if (board_ && board_.get() == board && !board_->running())
+    if (board_ && identity(board_) == board && !board_->running())
         emit stopped(state);
 }
 

@@ -94,11 +94,16 @@ signals:
     // The running board's CPU stopped, in the emulator's words; its port is closed.
     void stopped(const QString& state);
 
+    // From a board's own thread to this object's, queued: what a board told, and which board
+    // told it. Not for the session's users.
+    void board_pulsed(quintptr board, int servo, double microseconds, double at_ms);
+    void board_halted(quintptr board, const QString& state);
+
 private:
     bool start_real_time(VirtualBoardBackend& backend, QString& error);
     bool start_chip_time(VirtualBoardBackend& backend, QString& error);
     void record(int servo, double microseconds, double at_ms);
-    void board_stopped(const VirtualBoardBackend::RealTime* board, const QString& state);
+    void board_stopped(quintptr board, const QString& state);
 
     Pace pace_;
     QString firmware_path_;
