@@ -181,6 +181,18 @@
         <source>Не удалось импортировать настройку: %1</source>
         <translation>Could not import the settings: %1</translation>
     </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Макс. скорость, °/с</source>
+        <translation>Max. speed, °/s</translation>
+    </message>
+    <message>
+        <source>Ускорение, °/с²</source>
+        <translation>Acceleration, °/s²</translation>
+    </message>
 </context>
 <context>
     <name>ArmSetup</name>
@@ -419,16 +431,6 @@
 </translation>
     </message>
     <message>
-        <source>  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]
-                   [--settle МС] [--board FQBN] [--settings ФАЙЛ | --raw] [--quiet]
-                   [--trace ФАЙЛ]
-</source>
-        <translation>  kinetra-cli play PORT FILE [--delay MS] [--loop | --loop-count N] [--smooth]
-                   [--settle MS] [--board FQBN] [--settings FILE | --raw] [--quiet]
-                   [--trace FILE]
-</translation>
-    </message>
-    <message>
         <source>  play   Воспроизводит файл команд, как автоматическое воспроизведение в окне.
          Ход — на стандартный вывод ошибок: «команда i/n» по строке на команду,
          при повторах с номером цикла; в терминале одна строка, которая
@@ -575,20 +577,6 @@
 </translation>
     </message>
     <message>
-        <source>  --trace ФАЙЛ     Только с портом virtual: импульсы сервоприводов виртуальной
-                   платы в файл CSV «мс,сервопривод,мкс,угол», строка на каждое
-                   изменение ширины импульса от 3 мкс, время от открытия порта.
-                   send ждёт, пока плата примет все байты и пройдут ещё 40 мс.
-</source>
-        <translation>  --trace FILE     Only with the port virtual: the virtual board&apos;s servo
-                   pulses into a CSV file headed &quot;мс,сервопривод,мкс,угол&quot;
-                   (ms, servo, µs, angle), a row for each change of a pulse
-                   width by 3 µs or more, the time counted from the opening of
-                   the port. send waits until the board
-                   has taken all the bytes and another 40 ms have passed.
-</translation>
-    </message>
-    <message>
         <source>Параметры:
 </source>
         <translation>Options:
@@ -682,6 +670,49 @@ Exit codes:
     <message>
         <source>Неверная координата «%1»: нужно число миллиметров с точкой, например -40 или 12.5</source>
         <translation>Invalid coordinate &quot;%1&quot;: a number of millimetres with a decimal point is needed, for example -40 or 12.5</translation>
+    </message>
+    <message>
+        <source>  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]
+                   [--synchronized | --no-synchronized] [--settle МС] [--board FQBN]
+                   [--settings ФАЙЛ | --raw] [--quiet] [--trace ФАЙЛ]
+</source>
+        <translation>  kinetra-cli play PORT FILE [--delay MS] [--loop | --loop-count N] [--smooth]
+                   [--synchronized | --no-synchronized] [--settle MS] [--board FQBN]
+                   [--settings FILE | --raw] [--quiet] [--trace FILE]
+</translation>
+    </message>
+    <message>
+        <source>Параметры --synchronized и --no-synchronized нельзя задать вместе</source>
+        <translation>Options --synchronized and --no-synchronized can&apos;t be given together</translation>
+    </message>
+    <message>
+        <source>  --synchronized   Согласованное движение, как в окне: при плавном движении
+                   сервоприводы команды начинают и заканчивают движение вместе.
+  --no-synchronized
+                   Без согласованного движения. Без обоих — как выбрано в окне.
+</source>
+        <translation>  --synchronized   Synchronized motion, as in the window: with smooth motion, a
+                   command&apos;s servos start and finish their motion together.
+  --no-synchronized
+                   Without synchronized motion. Without either, as chosen in
+                   the window.
+</translation>
+    </message>
+    <message>
+        <source>  --trace ФАЙЛ     Только с портом virtual: импульсы сервоприводов виртуальной
+                   платы в файл CSV «мс,сервопривод,мкс,угол», строка на каждое
+                   изменение ширины импульса от 3 мкс; время от первого открытия
+                   порта, паузы платы тоже. send и play заканчиваются, когда
+                   плата приняла все байты и показала, что сделала последняя
+                   строка.
+</source>
+        <translation>  --trace FILE     Only with the port virtual: the virtual board&apos;s servo pulses
+                   to a CSV file &quot;мс,сервопривод,мкс,угол&quot; (ms, servo, µs,
+                   angle), a row for each change of a pulse width of 3 µs or
+                   more; the time since the port was first opened, the board&apos;s
+                   pauses included. send and play end once the board has taken
+                   every byte and shown what the last line did.
+</translation>
     </message>
 </context>
 <context>
@@ -864,6 +895,30 @@ Exit codes:
     <message>
         <source>Автовоспроизведение: команда %1/%2</source>
         <translation>Automatic playback: command %1/%2</translation>
+    </message>
+    <message>
+        <source>синус</source>
+        <translation>sine</translation>
+    </message>
+    <message>
+        <source>квадратичное</source>
+        <translation>quadratic</translation>
+    </message>
+    <message>
+        <source>кубическое</source>
+        <translation>cubic</translation>
+    </message>
+    <message>
+        <source>равномерно</source>
+        <translation>even</translation>
+    </message>
+    <message>
+        <source>сглаживание команды %1</source>
+        <translation>easing of command %1</translation>
+    </message>
+    <message>
+        <source>Сглаживание команды %1: %2</source>
+        <translation>Easing of command %1: %2</translation>
     </message>
 </context>
 <context>
@@ -1285,6 +1340,14 @@ Exit codes:
         <source>«%1»: %2</source>
         <translation>&quot;%1&quot;: %2</translation>
     </message>
+    <message>
+        <source>макс. скорость: нужно «нет» или целое число от 1 до %1</source>
+        <translation>max. speed: &quot;none&quot; or a whole number from 1 to %1 is needed</translation>
+    </message>
+    <message>
+        <source>ускорение: нужно «нет» или целое число от 1 до %1</source>
+        <translation>acceleration: &quot;none&quot; or a whole number from 1 to %1 is needed</translation>
+    </message>
 </context>
 <context>
     <name>SketchFolder</name>
@@ -1589,6 +1652,30 @@ Exit codes:
         <comment>button</comment>
         <translation>Automatic Playback</translation>
     </message>
+    <message>
+        <source>Сглаживание</source>
+        <translation>Easing</translation>
+    </message>
+    <message>
+        <source>Равномерно</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>Синус</source>
+        <translation>Sine</translation>
+    </message>
+    <message>
+        <source>Квадратичное</source>
+        <translation>Quadratic</translation>
+    </message>
+    <message>
+        <source>Кубическое</source>
+        <translation>Cubic</translation>
+    </message>
+    <message>
+        <source>Согласованное движение</source>
+        <translation>Synchronized Motion</translation>
+    </message>
 </context>
 <context>
     <name>UserDialogs</name>
@@ -1692,6 +1779,18 @@ Exit codes:
         <source>Ехать домой после подключения: нужно true или false</source>
         <translation>Go home after connecting: true or false is needed</translation>
     </message>
+    <message>
+        <source>макс. скорость</source>
+        <translation>max. speed</translation>
+    </message>
+    <message>
+        <source>ускорение</source>
+        <translation>acceleration</translation>
+    </message>
+    <message>
+        <source>%1: нужно null или целое число от 1 до %2</source>
+        <translation>%1: null or a whole number from 1 to %2 is needed</translation>
+    </message>
 </context>
 <context>
     <name>command</name>
@@ -1702,6 +1801,18 @@ Exit codes:
     <message>
         <source>Команда %1: Углы %2, Скорости %3</source>
         <translation>Command %1: Angles %2, Speeds %3</translation>
+    </message>
+    <message>
+        <source>, сглаживание: синус</source>
+        <translation>, easing: sine</translation>
+    </message>
+    <message>
+        <source>, сглаживание: квадратичное</source>
+        <translation>, easing: quadratic</translation>
+    </message>
+    <message>
+        <source>, сглаживание: кубическое</source>
+        <translation>, easing: cubic</translation>
     </message>
 </context>
 <context>

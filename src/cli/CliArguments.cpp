@@ -26,6 +26,8 @@ const QCommandLineOption kDelay(QStringLiteral("delay"), QString(), QStringLiter
 const QCommandLineOption kLoop(QStringLiteral("loop"), QString());
 const QCommandLineOption kLoopCount(QStringLiteral("loop-count"), QString(), QStringLiteral("n"));
 const QCommandLineOption kSmooth(QStringLiteral("smooth"), QString());
+const QCommandLineOption kSynchronized(QStringLiteral("synchronized"), QString());
+const QCommandLineOption kNoSynchronized(QStringLiteral("no-synchronized"), QString());
 const QCommandLineOption kQuiet(QStringLiteral("quiet"), QString());
 const QCommandLineOption kTrace(QStringLiteral("trace"), QString(), QStringLiteral("file"));
 // The virtual board's port, and the restart it makes on every open.
@@ -88,12 +90,13 @@ const Subcommand kPlay{
     {kPortArgument, kFileArgument},
     false,
     {QStringLiteral("settle"), QStringLiteral("delay"), QStringLiteral("loop"), QStringLiteral("loop-count"),
-     QStringLiteral("smooth"), QStringLiteral("quiet"), QStringLiteral("trace"), QStringLiteral("settings"),
-     QStringLiteral("raw"), QStringLiteral("board")},
+     QStringLiteral("smooth"), QStringLiteral("synchronized"), QStringLiteral("no-synchronized"),
+     QStringLiteral("quiet"), QStringLiteral("trace"), QStringLiteral("settings"), QStringLiteral("raw"),
+     QStringLiteral("board")},
     QT_TRANSLATE_NOOP("CliArguments",
                       "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]\n"
-                      "                   [--settle МС] [--board FQBN] [--settings ФАЙЛ | --raw] [--quiet]\n"
-                      "                   [--trace ФАЙЛ]\n"),
+                      "                   [--synchronized | --no-synchronized] [--settle МС] [--board FQBN]\n"
+                      "                   [--settings ФАЙЛ | --raw] [--quiet] [--trace ФАЙЛ]\n"),
     QT_TRANSLATE_NOOP("CliArguments",
                       "  play   Воспроизводит файл команд, как автоматическое воспроизведение в окне.\n"
                       "         Ход — на стандартный вывод ошибок: «команда i/n» по строке на команду,\n"
@@ -282,8 +285,8 @@ bool CliArguments::parse(const QStringList& arguments)
     QCommandLineParser parser;
     // "-1,90,50" is one unknown option, named as typed, not seven short ones.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions(
-        {kHelp, kVersion, kSettle, kDelay, kLoop, kLoopCount, kSmooth, kQuiet, kTrace, kSettings, kRaw, kBoard});
+    parser.addOptions({kHelp, kVersion, kSettle, kDelay, kLoop, kLoopCount, kSmooth, kSynchronized, kNoSynchronized,
+                       kQuiet, kTrace, kSettings, kRaw, kBoard});
     if (!parser.parse(with_negative_coordinates_marked(arguments))) {
         // A negative number in a servo line reads as an option; it is a bad line all the same.
         const QStringList unknown = parser.unknownOptionNames();
@@ -356,6 +359,10 @@ bool CliArguments::parse(const QStringList& arguments)
     request_.raw = parser.isSet(kRaw);
     request_.board = parser.value(kBoard);
     request_.smooth = parser.isSet(kSmooth);
+    if (parser.isSet(kSynchronized) && parser.isSet(kNoSynchronized))
+        return fail(tr("Параметры --synchronized и --no-synchronized нельзя задать вместе"));
+    if (parser.isSet(kSynchronized) || parser.isSet(kNoSynchronized))
+        request_.synchronized = parser.isSet(kSynchronized);
     request_.quiet = parser.isSet(kQuiet);
 
     switch (request_.kind) {
@@ -490,12 +497,20 @@ const OptionHelp kOptionHelp[] = {
                                  "                   сервопривод был до первой строки, неизвестно, поэтому первая\n"
                                  "                   команда ставит его сразу; строки, отправленные после\n"
                                  "                   ожидания --settle, считаются дошедшими.\n")},
+    {"synchronized",
+     QT_TRANSLATE_NOOP("CliArguments",
+                       "  --synchronized   Согласованное движение, как в окне: при плавном движении\n"
+                       "                   сервоприводы команды начинают и заканчивают движение вместе.\n"
+                       "  --no-synchronized\n"
+                       "                   Без согласованного движения. Без обоих — как выбрано в окне.\n")},
     {"quiet", QT_TRANSLATE_NOOP("CliArguments", "  --quiet          Печатать только ошибки.\n")},
     {"trace", QT_TRANSLATE_NOOP("CliArguments",
                                 "  --trace ФАЙЛ     Только с портом virtual: импульсы сервоприводов виртуальной\n"
                                 "                   платы в файл CSV «мс,сервопривод,мкс,угол», строка на каждое\n"
-                                "                   изменение ширины импульса от 3 мкс, время от открытия порта.\n"
-                                "                   send ждёт, пока плата примет все байты и пройдут ещё 40 мс.\n")},
+                                "                   изменение ширины импульса от 3 мкс; время от первого открытия\n"
+                                "                   порта, паузы платы тоже. send и play заканчиваются, когда\n"
+                                "                   плата приняла все байты и показала, что сделала последняя\n"
+                                "                   строка.\n")},
 };
 
 QString translated(const char* text)

@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QString>
+
 #include <QStringList>
+#include <optional>
 
 #include <array>
 #include <vector>
@@ -29,6 +31,7 @@ struct CliRequest {
     int delay_ms = 500;
     int loop_count = 1; // 0: until stopped
     bool smooth = false;
+    std::optional<bool> synchronized; // --synchronized or --no-synchronized; none: the window's choice
     bool quiet = false;
 };
 

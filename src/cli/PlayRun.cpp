@@ -2,6 +2,7 @@
 
 #include "cli/CliArguments.h"
 #include "cli/Console.h"
+#include "logic/base/UserSettings.h"
 #include "logic/motion/LinePace.h"
 
 PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request, const ArmSetup& arm,
@@ -18,6 +19,8 @@ PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request
                   {}})
 {
     motion_.set_enabled(request.smooth);
+    motion_.set_limits(arm.settings);
+    synchronized_ = request.synchronized.value_or(user_settings::flag(QStringLiteral("playback/synchronized")));
     console_.set_quiet(request.quiet);
     connect(&motion_, &SmoothMotion::finished, this, [this] { sequencer_.motion_finished(); });
     connect(&sequencer_, &PlaybackSequencer::step_played, this,
@@ -49,8 +52,13 @@ void PlayRun::play(int index)
     if (session_.stop_asked())
         return;
     const Command& command = commands_.at(static_cast<std::size_t>(index));
+    // The window's playback plans the same: the command's easing, its servos arriving
+    // together when synchronized.
+    SmoothMotion::Way way{SmoothMotion::planned(command.easing), std::nullopt, false};
+    if (synchronized_)
+        way.group = index;
     for (std::size_t servo = 0; servo < command.angles.size(); ++servo)
-        if (!motion_.move(static_cast<int>(servo), command.angles[servo], command.speeds[servo]))
+        if (!motion_.move(static_cast<int>(servo), command.angles[servo], command.speeds[servo], way))
             return; // reported; the run is ending
 }
 

@@ -33,6 +33,7 @@ private:
     int delay_ms_;
     int loop_count_;
     bool quiet_;
+    bool synchronized_ = false;
     PortSession session_;
     SmoothMotion motion_;
     PlaybackSequencer sequencer_;

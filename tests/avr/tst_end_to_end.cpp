@@ -1,6 +1,7 @@
 // The real servo manager window, connected to a pseudo-terminal whose other end feeds an
 // emulated board running the controller sketch: what the user does ends as servo moves.
 #include "SketchBoard.h"
+#include "SmoothRamp.h"
 #include "TestSupport.h"
 
 #include "gui/servo_manager/CommandManager.h"
@@ -143,14 +144,18 @@ private slots:
         rig.play_ninety_to_zero();
         QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), !rig.commands().auto_play_running()), 20000);
         rig.pump();
-        // 45 °/s is 2.25° a tick: the column stands at 90 - floor(2.25 k) at tick k.
+        // 45 °/s is 2.25° a tick: the column stands at 90 - 2.25 k at tick k, written in degrees
+        // where that is whole and as a pulse width elsewhere.
         std::vector<int> expected{90};
-        for (int tick = 1; tick <= 40; ++tick)
-            expected.push_back(90 - static_cast<int>(std::floor(2.25 * tick)));
+        for (const int field : test_support::smooth_fields(90, 0, 45))
+            expected.push_back(field);
         const std::vector<int> written = rig.column_writes();
         QCOMPARE(written, expected);
-        for (std::size_t i = 1; i < written.size(); ++i)
-            QVERIFY(written[i] < written[i - 1] && written[i - 1] - written[i] <= 3);
+        for (std::size_t i = 1; i < written.size(); ++i) {
+            const double step =
+                test_support::degrees_of_field(written[i - 1]) - test_support::degrees_of_field(written[i]);
+            QVERIFY2(std::abs(step - 2.25) < 0.1, qPrintable(QString::number(step))); // a width rounds to 1 µs
+        }
         QCOMPARE(written.back(), 0);
         QCOMPARE(rig.board.writes().size(), written.size() + 3); // the other three only at the start
     }
@@ -160,11 +165,11 @@ private slots:
         BoardRig rig;
         QVERIFY(rig.smooth());
         rig.play_ninety_to_zero();
-        QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), rig.wire.contains("\n1,88,45\n")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), rig.wire.contains("\n1,81,45\n")), 20000);
         rig.commands().auto_play(); // stops the run
         rig.pump();
         const std::vector<int> at_stop = rig.column_writes();
-        QVERIFY(at_stop.back() <= 88 && at_stop.back() > 0);
+        QVERIFY(test_support::degrees_of_field(at_stop.back()) <= 81 && at_stop.back() > 0);
         // The left shoulder's short motion takes some ticks; the column's clock would have ticked meanwhile.
         QTest::keyClick(rig.ui().angle_sliders[1], Qt::Key_PageUp);
         QTRY_VERIFY_WITH_TIMEOUT((rig.collect(), !rig.servos().motion_running()), 20000);

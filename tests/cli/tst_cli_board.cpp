@@ -2,6 +2,7 @@
 // a pseudo-terminal: the servo's writes are the ones the smooth motion formula gives.
 #include "CliProcess.h"
 #include "SketchBoard.h"
+#include "SmoothRamp.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -24,15 +25,12 @@ const QByteArray kRamp = "[{\"angles\": [90, 90, 90, 90], \"speeds\": [45, 45, 4
                          " {\"angles\": [0, 90, 90, 90], \"speeds\": [45, 45, 45, 45]}]";
 
 // What the board must write: the first pose at once (the start is unknown), then the
-// column at 90 − floor(45 × 0.05 × k) for tick k, a write wherever that changed.
+// column 2.25° a tick, in microseconds between whole degrees.
 Writes ramp_writes()
 {
     Writes writes{{4, 90}, {5, 90}, {6, 90}, {7, 90}};
-    for (int tick = 1; writes.back().second != 0 || writes.back().first != kColumnPin; ++tick) {
-        const int angle = 90 - std::min(90, 45 * tick / 20);
-        if (writes.back() != std::pair{kColumnPin, angle})
-            writes.emplace_back(kColumnPin, angle);
-    }
+    for (const int field : test_support::smooth_fields(90, 0, 45))
+        writes.emplace_back(kColumnPin, field);
     return writes;
 }
 
@@ -65,10 +63,11 @@ struct CliBoardRig {
 // The column's angles only decrease, by at most 3° a write at 45 °/s.
 bool steps_down_by_at_most_3(const Writes& writes)
 {
-    int last = 90;
-    for (const auto& [pin, angle] : writes) {
+    double last = 90;
+    for (const auto& [pin, field] : writes) {
         if (pin != kColumnPin)
             continue;
+        const double angle = test_support::degrees_of_field(field);
         if (angle > last || last - angle > 3)
             return false;
         last = angle;
@@ -100,7 +99,7 @@ private slots:
         CliBoardRig rig;
         CliProcess cli(rig.play() << QStringLiteral("--quiet"));
         // The first pose and a few steps of the ramp.
-        QByteArray wire = rig.pty.read_bytes(32 + 5 * 7, 10000);
+        QByteArray wire = rig.pty.read_bytes(32 + 5 * 10, 10000);
         QVERIFY2(wire.count('\n') >= 9, wire.constData());
         cli.signal(SIGINT);
         QVERIFY(cli.finished());

@@ -1,6 +1,7 @@
 // kinetra-cli play on a pseudo-terminal: the same playback as the window's, its lines
 // byte for byte, smooth motion, loops, progress, bad files, stops and a lost port.
 #include "CliProcess.h"
+#include "SmoothRamp.h"
 #include "StallingReader.h"
 #include "TestSupport.h"
 
@@ -200,15 +201,8 @@ private slots:
         QVERIFY(cli.finished());
         QCOMPARE(cli.exit_code(), 0);
         // The start is unknown, so the first pose goes at once; then only servo 1 moves,
-        // by floor(45 °/s × 0.05 s × k) at tick k, one line a changed angle.
-        QByteArray expected = lines_of(start);
-        int last = 90;
-        for (int tick = 1; last > 0; ++tick) {
-            const int angle = 90 - std::min(90, 45 * tick / 20);
-            if (angle != last)
-                expected += "1," + QByteArray::number(angle) + ",45\n";
-            last = angle;
-        }
+        // 2.25° a tick, in microseconds between whole degrees.
+        const QByteArray expected = lines_of(start) + test_support::smooth_lines(1, 90, 0, 45);
         QCOMPARE(pty.read_available(), expected);
     }
 

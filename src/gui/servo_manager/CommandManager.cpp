@@ -42,6 +42,7 @@ CommandManager::CommandManager(ServoControllerApp& parent)
         // Nothing left to play: the run ends as it does after its last command.
         if (command_list.empty() && sequencer_.running())
             stop_playback_silently();
+        show_selected_easing();
     });
 }
 
@@ -274,6 +275,51 @@ void CommandManager::edit_hold_time()
         show_status(tr("Задержка после команды %1 снята").arg(n));
 }
 
+namespace {
+
+QString easing_name(Easing way)
+{
+    switch (way) {
+    case Easing::Sine:
+        return CommandManager::tr("синус");
+    case Easing::Quad:
+        return CommandManager::tr("квадратичное");
+    case Easing::Cubic:
+        return CommandManager::tr("кубическое");
+    case Easing::Even:
+        break;
+    }
+    return CommandManager::tr("равномерно");
+}
+
+} // namespace
+
+void CommandManager::set_easing(Easing way)
+{
+    const auto index = chosen_index();
+    if (!index) {
+        show_selected_easing();
+        return;
+    }
+    const int n = *index + 1;
+    Command changed = command_list.at(*index);
+    changed.set_easing(way);
+    if (!(changed == command_list.at(*index)))
+        edit(new ReplaceEdit(command_list, *index, std::move(changed), tr("сглаживание команды %1").arg(n)));
+    select_row(*index);
+    show_selected_easing();
+    show_status(tr("Сглаживание команды %1: %2").arg(n).arg(easing_name(way)));
+}
+
+void CommandManager::show_selected_easing()
+{
+    if (!parent.ui)
+        return;
+    const auto index = selected_index();
+    const Easing way = index ? command_list.at(*index).easing : Easing::Even;
+    parent.ui->easing_actions.at(static_cast<std::size_t>(way))->setChecked(true);
+}
+
 void CommandManager::undo()
 {
     if (!undo_stack_.canUndo())
@@ -345,10 +391,14 @@ bool CommandManager::play_command(int index, bool stop_at_failure)
     ServoHandler& servos = *parent.servo_handler;
     if (servos.sliders_follow_playback())
         servos.follow_pose(command);
+    // A command's servos arrive together when synchronized arrival is on.
+    SmoothMotion::Way way{SmoothMotion::planned(command.easing), std::nullopt, false};
+    if (servos.synchronized())
+        way.group = next_group_++;
     bool all_sent = true;
     for (std::size_t i = 0; i < command.angles.size(); ++i) {
         const int servo = static_cast<int>(i);
-        if (!servos.move_servo(servo, servos.within_limits(servo, command.angles[i]), command.speeds[i])) {
+        if (!servos.move_servo(servo, servos.within_limits(servo, command.angles[i]), command.speeds[i], way)) {
             all_sent = false;
             if (stop_at_failure)
                 break;

@@ -35,6 +35,10 @@ public:
     // The entry dragged from `from` to end up at `to`.
     void move_command(int from, int to);
     void edit_hold_time();
+    // "Сглаживание" of the selected command: an undoable edit.
+    void set_easing(Easing way);
+    // Checks the easing of the selected command in "Сглаживание".
+    void show_selected_easing();
     void undo();
     void redo();
     void update_command_listbox();
@@ -111,4 +115,5 @@ private:
     EditHistory undo_stack_;
     PlaybackSequencer sequencer_;
     CommandFiles files_;
+    int next_group_ = 0; // of the servos of a command played with synchronized arrival
 };

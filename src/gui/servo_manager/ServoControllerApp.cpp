@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -138,6 +139,11 @@ void ServoControllerApp::bind_controls()
         ui->message_label->show_text(damaged, kWarningColor);
     ui->smooth_motion_action->setChecked(servos->smooth_motion());
     ui->sliders_follow_action->setChecked(servos->sliders_follow_playback());
+    ui->synchronized_action->setChecked(servos->synchronized());
+    connect(ui->synchronized_action, &QAction::toggled, this,
+            [servos](bool on) { guarded([&] { servos->set_synchronized(on); }); });
+    for (std::size_t i = 0; i < ui->easing_actions.size(); ++i)
+        on_trigger(ui->easing_actions[i], this, [commands, i] { commands->set_easing(static_cast<Easing>(i)); });
     connect(ui->smooth_motion_action, &QAction::toggled, this,
             [servos](bool on) { guarded([&] { servos->set_smooth_motion(on); }); });
     connect(ui->sliders_follow_action, &QAction::toggled, this,
@@ -180,6 +186,9 @@ void ServoControllerApp::bind_controls()
         guarded([&] { commands->move_command(from, to); });
     };
     ui->command_listbox->setModel(ui->command_model);
+    // The easing shown checked is the selected command's.
+    connect(ui->command_listbox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [commands] { guarded([&] { commands->show_selected_easing(); }); });
 }
 
 // Nothing waits on a window that has gone: playback and motion stop, the widgets go

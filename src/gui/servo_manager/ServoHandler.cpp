@@ -25,6 +25,7 @@ constexpr double kAttachedWireAngle = 93;
 
 const QString kSmoothMotionKey = QStringLiteral("playback/smooth_motion");
 const QString kSlidersFollowKey = QStringLiteral("playback/sliders_follow_playback");
+const QString kSynchronizedKey = QStringLiteral("playback/synchronized");
 const QString kOfflineKey = QStringLiteral("view/offline");
 
 // A whole number the slider can take, or nothing.
@@ -42,10 +43,12 @@ std::optional<int> slider_value(const QSlider& slider, const ServoValue& value)
 
 ServoHandler::ServoHandler(ServoControllerApp& parent)
     : parent(parent), sliders_follow_playback_(user_settings::flag(kSlidersFollowKey)),
+      synchronized_(user_settings::flag(kSynchronizedKey)),
       // No line is lost to a restarting board: the channel holds them until it can hear.
       motion_(parent.servo_channel(), 0)
 {
     motion_.set_enabled(user_settings::flag(kSmoothMotionKey));
+    motion_.set_limits(arm_settings());
     offline_ = user_settings::flag(kOfflineKey);
     channel().set_stand_in_board(offline_);
     connect(&motion_, &SmoothMotion::finished, this, &ServoHandler::motion_finished);
@@ -77,6 +80,7 @@ const ArmSettings& ServoHandler::arm_settings() const
 void ServoHandler::set_arm_settings(const ArmSettings& settings)
 {
     pose().set_settings(settings);
+    motion_.set_limits(settings);
     show_limits();
 }
 
@@ -141,6 +145,12 @@ void ServoHandler::set_sliders_follow_playback(bool on)
     user_settings::set_flag(kSlidersFollowKey, on);
 }
 
+void ServoHandler::set_synchronized(bool on)
+{
+    synchronized_ = on;
+    user_settings::set_flag(kSynchronizedKey, on);
+}
+
 void ServoHandler::set_offline(bool on)
 {
     offline_ = on;
@@ -169,10 +179,10 @@ void ServoHandler::show_angle(int num, int angle)
     pose().set_target(num, angle);
 }
 
-bool ServoHandler::move_servo(int index, const ServoValue& angle, const ServoValue& speed)
+bool ServoHandler::move_servo(int index, const ServoValue& angle, const ServoValue& speed, const SmoothMotion::Way& way)
 {
     pose().set_target(index, angle);
-    return motion_.move(index, angle, speed);
+    return motion_.move(index, angle, speed, way);
 }
 
 void ServoHandler::show_speed(int num, int speed)
@@ -258,7 +268,8 @@ bool ServoHandler::go_home()
     // One box for a pose that can't go, not one a servo. Every servo gets its line, even one
     // whose target was home already: the board may hold it elsewhere.
     for (std::size_t i = 0; i < settings.servos.size(); ++i)
-        if (!motion_.move(static_cast<int>(i), target_angles.at(i), target_speeds.at(i), true))
+        if (!motion_.move(static_cast<int>(i), target_angles.at(i), target_speeds.at(i),
+                          SmoothMotion::Way{TrajectoryPlanner::Easing::Even, std::nullopt, true}))
             return false;
     return true;
 }

@@ -34,8 +34,9 @@ public:
     bool process_command_queue();
 
     // The one way to the servos' motion: a new target for servo `index` (0-based), smooth
-    // or at once as the playback menu says; false when a line sent at once did not go.
-    bool move_servo(int index, const ServoValue& angle, const ServoValue& speed);
+    // or at once as the playback menu says, eased and arriving with others as `way` says;
+    // false when a line sent at once did not go.
+    bool move_servo(int index, const ServoValue& angle, const ServoValue& speed, const SmoothMotion::Way& way = {});
     // Ends every motion where it stands, with no further line.
     void stop_motion() { motion_.stop(); }
     bool motion_running() const { return motion_.moving(); }
@@ -80,6 +81,9 @@ public:
     bool smooth_motion() const { return motion_.enabled(); }
     void set_sliders_follow_playback(bool on);
     bool sliders_follow_playback() const { return sliders_follow_playback_; }
+    // "Согласованное движение": a command's servos start together and arrive in one tick.
+    void set_synchronized(bool on);
+    bool synchronized() const { return synchronized_; }
     // The same for playback with the sliders following it: each value a slider can't show
     // leaves that slider and its target as they were, and the others follow.
     void follow_pose(const Command& command);
@@ -124,6 +128,7 @@ private:
     // must not stack a box on top of the open one.
     bool failure_box_open_ = false;
     bool sliders_follow_playback_ = false;
+    bool synchronized_ = false;
     bool offline_ = false;
     // Every line goes through it: at once, or in steps at the servo's speed when smooth
     // motion is on.

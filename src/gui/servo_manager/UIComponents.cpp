@@ -238,6 +238,22 @@ void UIComponents::create_edit_menu(QMenuBar* bar)
     edit->addAction(actions.redo);
     edit->addSeparator();
     edit->addActions(list_actions());
+    create_easing_menu();
+    edit->addMenu(easing_menu);
+}
+
+void UIComponents::create_easing_menu()
+{
+    easing_menu = new QMenu(tr("Сглаживание"), &parent);
+    auto* choices = new QActionGroup(easing_menu);
+    const std::array<QString, 4> names{tr("Равномерно"), tr("Синус"), tr("Квадратичное"), tr("Кубическое")};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        QAction* choice = easing_menu->addAction(names[i]);
+        choice->setCheckable(true);
+        choices->addAction(choice);
+        easing_actions[i] = choice;
+    }
+    easing_actions[0]->setChecked(true);
 }
 
 void UIComponents::create_view_menu(QMenuBar* bar)
@@ -300,6 +316,8 @@ void UIComponents::create_motion_menu_entries()
         playback->addSeparator();
     smooth_motion_action = playback->addAction(tr("Плавное движение"));
     smooth_motion_action->setCheckable(true);
+    synchronized_action = playback->addAction(tr("Согласованное движение"));
+    synchronized_action->setCheckable(true);
     sliders_follow_action = playback->addAction(tr("Слайдеры следуют за воспроизведением"));
     sliders_follow_action->setCheckable(true);
 }
@@ -464,6 +482,7 @@ void UIComponents::create_commands_panel(QVBoxLayout* main_frame)
     QObject::connect(command_listbox, &QAbstractItemView::doubleClicked, actions.play_selected, &QAction::trigger);
     command_menu = new QMenu(command_listbox);
     command_menu->addActions(list_actions());
+    command_menu->addMenu(easing_menu);
     command_menu->addSeparator();
     command_menu->addAction(actions.play_selected);
     QObject::connect(

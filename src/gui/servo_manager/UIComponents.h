@@ -92,12 +92,14 @@ public:
     void create_menu();
     void create_file_menu(QMenuBar* bar);
     void create_edit_menu(QMenuBar* bar);
+    void create_easing_menu();
     void create_view_menu(QMenuBar* bar);
     void create_language_menu(QMenu* view);
     void create_board_menu(QMenuBar* bar);
     void create_playback_menu(QMenuBar* bar);
     void create_help_menu(QMenuBar* bar);
-    // Smooth motion and sliders that follow playback, at the end of the playback menu.
+    // Smooth motion, synchronized arrival and sliders that follow playback, at the end of the
+    // playback menu.
     void create_motion_menu_entries();
     // The entries of "Недавние файлы", newest first; each loads its file through open_recent.
     void show_recent_files(const QStringList& paths);
@@ -136,6 +138,11 @@ public:
     QMenu* command_menu = nullptr;
     QAction* smooth_motion_action = nullptr;
     QAction* sliders_follow_action = nullptr;
+    QAction* synchronized_action = nullptr;
+    // "Сглаживание" of the selected command, in "Правка" and in the list's menu: one entry an
+    // easing, in the order of Easing, one of them checked.
+    QMenu* easing_menu = nullptr;
+    std::array<QAction*, 4> easing_actions{};
 
     // The window-wide entries whose keys also work in the arm view's window.
     QList<QAction*> arm_view_keys() const;

@@ -33,6 +33,20 @@ QSpinBox* angle_box()
     return box;
 }
 
+// A motion limit from 1 to `highest`, its 0 shown as "нет".
+QSpinBox* limit_box(int highest)
+{
+    auto* box = new QSpinBox;
+    box->setRange(0, highest);
+    box->setSpecialValueText(ArmSettingsDialog::tr("нет"));
+    return box;
+}
+
+std::optional<int> limit_of(const QSpinBox* box)
+{
+    return box->value() > 0 ? std::optional<int>(box->value()) : std::nullopt;
+}
+
 } // namespace
 
 ArmSettingsDialog::ArmSettingsDialog(QWidget* parent, UserDialogs& dialogs,
@@ -74,8 +88,9 @@ ArmSettingsDialog::ArmSettingsDialog(QWidget* parent, UserDialogs& dialogs,
 QGridLayout* ArmSettingsDialog::build_rows()
 {
     auto* grid = new QGridLayout;
-    const QStringList headers{tr("Сервопривод"), tr("Минимум, °"),           tr("Максимум, °"),
-                              tr("Поправка, °"), tr("Обратное направление"), tr("Домашний угол, °")};
+    const QStringList headers{tr("Сервопривод"),         tr("Минимум, °"),           tr("Максимум, °"),
+                              tr("Поправка, °"),         tr("Обратное направление"), tr("Домашний угол, °"),
+                              tr("Макс. скорость, °/с"), tr("Ускорение, °/с²")};
     for (int column = 0; column < headers.size(); ++column)
         grid->addWidget(new QLabel(headers[column]), 0, column, Qt::AlignCenter);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -96,6 +111,10 @@ QGridLayout* ArmSettingsDialog::build_rows()
         grid->addWidget(trim, line, 3);
         grid->addWidget(row.reversed, line, 4, Qt::AlignCenter);
         grid->addWidget(row.home, line, 5);
+        row.max_speed = limit_box(ServoSettings::kHighestMaxSpeed);
+        row.acceleration = limit_box(ServoSettings::kHighestAcceleration);
+        grid->addWidget(row.max_speed, line, 6);
+        grid->addWidget(row.acceleration, line, 7);
     }
     return grid;
 }
@@ -107,7 +126,9 @@ ArmSettings ArmSettingsDialog::settings() const
         const Row& row = rows[i];
         // The box shows tenths; its value may carry the binary rest of one.
         const double trim = std::round(row.trim->value() * 10.0) / 10.0;
-        settings.servos[i] = {row.min->value(), row.max->value(), trim, row.reversed->isChecked(), row.home->value()};
+        settings.servos[i] = {row.min->value(),          row.max->value(),  trim,
+                              row.reversed->isChecked(), row.home->value(), limit_of(row.max_speed),
+                              limit_of(row.acceleration)};
     }
     if (restart_box->value() != kAutoWait)
         settings.restart_ms = restart_box->value();
@@ -124,6 +145,8 @@ void ArmSettingsDialog::show_settings(const ArmSettings& settings)
         rows[i].trim->setValue(servo.trim);
         rows[i].reversed->setChecked(servo.reversed);
         rows[i].home->setValue(servo.home);
+        rows[i].max_speed->setValue(servo.max_speed.value_or(0));
+        rows[i].acceleration->setValue(servo.acceleration.value_or(0));
     }
     restart_box->setValue(settings.restart_ms.value_or(kAutoWait));
     home_on_connect_box->setChecked(settings.home_on_connect);

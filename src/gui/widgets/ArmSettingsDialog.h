@@ -16,7 +16,8 @@ class QPushButton;
 class QSpinBox;
 class UserDialogs;
 
-// "Настройка манипулятора": one row a servo (limits, trim, direction, home angle), the
+// "Настройка манипулятора": one row a servo (limits, trim, direction, home angle, motion
+// limits), the
 // wait for a board that restarts, and going home after connecting; resets to the
 // defaults, and exports and imports the settings as a file to share between arms. It
 // only shows and checks: whoever opens it takes settings() once it is accepted.
@@ -43,6 +44,9 @@ public:
         QDoubleSpinBox* trim = nullptr;
         QCheckBox* reversed = nullptr;
         QSpinBox* home = nullptr;
+        // Their lowest value reads "нет": no limit of the servo's own.
+        QSpinBox* max_speed = nullptr;
+        QSpinBox* acceleration = nullptr;
     };
     std::array<Row, ArmSettings::kServos> rows{};
     QSpinBox* restart_box = nullptr; // its lowest value reads "авто"

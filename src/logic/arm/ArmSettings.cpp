@@ -23,6 +23,12 @@ QString ServoSettings::fault() const
         return QCoreApplication::translate("ServoSettings", "домашний угол должен быть в пределах от %1 до %2")
             .arg(min)
             .arg(max);
+    if (max_speed && (*max_speed < 1 || *max_speed > kHighestMaxSpeed))
+        return QCoreApplication::translate("ServoSettings", "макс. скорость: нужно «нет» или целое число от 1 до %1")
+            .arg(kHighestMaxSpeed);
+    if (acceleration && (*acceleration < 1 || *acceleration > kHighestAcceleration))
+        return QCoreApplication::translate("ServoSettings", "ускорение: нужно «нет» или целое число от 1 до %1")
+            .arg(kHighestAcceleration);
     return {};
 }
 

@@ -21,6 +21,13 @@ struct ServoSettings {
     double trim = 0.0; // degrees added on the wire, -30 to +30
     bool reversed = false;
     int home = 90;
+    // How fast the servo may turn and speed up in a planned motion, in °/s and °/s²; none
+    // for no limit of its own. What is sent at once is not held to them.
+    std::optional<int> max_speed;
+    std::optional<int> acceleration;
+
+    static constexpr int kHighestMaxSpeed = 1000;
+    static constexpr int kHighestAcceleration = 10000;
 
     bool operator==(const ServoSettings&) const = default;
 

@@ -70,6 +70,32 @@ int angle_of(const Json& entry, const char* key, std::size_t index, const char* 
 const char* const kMinField = QT_TRANSLATE_NOOP("arm_settings_file", "минимум");
 const char* const kMaxField = QT_TRANSLATE_NOOP("arm_settings_file", "максимум");
 const char* const kHomeField = QT_TRANSLATE_NOOP("arm_settings_file", "домашний угол");
+const char* const kMaxSpeedField = QT_TRANSLATE_NOOP("arm_settings_file", "макс. скорость");
+const char* const kAccelerationField = QT_TRANSLATE_NOOP("arm_settings_file", "ускорение");
+
+// A motion limit: a whole number from 1 to `highest`, or null or no member for none, as a
+// file written before there were limits has it.
+std::optional<int> limit_of(const Json& entry, const char* key, std::size_t index, const char* field, int highest)
+{
+    const Json& value = member(entry, key);
+    if (value.is_null())
+        return std::nullopt;
+    const auto limit = whole_in(value, 1, highest);
+    if (!limit)
+        fail_servo(index, QCoreApplication::translate("arm_settings_file", "%1: нужно null или целое число от 1 до %2")
+                              .arg(QCoreApplication::translate("arm_settings_file", field))
+                              .arg(highest));
+    return limit;
+}
+
+// A limit is written where it is set, and as null where a kept member said one before.
+void write_limit(Json& entry, const char* key, const std::optional<int>& limit)
+{
+    if (limit)
+        entry[key] = *limit;
+    else if (entry.contains(key))
+        entry[key] = nullptr;
+}
 
 ServoSettings servo_of(const Json& entry, std::size_t index)
 {
@@ -88,6 +114,9 @@ ServoSettings servo_of(const Json& entry, std::size_t index)
                    QCoreApplication::translate("arm_settings_file", "обратное направление: нужно true или false"));
     servo.reversed = reversed.get<bool>();
     servo.home = angle_of(entry, "home", index, kHomeField);
+    servo.max_speed = limit_of(entry, "max_speed", index, kMaxSpeedField, ServoSettings::kHighestMaxSpeed);
+    servo.acceleration =
+        limit_of(entry, "acceleration", index, kAccelerationField, ServoSettings::kHighestAcceleration);
     if (const QString fault = servo.fault(); !fault.isEmpty())
         fail_servo(index, fault);
     return servo;
@@ -122,6 +151,8 @@ Json servo_entry(const ServoSettings& servo, const Json& kept)
     entry["trim"] = trim_value(servo.trim);
     entry["reversed"] = servo.reversed;
     entry["home"] = servo.home;
+    write_limit(entry, "max_speed", servo.max_speed);
+    write_limit(entry, "acceleration", servo.acceleration);
     return entry;
 }
 

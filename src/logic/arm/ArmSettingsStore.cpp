@@ -65,6 +65,20 @@ std::optional<ServoSettings> servo_of(const std::array<QVariant, 5>& values)
 
 constexpr std::array<const char*, 5> kServoEntries{"min", "max", "trim", "reversed", "home"};
 
+// A motion limit kept as a whole number, 0 for none; a servo kept before there were limits has
+// no entry, which is none too. False when the entry is there and no such number.
+bool read_limit(std::size_t servo, const char* name, std::optional<int>& limit)
+{
+    const QVariant kept = user_settings::value(servo_key(servo, name));
+    if (!kept.isValid())
+        return true;
+    const auto value = whole_of(kept);
+    if (!value || *value < 0)
+        return false;
+    limit = *value == 0 ? std::nullopt : value;
+    return true;
+}
+
 } // namespace
 
 Loaded load()
@@ -79,7 +93,11 @@ Loaded load()
         }
         if (!any)
             continue;
-        if (const auto servo = servo_of(values))
+        std::optional<ServoSettings> servo = servo_of(values);
+        if (servo && (!read_limit(i, "max_speed", servo->max_speed) ||
+                      !read_limit(i, "acceleration", servo->acceleration) || !servo->fault().isEmpty()))
+            servo.reset();
+        if (servo)
             loaded.settings.servos[i] = *servo;
         else
             loaded.damaged = true;
@@ -112,6 +130,8 @@ void save(const ArmSettings& settings)
         values.emplace_back(servo_key(i, "trim"), QString::number(servo.trim, 'g', 15));
         values.emplace_back(servo_key(i, "reversed"), servo.reversed);
         values.emplace_back(servo_key(i, "home"), servo.home);
+        values.emplace_back(servo_key(i, "max_speed"), servo.max_speed.value_or(0));
+        values.emplace_back(servo_key(i, "acceleration"), servo.acceleration.value_or(0));
     }
     values.emplace_back(kRestartKey, settings.restart_ms ? QVariant(*settings.restart_ms) : QVariant(kAuto));
     values.emplace_back(kHomeOnConnectKey, settings.home_on_connect);

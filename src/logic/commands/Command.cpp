@@ -4,6 +4,49 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Puts `key`, holding null, right after `after` (or at the end when it is missing).
+void insert_after(ServoValue& members, const char* after, const char* key)
+{
+    ServoValue reordered = ServoValue::object();
+    bool placed = false;
+    for (auto& [name, value] : members.items()) {
+        reordered[name] = std::move(value);
+        if (name == after) {
+            reordered[key] = nullptr;
+            placed = true;
+        }
+    }
+    if (!placed)
+        reordered[key] = nullptr;
+    members = std::move(reordered);
+}
+
+} // namespace
+
+void Command::set_easing(Easing way)
+{
+    const bool had_one = easing != Easing::Even;
+    easing = way;
+    if (members.is_null()) {
+        // Our own layout always has room for it after the hold time.
+        return;
+    }
+    if (way == Easing::Even) {
+        if (had_one)
+            members.erase("easing");
+    } else if (members.contains("easing")) {
+        members["easing"] = nullptr;
+    } else {
+        insert_after(members, members.contains("delay") ? "delay" : "speeds", "easing");
+    }
+    if (in_usual_layout(members, delay.has_value(), easing != Easing::Even))
+        members = nullptr;
+}
 
 void Command::set_delay(std::optional<int> milliseconds)
 {
@@ -19,30 +62,53 @@ void Command::set_delay(std::optional<int> milliseconds)
         members["delay"] = nullptr;
     } else {
         // Right after "speeds", where a command made here has it.
-        ServoValue reordered = ServoValue::object();
-        for (auto& [key, value] : members.items()) {
-            reordered[key] = std::move(value);
-            if (key == "speeds")
-                reordered["delay"] = nullptr;
-        }
-        members = std::move(reordered);
+        insert_after(members, "speeds", "delay");
     }
     // Back in the usual layout, the command is again the same as one made here.
-    if (in_usual_layout(members, delay.has_value()))
+    if (in_usual_layout(members, delay.has_value(), easing != Easing::Even))
         members = nullptr;
 }
 
-bool in_usual_layout(const ServoValue& members, bool has_delay)
+bool in_usual_layout(const ServoValue& members, bool has_delay, bool has_easing)
 {
-    static const std::array<const char*, 3> kUsual{"angles", "speeds", "delay"};
-    const std::size_t count = has_delay ? 3 : 2;
-    if (members.size() != count)
+    std::vector<const char*> usual{"angles", "speeds"};
+    if (has_delay)
+        usual.push_back("delay");
+    if (has_easing)
+        usual.push_back("easing");
+    if (members.size() != usual.size())
         return false;
     std::size_t i = 0;
     for (auto member = members.begin(); member != members.end(); ++member, ++i)
-        if (member.key() != kUsual[i])
+        if (member.key() != usual[i])
             return false;
     return true;
+}
+
+const char* easing_word(Easing way)
+{
+    switch (way) {
+    case Easing::Sine:
+        return "sine";
+    case Easing::Quad:
+        return "quad";
+    case Easing::Cubic:
+        return "cubic";
+    case Easing::Even:
+        break;
+    }
+    return nullptr;
+}
+
+Easing easing_of(const ServoValue& value)
+{
+    if (!value.is_string())
+        return Easing::Even;
+    const std::string& word = value.get_ref<const std::string&>();
+    for (const Easing way : {Easing::Sine, Easing::Quad, Easing::Cubic})
+        if (word == easing_word(way))
+            return way;
+    return Easing::Even;
 }
 
 std::optional<int> hold_time_of(const ServoValue& value)
@@ -77,15 +143,33 @@ QString list_text(const std::array<ServoValue, 4>& values)
 
 } // namespace
 
+// The easing as the list names it, after the hold time.
+QString easing_text(Easing way)
+{
+    switch (way) {
+    case Easing::Sine:
+        return QCoreApplication::translate("command", ", сглаживание: синус");
+    case Easing::Quad:
+        return QCoreApplication::translate("command", ", сглаживание: квадратичное");
+    case Easing::Cubic:
+        return QCoreApplication::translate("command", ", сглаживание: кубическое");
+    case Easing::Even:
+        break;
+    }
+    return {};
+}
+
 QString command_entry_text(int number, const Command& command)
 {
     const QString angles = list_text(command.angles);
     const QString speeds = list_text(command.speeds);
     if (command.delay)
         return QCoreApplication::translate("command", "Команда %1: Углы %2, Скорости %3, задержка %4 мс")
-            .arg(QString::number(number), angles, speeds, QString::number(*command.delay));
+                   .arg(QString::number(number), angles, speeds, QString::number(*command.delay)) +
+               easing_text(command.easing);
     return QCoreApplication::translate("command", "Команда %1: Углы %2, Скорости %3")
-        .arg(QString::number(number), angles, speeds);
+               .arg(QString::number(number), angles, speeds) +
+           easing_text(command.easing);
 }
 
 namespace {

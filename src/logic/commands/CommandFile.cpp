@@ -52,6 +52,13 @@ void append_delay(std::string& out, int delay)
     out += std::to_string(delay);
 }
 
+void append_easing(std::string& out, Easing way)
+{
+    out += "        \"easing\": \"";
+    out += easing_word(way);
+    out += '"';
+}
+
 // A member the program does not know, laid out as dump(4) lays it out two levels deep,
 // non-ASCII escaped so that the file stays ASCII.
 void append_other(std::string& out, const std::string& key, const Json& value)
@@ -79,6 +86,10 @@ void append_command(std::string& out, const Command& command)
             out += ",\n";
             append_delay(out, *command.delay);
         }
+        if (command.easing != Easing::Even) {
+            out += ",\n";
+            append_easing(out, command.easing);
+        }
     } else {
         bool first = true;
         for (auto member = command.members.begin(); member != command.members.end(); ++member) {
@@ -92,6 +103,8 @@ void append_command(std::string& out, const Command& command)
                 append_values(out, "speeds", command.speeds);
             else if (key == "delay" && command.delay)
                 append_delay(out, *command.delay);
+            else if (key == "easing" && command.easing != Easing::Even)
+                append_easing(out, command.easing);
             else
                 append_other(out, key, member.value());
         }
@@ -134,12 +147,19 @@ Command command_of(const Json& element, std::size_t index)
     const auto delay = element.find("delay");
     if (delay != element.end())
         command.delay = hold_time_of(*delay);
-    if (!in_usual_layout(element, command.delay.has_value())) {
+    // An easing of no known name is kept as loaded and moves evenly, as an older version does.
+    const auto easing = element.find("easing");
+    if (easing != element.end())
+        command.easing = easing_of(*easing);
+    const bool eases = command.easing != Easing::Even;
+    if (!in_usual_layout(element, command.delay.has_value(), eases)) {
         command.members = element;
         command.members["angles"] = nullptr;
         command.members["speeds"] = nullptr;
         if (command.delay)
             command.members["delay"] = nullptr;
+        if (eases)
+            command.members["easing"] = nullptr;
     }
     return command;
 }

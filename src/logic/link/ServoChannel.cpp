@@ -1,5 +1,6 @@
 #include "logic/link/ServoChannel.h"
 
+#include "logic/arm/WireAngle.h"
 #include "logic/base/Guard.h"
 #include "logic/link/ServoLine.h"
 
@@ -56,27 +57,32 @@ void ServoChannel::close()
     link_.close();
 }
 
-QByteArray ServoChannel::line(const ArmSettings& arm, int servo_num, const ServoValue& angle, const ServoValue& speed)
+QByteArray ServoChannel::line(const ArmSettings& arm, int servo_num, const ServoValue& angle, const ServoValue& speed,
+                              Form form)
 {
+    if (form == Form::Step && names_a_servo(servo_num) && angle.is_number())
+        return wire_bytes(servo_line(
+            servo_num, wire_angle_of_step(arm.servos[static_cast<std::size_t>(servo_num - 1)], angle.get<double>()),
+            speed));
     return wire_bytes(servo_line(arm, servo_num, angle, speed));
 }
 
 qint64 ServoChannel::line_length(const ArmSettings& arm, int servo_num, const ServoValue& angle,
-                                 const ServoValue& speed)
+                                 const ServoValue& speed, Form form)
 {
-    return line(arm, servo_num, angle, speed).size();
+    return line(arm, servo_num, angle, speed, form).size();
 }
 
-qint64 ServoChannel::line_length(int servo_num, const ServoValue& angle, const ServoValue& speed) const
+qint64 ServoChannel::line_length(int servo_num, const ServoValue& angle, const ServoValue& speed, Form form) const
 {
-    return line_length(pose_.settings(), servo_num, angle, speed);
+    return line_length(pose_.settings(), servo_num, angle, speed, form);
 }
 
-ServoChannel::SendResult ServoChannel::send(int servo_num, const ServoValue& angle, const ServoValue& speed)
+ServoChannel::SendResult ServoChannel::send(int servo_num, const ServoValue& angle, const ServoValue& speed, Form form)
 {
     using Outcome = SendResult::Outcome;
     using Refusal = SendResult::Refusal;
-    const QByteArray bytes = line(pose_.settings(), servo_num, angle, speed);
+    const QByteArray bytes = line(pose_.settings(), servo_num, angle, speed, form);
     if (stand_in_board_ && !is_open()) {
         bytes_sent_ += bytes.size();
         if (names_a_servo(servo_num)) {

@@ -84,8 +84,12 @@ public:
     // The held connection, for reading its settings.
     const SerialLink& link() const { return link_; }
 
+    // What a line's angle stands for: a target as given (a command's, a slider's), or a
+    // position on the way of a planned motion, whose fraction goes as microseconds for every
+    // servo, as fine as the servo resolves.
+    enum class Form { Target, Step };
     // Sends servo `servo_num`'s line (counted from 1) for the user's `angle` at `speed`.
-    SendResult send(int servo_num, const ServoValue& angle, const ServoValue& speed);
+    SendResult send(int servo_num, const ServoValue& angle, const ServoValue& speed, Form form = Form::Target);
     // "Без платы": while no port is open, every line counts as taken by a board and goes
     // nowhere.
     void set_stand_in_board(bool on) { stand_in_board_ = on; }
@@ -95,9 +99,11 @@ public:
 
     // The line for the user's angle as it goes on the wire, and its length, through `arm`'s
     // mapping: what the pacing and the line's budget count.
-    static QByteArray line(const ArmSettings& arm, int servo_num, const ServoValue& angle, const ServoValue& speed);
-    static qint64 line_length(const ArmSettings& arm, int servo_num, const ServoValue& angle, const ServoValue& speed);
-    qint64 line_length(int servo_num, const ServoValue& angle, const ServoValue& speed) const;
+    static QByteArray line(const ArmSettings& arm, int servo_num, const ServoValue& angle, const ServoValue& speed,
+                           Form form = Form::Target);
+    static qint64 line_length(const ArmSettings& arm, int servo_num, const ServoValue& angle, const ServoValue& speed,
+                              Form form = Form::Target);
+    qint64 line_length(int servo_num, const ServoValue& angle, const ServoValue& speed, Form form = Form::Target) const;
     // Bytes of every line that went so far, on any connection: what the line has had to carry.
     qint64 bytes_sent() const { return bytes_sent_; }
 

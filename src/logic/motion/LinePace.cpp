@@ -29,7 +29,7 @@ int LinePace::wire_ms(qint64 bytes)
 void LinePace::start(qint64 sent)
 {
     sent_at_start_ = sent;
-    started_.start();
+    started_ns_ = clock_->now_ns();
 }
 
 int LinePace::wire_ms_since_start(qint64 sent) const
@@ -39,9 +39,9 @@ int LinePace::wire_ms_since_start(qint64 sent) const
 
 int LinePace::ms_left(qint64 sent) const
 {
-    if (!started_.isValid())
+    if (started_ns_ < 0)
         return 0;
-    return whole_ms_up(wire_ns(sent - sent_at_start_) - started_.nsecsElapsed());
+    return whole_ms_up(wire_ns(sent - sent_at_start_) - (clock_->now_ns() - started_ns_));
 }
 
 QString outpaced_warning(int wire_ms)

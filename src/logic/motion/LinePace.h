@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "logic/motion/MotionClock.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -14,6 +15,8 @@ public:
     static constexpr int kBaud = 9600; // the speed the link opens the port at
     static constexpr int kBitsPerByte = 10;
 
+    explicit LinePace(const MotionClock& clock = MotionClock::wall()) : clock_(&clock) {}
+
     static qint64 wire_ns(qint64 bytes);
     // Rounded up to a whole millisecond.
     static int wire_ms(qint64 bytes);
@@ -26,7 +29,8 @@ public:
     int ms_left(qint64 sent) const;
 
 private:
-    QElapsedTimer started_;
+    const MotionClock* clock_;
+    qint64 started_ns_ = -1;
     qint64 sent_at_start_ = 0;
 };
 

@@ -7,17 +7,15 @@
 
 #include <algorithm>
 
-PlaybackSequencer::PlaybackSequencer(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks))
+PlaybackSequencer::PlaybackSequencer(Hooks hooks, MotionClock& clock, QObject* parent)
+    : QObject(parent), hooks_(std::move(hooks)),
+      timer_(clock.timer(MotionClock::Repeat::Once, [this] { wait_over(); })), pace_(clock)
 {
-    timer_.setSingleShot(true);
-    // Playback pacing depends on it; a coarse timer may fire 5 % late.
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] { guarded([this] { wait_over(); }); });
 }
 
 void PlaybackSequencer::start(int delay)
 {
-    timer_.stop();
+    timer_->stop();
     awaiting_motion_ = false;
     running_ = true;
     ++generation_;
@@ -33,7 +31,7 @@ void PlaybackSequencer::stop()
 {
     running_ = false;
     ++generation_;
-    timer_.stop();
+    timer_->stop();
     awaiting_motion_ = false;
 }
 
@@ -75,7 +73,7 @@ void PlaybackSequencer::step()
 
 void PlaybackSequencer::hold()
 {
-    timer_.start(wait_);
+    timer_->start(wait_);
 }
 
 void PlaybackSequencer::wait_over()
@@ -86,7 +84,7 @@ void PlaybackSequencer::wait_over()
         const qint64 sent = hooks_.sent();
         if (const int left = pace_.ms_left(sent); left > 0) {
             outpaced_ms_ = std::max(outpaced_ms_, pace_.wire_ms_since_start(sent));
-            timer_.start(left);
+            timer_->start(left);
             return;
         }
     }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -32,7 +33,7 @@ public:
         std::function<bool(int index)> limited;            // whether the limits hold its angles back
     };
 
-    explicit PlaybackSequencer(Hooks hooks, QObject* parent = nullptr);
+    explicit PlaybackSequencer(Hooks hooks, MotionClock& clock = MotionClock::wall(), QObject* parent = nullptr);
 
     // Starts from the first command, which is played at once.
     void start(int delay);
@@ -44,7 +45,7 @@ public:
     // Whole passes begun, from 1; only a loop makes more than one.
     int pass() const { return pass_; }
     // A step is waiting: on the timer, or for the motion to end.
-    bool waiting() const { return timer_.isActive() || awaiting_motion_; }
+    bool waiting() const { return timer_->is_active() || awaiting_motion_; }
 
     void set_loop(bool loop) { loop_ = loop; }
     bool loop() const { return loop_; }
@@ -73,7 +74,7 @@ private:
     void wait_over();
 
     Hooks hooks_;
-    QTimer timer_;
+    std::unique_ptr<MotionClock::Timer> timer_;
     bool running_ = false;
     bool loop_ = false;
     int play_index_ = 0;

@@ -1,5 +1,6 @@
 // "Настройка манипулятора" in the real window: what OK keeps and what Cancel leaves, the
 // checks of a row, reset, export and import.
+#include "SmoothRamp.h"
 #include "StallingReader.h"
 #include "TestSupport.h"
 
@@ -176,11 +177,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!rig.servos().motion_running(), 5000);
         const QList<QByteArray> lines = lines_of(rig.pty.read_available(200));
         QVERIFY2(lines.size() >= 5, qPrintable(QString::number(lines.size())));
-        int last = 100;
+        double last = 100;
         for (const QByteArray& line : lines) {
             QVERIFY2(line.startsWith("1,") && line.endsWith(",50\n"), line.constData()); // the grip's line is as it was
-            const int wire = line.split(',').at(1).toInt();
-            QVERIFY2(wire < last && last - wire <= 3, line.constData()); // 50 °/s in 50 ms steps
+            const double wire = degrees_of_field(line.split(',').at(1).toInt());
+            QVERIFY2(wire < last && last - wire <= 2.6, line.constData()); // 50 °/s in 50 ms steps
             last = wire;
         }
         QCOMPARE(lines.last(), QByteArray("1,80,50\n"));

@@ -1,6 +1,7 @@
 // The wait while the board restarts after its port opened, in the real window over a pty:
 // nothing reaches the wire meanwhile, the latest line per servo goes out when it ends,
 // and the servos count as where the restart put them.
+#include "SmoothRamp.h"
 #include "TestSupport.h"
 
 #include "gui/servo_manager/SerialHandler.h"
@@ -41,17 +42,7 @@ struct RestartRig : WindowRig {
 // The lines a motion from `from` to `to` at `speed` sends, tick by tick.
 QByteArray ramp_lines(int servo, int from, int to, int speed)
 {
-    QByteArray lines;
-    const int sign = to > from ? 1 : -1;
-    int last = from;
-    for (int k = 1; last != to; ++k) {
-        const int angle = from + sign * std::min(std::abs(to - from), static_cast<int>(std::floor(speed * 0.05 * k)));
-        if (angle != last)
-            lines +=
-                QByteArray::number(servo) + ',' + QByteArray::number(angle) + ',' + QByteArray::number(speed) + '\n';
-        last = angle;
-    }
-    return lines;
+    return smooth_lines(servo, from, to, speed);
 }
 
 } // namespace

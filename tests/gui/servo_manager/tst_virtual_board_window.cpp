@@ -1,6 +1,7 @@
 // The virtual board in the real window: its menu entry, its restart wait, the arm view on
 // its measured pulses, and its thread gone whenever its connection is.
 #include "PortHolder.h"
+#include "SmoothRamp.h"
 #include "TestSupport.h"
 
 #include "gui/servo_manager/ArmViewWindow.h"
@@ -76,24 +77,22 @@ int pulse_of(int angle)
     return 544 + angle * (2400 - 544) / 180;
 }
 
-// The angles a smooth motion from `from` up to `to` at `speed` passes, tick by tick:
-// from + min(to - from, floor(speed * 0.05 * k)), each once.
+// The widths a smooth motion from `from` to `to` at `speed` has the pin pulse, tick by tick:
+// each line's angle field as the servo library turns it into a width (degrees by its map, a
+// width of 544 µs and up as given), from the start.
 QList<int> smooth_positions(int from, int to, int speed)
 {
-    QList<int> positions{from};
-    for (int k = 1; positions.last() != to; ++k) {
-        const int angle = from + std::min(to - from, static_cast<int>(std::floor(speed * 0.05 * k)));
-        if (angle != positions.last())
-            positions.append(angle);
-    }
-    return positions;
+    QList<int> widths{pulse_of(from)};
+    for (const int field : smooth_fields(from, to, speed))
+        widths.append(field >= 544 ? field : pulse_of(field));
+    return widths;
 }
 
 // Where in `positions` a measured width stands, or -1 when it is none of them.
 qsizetype position_of(const QList<int>& positions, double microseconds)
 {
     for (qsizetype i = 0; i < positions.size(); ++i)
-        if (std::abs(pulse_of(positions[i]) - microseconds) <= 2)
+        if (std::abs(positions[i] - microseconds) <= 2)
             return i;
     return -1;
 }
@@ -269,8 +268,9 @@ private slots:
         QVERIFY(!rig.board().running());
     }
 
-    // From 0 up to 90 at 50°/s the sketch is sent 0, 2, 5, 7, 10… a line each 50 ms tick, and
-    // its pin pulses each of those widths in turn; a servo sent straight to 90 would jump.
+    // From 0 up to 90 at 50°/s the sketch is sent 0, 2.5, 5, 7.5, 10… a line each 50 ms tick,
+    // the fractions as widths, and its pin pulses each of those widths in turn; a servo sent
+    // straight to 90 would jump.
     void smooth_motion_makes_a_ramp_of_pulses_that_the_trace_and_the_view_agree_on()
     {
         VirtualWindowRig rig;
@@ -326,7 +326,7 @@ private slots:
             QVERIFY2(at >= 0, qPrintable(QStringLiteral("%1 µs is no step of the ramp").arg(row.microseconds)));
             // One tick's line may share a servo frame with the next; more is a jump.
             QVERIFY2(at > reached && at - reached <= 2,
-                     qPrintable(QStringLiteral("from %1° to %2°").arg(positions[reached]).arg(positions[at])));
+                     qPrintable(QStringLiteral("from %1 µs to %2 µs").arg(positions[reached]).arg(positions[at])));
             QVERIFY(std::abs(row.angle - servo_pulse::degrees_of(row.microseconds)) <= 0.06); // both rounded
             reached = at;
         }

@@ -12,6 +12,12 @@ namespace {
 
 enum class Then { Nothing, Stop, TurnOff, Reopen, FailSends, SendAtOnce, SameTarget };
 
+// A line as the channel told it.
+struct Sent {
+    int servo; // 0-based
+    ServoValue angle;
+};
+
 struct SignalsRig {
     // Left unread: a few lines fit in a pty's buffer.
     test_support::PtyPair far_end;
@@ -20,13 +26,13 @@ struct SignalsRig {
     ServoChannel channel{pose, ServoChannel::Policy::HoldThroughStall};
     SmoothMotion motion{channel, 0};
     // The lines that reached the board, as the channel tells them.
-    QList<MotionPlanner::Line> sent;
+    QList<Sent> sent;
     int refused = 0;
 
     SignalsRig()
     {
         QObject::connect(&channel, &ServoChannel::told, [this](int servo_num, const ServoValue& angle) {
-            sent.append({servo_num - 1, angle, {}});
+            sent.append({servo_num - 1, angle});
         });
         QObject::connect(&motion, &SmoothMotion::refused, [this] { ++refused; });
     }
@@ -104,7 +110,7 @@ private slots:
         QCOMPARE(spy.size(), finished);
         QCOMPARE(rig.refused, then == Then::FailSends ? 1 : 0);
         QCOMPARE(failures.size(), rig.refused);
-        const QList<MotionPlanner::Line> column = rig.sent;
+        const QList<Sent> column = rig.sent;
         if (last_angle >= 0)
             QCOMPARE(column.last().angle.get<int>(), last_angle);
 
@@ -117,9 +123,9 @@ private slots:
         QVERIFY(rig.motion.move(1, 100, 100));
         QTRY_VERIFY(!rig.motion.moving());
         QCOMPARE(spy.size(), finished + 1);
-        QList<MotionPlanner::Line> later = rig.sent.mid(column.size());
+        QList<Sent> later = rig.sent.mid(column.size());
         QCOMPARE(later.size(), 3);
-        for (const MotionPlanner::Line& line : later)
+        for (const Sent& line : later)
             QCOMPARE(line.servo, 1);
     }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Easing = TrajectoryPlanner::Easing;
+using Ease = TrajectoryPlanner::Easing;
 using Limits = TrajectoryPlanner::Limits;
 using Target = TrajectoryPlanner::Target;
 constexpr double kTick = TrajectoryPlanner::kTickSeconds;
@@ -26,7 +26,7 @@ struct Move {
     double from = 0;
     double to = 0;
     double speed = 0;
-    Easing easing = Easing::Even;
+    Ease easing = Ease::Even;
     double max_speed = 0;
     double acceleration = 0;
 };
@@ -167,16 +167,16 @@ Today today(double from, double to, double speed)
     return result;
 }
 
-QEasingCurve::Type curve_type(Easing easing)
+QEasingCurve::Type curve_type(Ease easing)
 {
     switch (easing) {
-    case Easing::Sine:
+    case Ease::Sine:
         return QEasingCurve::InOutSine;
-    case Easing::Quad:
+    case Ease::Quad:
         return QEasingCurve::InOutQuad;
-    case Easing::Cubic:
+    case Ease::Cubic:
         return QEasingCurve::InOutCubic;
-    case Easing::Even:
+    case Ease::Even:
         break;
     }
     return QEasingCurve::Linear;
@@ -187,15 +187,15 @@ void trapezoid_rows()
     QTest::addColumn<Move>("move");
     QTest::addColumn<int>("ticks");
     // 0.5 s speeding up over 30°, 0.25 s at 120 °/s, 0.5 s slowing down: 1.25 s.
-    QTest::newRow("0 to 90 at 120 with 240") << Move{0, 90, 120, Easing::Even, 0, 240} << 25;
+    QTest::newRow("0 to 90 at 120 with 240") << Move{0, 90, 120, Ease::Even, 0, 240} << 25;
     // 0.6 s and 18° each way, 114° at 60 °/s in 1.9 s: 3.1 s.
-    QTest::newRow("180 to 30 at 60 with 100") << Move{180, 30, 60, Easing::Even, 0, 100} << 62;
+    QTest::newRow("180 to 30 at 60 with 100") << Move{180, 30, 60, Ease::Even, 0, 100} << 62;
     // The command's 100 °/s capped at 40: 0.5 s and 10° each way, 20° in 0.5 s: 1.5 s.
-    QTest::newRow("the maximum caps the command") << Move{20, 60, 100, Easing::Even, 40, 80} << 30;
+    QTest::newRow("the maximum caps the command") << Move{20, 60, 100, Ease::Even, 40, 80} << 30;
     // 0.25 s and 6.25° each way, 33° in 0.66 s: 1.16 s, so its last tick comes at 1.2 s.
-    QTest::newRow("a fractional target") << Move{10, 55.5, 50, Easing::Even, 0, 200} << 24;
+    QTest::newRow("a fractional target") << Move{10, 55.5, 50, Ease::Even, 0, 200} << 24;
     // 1 s and 5° each way at the slowest, 160° in 16 s: 18 s.
-    QTest::newRow("slow all the way") << Move{175, 5, 10, Easing::Even, 10, 10} << 360;
+    QTest::newRow("slow all the way") << Move{175, 5, 10, Ease::Even, 10, 10} << 360;
 }
 
 // The tick of a servo's last step.
@@ -207,7 +207,7 @@ int arrival_tick(const Path& path)
 } // namespace
 
 Q_DECLARE_METATYPE(Move)
-Q_DECLARE_METATYPE(Easing)
+Q_DECLARE_METATYPE(Ease)
 Q_DECLARE_METATYPE(ServoSettings)
 
 class TrajectoryPlannerTest : public QObject {
@@ -252,10 +252,9 @@ private slots:
         QTest::addColumn<Move>("move");
         QTest::addColumn<double>("peak"); // sqrt(a * distance)
         QTest::addColumn<int>("ticks");   // 2 * peak / a
-        QTest::newRow("10 degrees at 100 with 100")
-            << Move{0, 10, 100, Easing::Even, 0, 100} << std::sqrt(1000.0) << 13;
-        QTest::newRow("4 degrees down at 50 with 400") << Move{90, 86, 50, Easing::Even, 0, 400} << 40.0 << 4;
-        QTest::newRow("capped at 90, peaks at 60") << Move{30, 48, 100, Easing::Even, 90, 200} << 60.0 << 12;
+        QTest::newRow("10 degrees at 100 with 100") << Move{0, 10, 100, Ease::Even, 0, 100} << std::sqrt(1000.0) << 13;
+        QTest::newRow("4 degrees down at 50 with 400") << Move{90, 86, 50, Ease::Even, 0, 400} << 40.0 << 4;
+        QTest::newRow("capped at 90, peaks at 60") << Move{30, 48, 100, Ease::Even, 90, 200} << 60.0 << 12;
     }
 
     void a_move_too_short_for_full_speed_is_a_triangle()
@@ -282,12 +281,12 @@ private slots:
         QTest::addColumn<double>("to");
         QTest::addColumn<double>("speed");
         QTest::addColumn<double>("velocity"); // the servo's speed at the new target, °/s
-        const Move first{0, 90, 60, Easing::Even, 0, 120};
+        const Move first{0, 90, 60, Ease::Even, 0, 120};
         // Up to speed after 0.5 s, at 15°.
         QTest::newRow("farther the same way") << first << 10 << 150.0 << 60.0 << 60.0;
         QTest::newRow("back the other way") << first << 15 << 5.0 << 60.0 << 60.0;
         // At 0.6 s it goes at 60 °/s and stands at 18°: 18° of stopping, with 7° to go.
-        QTest::newRow("closer than it can stop") << Move{0, 90, 80, Easing::Even, 0, 100} << 12 << 25.0 << 80.0 << 60.0;
+        QTest::newRow("closer than it can stop") << Move{0, 90, 80, Ease::Even, 0, 100} << 12 << 25.0 << 80.0 << 60.0;
         QTest::newRow("a slower speed, the same target") << first << 20 << 90.0 << 15.0 << 60.0;
         QTest::newRow("while speeding up") << first << 3 << 60.0 << 60.0 << 18.0;
         QTest::newRow("an eased target") << first << 12 << 40.0 << 30.0 << 60.0;
@@ -301,7 +300,7 @@ private slots:
         QFETCH(double, speed);
         QFETCH(double, velocity);
         TrajectoryPlanner planner = standing(move);
-        QVERIFY(!planner.set_target(0, Target{move.to, move.speed, Easing::Even, std::nullopt}));
+        QVERIFY(!planner.set_target(0, Target{move.to, move.speed, Ease::Even, std::nullopt}));
         QList<double> at{move.from};
         for (int tick = 0; tick < after; ++tick) {
             planner.tick();
@@ -309,7 +308,7 @@ private slots:
         }
         QVERIFY(std::abs(planner.velocity(0) - velocity) < 1e-6);
         const bool eased = QByteArray(QTest::currentDataTag()).contains("eased");
-        QVERIFY(!planner.set_target(0, Target{to, speed, eased ? Easing::Sine : Easing::Even, std::nullopt}));
+        QVERIFY(!planner.set_target(0, Target{to, speed, eased ? Ease::Sine : Ease::Even, std::nullopt}));
         const Path rest = follow(planner, 0);
         at.append(rest.at.mid(1));
         const double change = largest_speed_change(at);
@@ -322,16 +321,16 @@ private slots:
 
     void a_target_where_a_moving_servo_stands_brings_it_back_there()
     {
-        const Move move{0, 90, 60, Easing::Even, 0, 120};
+        const Move move{0, 90, 60, Ease::Even, 0, 120};
         TrajectoryPlanner planner = standing(move);
-        QVERIFY(!planner.set_target(0, Target{90, 60, Easing::Even, std::nullopt}));
+        QVERIFY(!planner.set_target(0, Target{90, 60, Ease::Even, std::nullopt}));
         QList<double> at{0};
         for (int tick = 0; tick < 10; ++tick) {
             planner.tick();
             at.append(*planner.position(0));
         }
         const double here = *planner.position(0);
-        QVERIFY(!planner.set_target(0, Target{here, 60, Easing::Even, std::nullopt}));
+        QVERIFY(!planner.set_target(0, Target{here, 60, Ease::Even, std::nullopt}));
         const Path rest = follow(planner, 0);
         at.append(rest.at.mid(1));
         QVERIFY(*std::max_element(at.begin(), at.end()) > here + 1); // it could not stop at once
@@ -343,11 +342,11 @@ private slots:
     {
         // Without an acceleration nothing holds the speed back, as today.
         TrajectoryPlanner planner = standing(Move{0, 0, 0});
-        QVERIFY(!planner.set_target(0, Target{90, 60, Easing::Even, std::nullopt}));
+        QVERIFY(!planner.set_target(0, Target{90, 60, Ease::Even, std::nullopt}));
         planner.tick();
         planner.tick();
         QCOMPARE(*planner.position(0), 6.0);
-        QVERIFY(!planner.set_target(0, Target{0, 20, Easing::Even, std::nullopt}));
+        QVERIFY(!planner.set_target(0, Target{0, 20, Ease::Even, std::nullopt}));
         planner.tick();
         QCOMPARE(*planner.position(0), 5.0);
         QCOMPARE(planner.velocity(0), -20.0);
@@ -360,24 +359,24 @@ private slots:
         QTest::addColumn<bool>("stretched");
         // 90° at 30 °/s: 3 s, 60 ticks, as the even move.
         for (const auto& [name, easing] :
-             {std::pair{"sine", Easing::Sine}, std::pair{"quad", Easing::Quad}, std::pair{"cubic", Easing::Cubic}}) {
+             {std::pair{"sine", Ease::Sine}, std::pair{"quad", Ease::Quad}, std::pair{"cubic", Ease::Cubic}}) {
             QTest::addRow("%s, no limit", name) << Move{0, 90, 30, easing} << 60 << false;
             // 9.5° at 20 °/s: the whole-degree rule's 10 ticks, as the even move.
             QTest::addRow("%s, a fractional distance", name) << Move{10, 19.5, 20, easing} << 10 << false;
             QTest::addRow("%s, limits that do not bind", name) << Move{0, 90, 30, easing, 100, 1000} << 60 << false;
         }
         // The sine peaks at pi/2 times the even 30 °/s: 90 * 1.5708 / 30 = 4.712 s.
-        QTest::newRow("sine, the maximum speed binds") << Move{0, 90, 30, Easing::Sine, 30} << 95 << true;
+        QTest::newRow("sine, the maximum speed binds") << Move{0, 90, 30, Ease::Sine, 30} << 95 << true;
         // 90 * 2 / 40 = 4.5 s.
-        QTest::newRow("quad, the maximum speed binds") << Move{90, 0, 30, Easing::Quad, 40} << 90 << true;
+        QTest::newRow("quad, the maximum speed binds") << Move{90, 0, 30, Ease::Quad, 40} << 90 << true;
         // The cubic peaks at 3 times the even speed: 90 * 3 / 60 = 4.5 s.
-        QTest::newRow("cubic, the maximum speed binds") << Move{0, 90, 30, Easing::Cubic, 60} << 90 << true;
+        QTest::newRow("cubic, the maximum speed binds") << Move{0, 90, 30, Ease::Cubic, 60} << 90 << true;
         // The sine bends at most pi^2/2 * 90 / T^2: sqrt(90 * 4.935 / 200) = 1.490 s, not 1 s.
-        QTest::newRow("sine, the acceleration binds") << Move{0, 90, 90, Easing::Sine, 0, 200} << 30 << true;
+        QTest::newRow("sine, the acceleration binds") << Move{0, 90, 90, Ease::Sine, 0, 200} << 30 << true;
         // sqrt(90 * 4 / 100) = 1.897 s.
-        QTest::newRow("quad, the acceleration binds") << Move{0, 90, 90, Easing::Quad, 0, 100} << 38 << true;
+        QTest::newRow("quad, the acceleration binds") << Move{0, 90, 90, Ease::Quad, 0, 100} << 38 << true;
         // The cubic bends at most 12 * 90 / T^2: sqrt(90 * 12 / 100) = 3.286 s.
-        QTest::newRow("cubic, the acceleration binds") << Move{0, 90, 90, Easing::Cubic, 0, 100} << 66 << true;
+        QTest::newRow("cubic, the acceleration binds") << Move{0, 90, 90, Ease::Cubic, 0, 100} << 66 << true;
     }
 
     void an_easing_keeps_the_even_duration_unless_a_limit_binds()
@@ -386,7 +385,7 @@ private slots:
         QFETCH(int, ticks);
         QFETCH(bool, stretched);
         Move even = move;
-        even.easing = Easing::Even;
+        even.easing = Ease::Even;
         even.max_speed = 0;
         even.acceleration = 0;
         const int even_ticks = static_cast<int>(run(even).at.size() - 1);
@@ -412,16 +411,16 @@ private slots:
 
     void an_easing_peaks_at_its_multiple_of_the_even_speed_data()
     {
-        QTest::addColumn<Easing>("easing");
+        QTest::addColumn<Ease>("easing");
         QTest::addColumn<double>("peak");
-        QTest::newRow("sine") << Easing::Sine << std::numbers::pi / 2;
-        QTest::newRow("quad") << Easing::Quad << 2.0;
-        QTest::newRow("cubic") << Easing::Cubic << 3.0;
+        QTest::newRow("sine") << Ease::Sine << std::numbers::pi / 2;
+        QTest::newRow("quad") << Ease::Quad << 2.0;
+        QTest::newRow("cubic") << Ease::Cubic << 3.0;
     }
 
     void an_easing_peaks_at_its_multiple_of_the_even_speed()
     {
-        QFETCH(Easing, easing);
+        QFETCH(Ease, easing);
         QFETCH(double, peak);
         const Path path = run(Move{0, 180, 10, easing}); // 18 s, fine enough to see the peak
         const double ratio = fastest(path.at) / 10;
@@ -436,20 +435,20 @@ private slots:
         QTest::newRow("four distances at one speed")
             << Moves{{90, 100, 30}, {90, 180, 30}, {90, 0, 30}, {90, 45, 30}} << 60;
         // The cubic's 180° at a peak of 3 * 180 / T <= 100 °/s: 5.4 s, longer than the trapezoid's 2 s.
-        QTest::newRow("limits and easings mixed") << Moves{{0, 90, 60, Easing::Even, 0, 120},
-                                                           {0, 30, 60, Easing::Sine},
-                                                           {180, 0, 100, Easing::Cubic, 100},
-                                                           {45, 50, 10, Easing::Even, 0, 20}}
+        QTest::newRow("limits and easings mixed") << Moves{{0, 90, 60, Ease::Even, 0, 120},
+                                                           {0, 30, 60, Ease::Sine},
+                                                           {180, 0, 100, Ease::Cubic, 100},
+                                                           {45, 50, 10, Ease::Even, 0, 20}}
                                                   << 108;
         // The grip held to 30 °/s: 180° in 6 s.
-        QTest::newRow("the grip capped") << Moves{{0, 90, 100, Easing::Even, 0, 200},
-                                                  {0, 45, 100, Easing::Quad, 0, 300},
+        QTest::newRow("the grip capped") << Moves{{0, 90, 100, Ease::Even, 0, 200},
+                                                  {0, 45, 100, Ease::Quad, 0, 300},
                                                   {90, 80, 100},
-                                                  {0, 180, 100, Easing::Even, 30}}
+                                                  {0, 180, 100, Ease::Even, 30}}
                                          << 120;
         // A trapezoid from 0 to 170 at 60 with 40: 1.5 s and 45° each way, 80° in 1.333 s.
         QTest::newRow("the trapezoid longest")
-            << Moves{{0, 170, 60, Easing::Even, 0, 40}, {170, 0, 100}, {90, 91, 1}, {20, 160, 50, Easing::Sine, 0, 100}}
+            << Moves{{0, 170, 60, Ease::Even, 0, 40}, {170, 0, 100}, {90, 91, 1}, {20, 160, 50, Ease::Sine, 0, 100}}
             << 87;
     }
 
@@ -501,9 +500,9 @@ private slots:
         TrajectoryPlanner planner;
         for (int servo = 0; servo < 3; ++servo)
             planner.note_sent(servo, 90, true);
-        QVERIFY(!planner.set_target(0, Target{0, 30, Easing::Even, 1}));  // 60 ticks
-        QVERIFY(!planner.set_target(1, Target{80, 30, Easing::Even, 1})); // 7 ticks on its own
-        QVERIFY(!planner.set_target(2, Target{80, 30, Easing::Even, std::nullopt}));
+        QVERIFY(!planner.set_target(0, Target{0, 30, Ease::Even, 1}));  // 60 ticks
+        QVERIFY(!planner.set_target(1, Target{80, 30, Ease::Even, 1})); // 7 ticks on its own
+        QVERIFY(!planner.set_target(2, Target{80, 30, Ease::Even, std::nullopt}));
         std::array<int, 3> arrived{};
         for (int tick = 1; planner.moving(); ++tick)
             for (const TrajectoryPlanner::Step& step : planner.tick())
@@ -568,7 +567,7 @@ private slots:
         int ticks = 0;
         for (int drag = 1; drag <= 10; ++drag) {
             QVERIFY(!old.set_target(0, 90 - drag, 10));
-            QVERIFY(!planner.set_target(0, Target{90.0 - drag, 10, Easing::Even, std::nullopt}));
+            QVERIFY(!planner.set_target(0, Target{90.0 - drag, 10, Ease::Even, std::nullopt}));
             ++old_ticks;
             old_tick();
             ++ticks;
@@ -590,7 +589,7 @@ private slots:
         // Today's rule at 10 °/s: half a degree behind every other tick.
         QTest::newRow("slow, 10 degrees a second") << Move{0, 20, 10} << 0.5;
         // The same curve in whole degrees, the nearest each tick.
-        QTest::newRow("fast, 120 with 240") << Move{0, 90, 120, Easing::Even, 0, 240} << 0.5;
+        QTest::newRow("fast, 120 with 240") << Move{0, 90, 120, Ease::Even, 0, 240} << 0.5;
     }
 
     void positions_stay_within_a_tenth_of_the_ideal_curve()
@@ -641,7 +640,7 @@ private slots:
         QFETCH(double, speed);
         TrajectoryPlanner planner;
         planner.note_sent(1, 90, known);
-        const auto step = planner.set_target(1, Target{angle, speed, Easing::Sine, 3});
+        const auto step = planner.set_target(1, Target{angle, speed, Ease::Sine, 3});
         QVERIFY(step);
         QCOMPARE(step->servo, 1);
         QVERIFY(step->angle == angle || (std::isnan(angle) && std::isnan(step->angle)));
@@ -652,8 +651,8 @@ private slots:
 
     void a_line_by_another_path_ends_the_motion_there()
     {
-        TrajectoryPlanner planner = standing(Move{90, 0, 0, Easing::Even, 0, 100});
-        QVERIFY(!planner.set_target(0, Target{0, 50, Easing::Even, std::nullopt}));
+        TrajectoryPlanner planner = standing(Move{90, 0, 0, Ease::Even, 0, 100});
+        QVERIFY(!planner.set_target(0, Target{0, 50, Ease::Even, std::nullopt}));
         planner.tick();
         planner.note_sent(0, 120, true);
         QVERIFY(!planner.moving());
@@ -672,9 +671,9 @@ private slots:
 
     void the_destination_is_the_latest_target_until_arrival()
     {
-        TrajectoryPlanner planner = standing(Move{90, 0, 0, Easing::Even, 0, 100});
+        TrajectoryPlanner planner = standing(Move{90, 0, 0, Ease::Even, 0, 100});
         QVERIFY(!planner.destination(0));
-        QVERIFY(!planner.set_target(0, Target{10.5, 40, Easing::Quad, std::nullopt}));
+        QVERIFY(!planner.set_target(0, Target{10.5, 40, Ease::Quad, std::nullopt}));
         QCOMPARE(planner.destination(0), std::optional<double>(10.5));
         planner.tick();
         QVERIFY(!planner.set_target(0, Target{20, 40}));
@@ -690,8 +689,8 @@ private slots:
 
     void a_target_where_a_servo_rests_moves_nothing()
     {
-        TrajectoryPlanner planner = standing(Move{90, 0, 0, Easing::Even, 0, 100});
-        QVERIFY(!planner.set_target(0, Target{90, 50, Easing::Cubic, 1}));
+        TrajectoryPlanner planner = standing(Move{90, 0, 0, Ease::Even, 0, 100});
+        QVERIFY(!planner.set_target(0, Target{90, 50, Ease::Cubic, 1}));
         QVERIFY(!planner.moving());
         QVERIFY(planner.tick().empty());
     }
@@ -703,7 +702,7 @@ private slots:
         planner.note_sent(0, 90, true);
         planner.note_sent(1, 90, true);
         QVERIFY(!planner.set_target(0, Target{0, 50}));
-        QVERIFY(!planner.set_target(1, Target{180, 50, Easing::Sine, 2}));
+        QVERIFY(!planner.set_target(1, Target{180, 50, Ease::Sine, 2}));
         planner.tick();
         planner.tick();
         const double first = *planner.position(0);
@@ -740,8 +739,8 @@ private slots:
             planner.set_limits(servo, Limits{servo == 3 ? std::optional<double>(30) : std::nullopt, 400});
             planner.note_sent(servo, from[static_cast<std::size_t>(servo)], true);
             const std::optional<int> group = synchronized ? std::optional<int>(1) : std::nullopt;
-            QVERIFY(!planner.set_target(servo, Target{to[static_cast<std::size_t>(servo)], 100,
-                                                      servo % 2 ? Easing::Cubic : Easing::Even, group}));
+            QVERIFY(!planner.set_target(
+                servo, Target{to[static_cast<std::size_t>(servo)], 100, servo % 2 ? Ease::Cubic : Ease::Even, group}));
         }
         int ticks = 0;
         int longest = 0;
