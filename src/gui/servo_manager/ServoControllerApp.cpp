@@ -44,9 +44,9 @@
 // the lists are filled once the widgets exist. close_bound_ is set at the very end: until
 // the window is whole, a close asks nothing and runs no close hook.
 ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_ports)
-    : dialogs(dialogs), board_manager(std::make_unique<BoardManager>())
+    : dialogs(dialogs), arm_pose(std::make_unique<ArmPose>(arm_settings_store::load().settings)),
+      board_manager(std::make_unique<BoardManager>())
 {
-    arm_pose = std::make_unique<ArmPose>(arm_settings_store::load().settings);
     serial_handler = std::make_unique<SerialHandler>(*this, std::move(list_ports));
     // Listing the ports walks every tty the system has and takes about as long as building
     // the widgets, so it runs beside them; the list is filled in once both are done.
