@@ -47,6 +47,11 @@ private slots:
                                       << "Неверное значение --loop-count «0»: нужно целое число от 1" << true;
         QTest::newRow("loop and loop count") << QStringList{"play", "PORT", "a.json", "--loop", "--loop-count", "2"}
                                              << "Параметры --loop и --loop-count нельзя задать вместе" << true;
+        QTest::newRow("synchronized either way")
+            << QStringList{"play", "PORT", "a.json", "--synchronized", "--no-synchronized"}
+            << "Параметры --synchronized и --no-synchronized нельзя задать вместе" << true;
+        QTest::newRow("synchronized for send") << QStringList{"send", "PORT", "1,90,50", "--synchronized"}
+                                               << "Команда send не принимает параметр --synchronized" << true;
         QTest::newRow("help on an unknown command")
             << QStringList{"help", "nonsense"} << "Неизвестная команда «nonsense»" << true;
         QTest::newRow("--help after an unknown command")

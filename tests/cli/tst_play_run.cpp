@@ -8,6 +8,7 @@
 #include "logic/commands/CommandFile.h"
 #include "logic/motion/LinePace.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -204,6 +205,44 @@ private slots:
         // 2.25° a tick, in microseconds between whole degrees.
         const QByteArray expected = lines_of(start) + test_support::smooth_lines(1, 90, 0, 45);
         QCOMPARE(pty.read_available(), expected);
+    }
+
+    // The column goes 10°, the shoulder 90°: synchronized, both end on one tick, their last lines
+    // side by side; the window's kept choice decides unless an option does.
+    void synchronized_arrival_follows_the_kept_choice_and_the_options_data()
+    {
+        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("together");
+        QTest::newRow("kept off") << QByteArray("false") << QStringList{} << false;
+        QTest::newRow("kept on") << QByteArray("true") << QStringList{} << true;
+        QTest::newRow("kept off, --synchronized") << QByteArray("false") << QStringList{"--synchronized"} << true;
+        QTest::newRow("kept on, --no-synchronized") << QByteArray("true") << QStringList{"--no-synchronized"} << false;
+    }
+
+    void synchronized_arrival_follows_the_kept_choice_and_the_options()
+    {
+        QFETCH(QByteArray, kept);
+        QFETCH(QStringList, options);
+        QFETCH(bool, together);
+        PtyPair pty;
+        QTemporaryDir config;
+        QDir().mkpath(config.filePath(QStringLiteral("Kinetra")));
+        QFile ini(config.filePath(QStringLiteral("Kinetra/ServoManager.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly) && ini.write("[playback]\nsynchronized=" + kept + "\n") > 0);
+        ini.close();
+        const Pose start{{90, 90, 90, 90}, {100, 100, 100, 100}};
+        const Pose target{{100, 0, 90, 90}, {100, 100, 100, 100}};
+        CommandFile file(json_of({start, target}));
+        CliProcess cli(
+            QStringList{"play", pty.slave_name(), file.path(), "--smooth", "--settle", "0", "--delay", "20"} + options,
+            QString(), config.path());
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        const QList<QByteArray> lines = pty.read_available().split('\n');
+        QVERIFY(lines.size() > 3);
+        QCOMPARE(lines[lines.size() - 2], QByteArray("2,0,100"));
+        QCOMPARE(lines[lines.size() - 3] == "1,100,100", together);
     }
 
     void progress_on_a_terminal_is_one_line_rewritten_in_place()

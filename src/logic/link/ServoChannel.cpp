@@ -85,6 +85,7 @@ ServoChannel::SendResult ServoChannel::send(int servo_num, const ServoValue& ang
     const QByteArray bytes = line(pose_.settings(), servo_num, angle, speed, form);
     if (stand_in_board_ && !is_open()) {
         bytes_sent_ += bytes.size();
+        emit went_out(bytes);
         if (names_a_servo(servo_num)) {
             pose_.set_told(servo_num - 1, angle);
             emit told(servo_num, angle);
@@ -119,6 +120,7 @@ ServoChannel::SendResult ServoChannel::write(int servo_num, const QByteArray& by
     switch (link_.write_now(bytes, error)) {
     case SerialLink::WriteFailure::None:
         bytes_sent_ += bytes.size();
+        emit went_out(bytes);
         if (names_a_servo(servo_num)) {
             pose_.set_told(servo_num - 1, angle);
             emit told(servo_num, angle);

@@ -129,6 +129,8 @@ signals:
     void gone();
     // A held line that the channel wrote of its own accord failed, with the library's reason.
     void held_line_failed(const QString& error);
+    // A line went out, as its bytes: written to the port, or taken by the stand-in board.
+    void went_out(const QByteArray& line);
 
 private:
     struct Held {

@@ -111,8 +111,8 @@ qint64 SimulatedClock::next_due_ns() const
 {
     const SimulatedTimer* next = nullptr;
     for (const SimulatedTimer* timer : timers_)
-        if (timer->is_active() && (!next || std::pair(timer->due_ns(), timer->order()) <
-                                                std::pair(next->due_ns(), next->order())))
+        if (timer->is_active() &&
+            (!next || std::pair(timer->due_ns(), timer->order()) < std::pair(next->due_ns(), next->order())))
             next = timer;
     return next ? next->due_ns() : -1;
 }

@@ -221,6 +221,31 @@ private slots:
         QCOMPARE(rig.pty.read_available(200), QByteArray("1,90,50\n2,90,50\n3,90,50\n4,90,50\n"));
     }
 
+    void motion_limits_read_none_until_given_and_are_kept()
+    {
+        DialogRig rig;
+        rig.in_dialog([](ArmSettingsDialog& dialog) {
+            QCOMPARE(dialog.rows[3].max_speed->text(), QStringLiteral("нет"));
+            QCOMPARE(dialog.rows[3].acceleration->text(), QStringLiteral("нет"));
+            QCOMPARE(dialog.rows[3].max_speed->maximum(), 1000);
+            QCOMPARE(dialog.rows[3].acceleration->maximum(), 10000);
+            QCOMPARE(dialog.settings().servos[3].max_speed, std::nullopt);
+            dialog.rows[3].max_speed->setValue(30);
+            dialog.rows[3].acceleration->setValue(120);
+            find_by_text<QPushButton>(&dialog, QStringLiteral("ОК"))->click();
+        });
+        QCOMPARE(rig.servos().arm_settings().servos[3].max_speed, std::optional<int>(30));
+        QCOMPARE(rig.servos().arm_settings().servos[3].acceleration, std::optional<int>(120));
+        const OpenWindow next = make_window(rig.dialogs);
+        QCOMPARE(next->servo_handler->arm_settings().servos[3].max_speed, std::optional<int>(30));
+        rig.in_dialog([](ArmSettingsDialog& dialog) {
+            QCOMPARE(dialog.rows[3].max_speed->value(), 30);
+            dialog.rows[3].max_speed->setValue(0); // none again
+            QCOMPARE(dialog.rows[3].max_speed->text(), QStringLiteral("нет"));
+            QCOMPARE(dialog.settings().servos[3].max_speed, std::nullopt);
+        });
+    }
+
     void cancel_changes_nothing()
     {
         DialogRig rig;

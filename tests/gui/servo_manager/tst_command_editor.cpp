@@ -337,6 +337,30 @@ private slots:
         QVERIFY(in_memory_size(loaded[0]) > sizeof(Command) + 40);
     }
 
+    // "Сглаживание" changes the selected command as an undoable edit, and shows its easing.
+    void an_easing_is_set_for_the_selected_command_and_undone()
+    {
+        EditorRig rig;
+        rig.select(1);
+        QVERIFY(rig.ui().easing_actions[0]->isChecked()); // even, as recorded
+        rig.ui().easing_actions[static_cast<std::size_t>(Easing::Sine)]->trigger();
+        QCOMPARE(rig.commands().command_list.at(1).easing, Easing::Sine);
+        QVERIFY(rig.entries()[1].endsWith(QStringLiteral(", сглаживание: синус")));
+        QCOMPARE(rig.status(), QStringLiteral("Сглаживание команды 2: синус"));
+        QCOMPARE(rig.selected_row(), 1);
+        rig.select(0);
+        QVERIFY(rig.ui().easing_actions[0]->isChecked()); // the first command's
+        rig.select(1);
+        QVERIFY(rig.ui().easing_actions[static_cast<std::size_t>(Easing::Sine)]->isChecked());
+        rig.commands().undo();
+        QCOMPARE(rig.commands().command_list.at(1).easing, Easing::Even);
+        QCOMPARE(rig.status(), QStringLiteral("Отменено: сглаживание команды 2"));
+        QVERIFY(!rig.entries()[1].contains(QStringLiteral("сглаживание")));
+        // The menu is in "Правка" and in the list's menu alike.
+        QVERIFY(rig.ui().edit_menu->actions().contains(rig.ui().easing_menu->menuAction()));
+        QVERIFY(rig.ui().command_menu->actions().contains(rig.ui().easing_menu->menuAction()));
+    }
+
     void the_hold_time_box_asks_with_the_own_hold_time_data()
     {
         QTest::addColumn<QString>("typed");

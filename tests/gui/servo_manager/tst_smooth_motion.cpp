@@ -203,6 +203,36 @@ private slots:
         QCOMPARE(QSettings(file, QSettings::IniFormat).value(key).toBool(), false);
     }
 
+    // A command whose column goes 10° and whose shoulder 90°: with "Согласованное движение" both
+    // end on one tick, their last lines side by side; the choice is kept between runs.
+    void synchronized_arrival_ends_a_commands_servos_together_data()
+    {
+        QTest::addColumn<bool>("synchronized");
+        QTest::newRow("synchronized") << true;
+        QTest::newRow("each on its own") << false;
+    }
+
+    void synchronized_arrival_ends_a_commands_servos_together()
+    {
+        QFETCH(bool, synchronized);
+        MotionRig rig;
+        QVERIFY(rig.smooth());
+        rig.ui().synchronized_action->setChecked(synchronized);
+        rig.record({90, 90, 90, 90}, {100, 100, 100, 100});
+        rig.record({100, 0, 90, 90}, {100, 100, 100, 100});
+        rig.play(0); // nothing known yet: at once
+        QVERIFY(rig.settled());
+        rig.play(1);
+        QVERIFY(rig.settled());
+        const Lines lines = rig.lines();
+        QCOMPARE(lines.last(), (Line{2, 0, 100}));
+        QCOMPARE(lines[lines.size() - 2] == (Line{1, 100, 100}), synchronized);
+        close_window(rig.window.get());
+        OpenWindow again = make_window(rig.dialogs);
+        QCOMPARE(again->ui->synchronized_action->isChecked(), synchronized);
+        QCOMPARE(again->servo_handler->synchronized(), synchronized);
+    }
+
     void a_slider_moves_its_servo_at_the_speed_target_data()
     {
         QTest::addColumn<int>("key");

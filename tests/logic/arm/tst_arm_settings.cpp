@@ -301,6 +301,15 @@ private slots:
             << sample_with("/servos/0/reversed"_json_pointer, 1) << "«Колонна»: " + reversed;
         QTest::newRow("home outside the limits") << sample_with("/servos/3/home"_json_pointer, 170)
                                                  << "«Захват»: домашний угол должен быть в пределах от 20 до 160";
+        const QString speed = QStringLiteral("«Колонна»: макс. скорость: нужно null или целое число от 1 до 1000");
+        const QString acceleration = QStringLiteral("«Захват»: ускорение: нужно null или целое число от 1 до 10000");
+        QTest::newRow("max speed 0") << sample_with("/servos/0/max_speed"_json_pointer, 0) << speed;
+        QTest::newRow("max speed over 1000") << sample_with("/servos/0/max_speed"_json_pointer, 1001) << speed;
+        QTest::newRow("max speed a fraction") << sample_with("/servos/0/max_speed"_json_pointer, 30.5) << speed;
+        QTest::newRow("acceleration a text")
+            << sample_with("/servos/3/acceleration"_json_pointer, "нет") << acceleration;
+        QTest::newRow("acceleration over 10000")
+            << sample_with("/servos/3/acceleration"_json_pointer, 10001) << acceleration;
         QTest::newRow("no restart") << sample_with("/restart_ms"_json_pointer, nullptr) << restart;
         QTest::newRow("restart other text") << sample_with("/restart_ms"_json_pointer, "auto ") << restart;
         QTest::newRow("restart over 5000") << sample_with("/restart_ms"_json_pointer, 5001) << restart;
@@ -320,6 +329,32 @@ private slots:
         } catch (const arm_settings_file::FormatError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), reason);
         }
+    }
+
+    // A file from before there were motion limits has none; one that names them, or names none
+    // with null, reads as it says, and writes back the same.
+    void motion_limits_are_optional_members_of_a_servo()
+    {
+        QCOMPARE(arm_settings_file::parse(kSample).settings.servos[0].max_speed, std::nullopt);
+        QByteArray text = sample_with("/servos/1/max_speed"_json_pointer, 30);
+        text = QByteArray::fromStdString([&] {
+            Json document = Json::parse(text.toStdString());
+            document["servos"][1]["acceleration"] = 120;
+            document["servos"][2]["max_speed"] = nullptr;
+            return document.dump();
+        }());
+        arm_settings_file::Document read = arm_settings_file::parse(text);
+        QCOMPARE(read.settings.servos[1].max_speed, std::optional<int>(30));
+        QCOMPARE(read.settings.servos[1].acceleration, std::optional<int>(120));
+        QCOMPARE(read.settings.servos[2].max_speed, std::nullopt);
+        // Set to none, a limit the file named is written as null, so an older reader keeps a
+        // member that says none; one never named is not written at all.
+        read.settings.servos[1].max_speed.reset();
+        const Json written = Json::parse(arm_settings_file::to_text(read).toStdString());
+        QVERIFY(written["servos"][1]["max_speed"].is_null());
+        QVERIFY(written["servos"][1]["acceleration"] == Json(120));
+        QVERIFY(!written["servos"][0].contains("max_speed"));
+        QCOMPARE(arm_settings_file::parse(QByteArray::fromStdString(written.dump())).settings, read.settings);
     }
 
     void a_file_saved_loads_and_only_regular_files_are_read()
@@ -359,6 +394,8 @@ private slots:
         QVERIFY(!first.damaged);
         ArmSettings settings;
         settings.servos[1] = servo(5, 175, -0.7, true, 45);
+        settings.servos[2].max_speed = 40;
+        settings.servos[3].acceleration = 250;
         settings.restart_ms = 1200;
         settings.home_on_connect = true;
         arm_settings_store::save(settings);
@@ -368,6 +405,8 @@ private slots:
         QVERIFY(text.contains("[arm]"));
         QVERIFY(text.contains("servo2\\min=5"));
         QVERIFY(text.contains("restart_ms=1200"));
+        QVERIFY(text.contains("servo3\\max_speed=40"));
+        QVERIFY(text.contains("servo1\\acceleration=0")); // none
         const arm_settings_store::Loaded loaded = arm_settings_store::load();
         QCOMPARE(loaded.settings, settings);
         QVERIFY(!loaded.damaged);
@@ -403,6 +442,11 @@ private slots:
         QTest::newRow("the damaged servo itself")
             << QByteArray("[arm]\nservo2\\min=5\nservo2\\max=-1\n") << true << 0 << -1;
         QTest::newRow("wait over 5000") << QByteArray("[arm]\nrestart_ms=6000\n" + good) << true << 5 << -1;
+        QTest::newRow("kept before there were motion limits") << QByteArray("[arm]\n" + good) << false << 5 << -1;
+        QTest::newRow("max speed a word")
+            << QByteArray("[arm]\n" + good + "servo2\\max_speed=fast\n") << true << 0 << -1;
+        QTest::newRow("acceleration over its highest")
+            << QByteArray("[arm]\n" + good + "servo2\\acceleration=20000\n") << true << 0 << -1;
         QTest::newRow("home on connect a word") << QByteArray("[arm]\nhome_on_connect=yes\n" + good) << true << 5 << -1;
     }
 

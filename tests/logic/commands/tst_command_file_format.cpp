@@ -111,6 +111,18 @@ private slots:
         QTest::newRow("delay first") << QByteArray(R"([{"delay":40,"speeds":[50,50,20,100],"angles":[90,45,135,0]},)"
                                                    R"({"angles":[90,45,135,0],"speeds":[50,50,20,100]}])")
                                      << plain; // the second command's entry
+        QTest::newRow("eased") << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100],"easing":"sine"}])")
+                               << "Скорости [50, 50, 20, 100], сглаживание: синус";
+        QTest::newRow("held and eased")
+            << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":300,"easing":"cubic"}])")
+            << "Скорости [50, 50, 20, 100], задержка 300 мс, сглаживание: кубическое";
+        QTest::newRow("eased before the angles")
+            << QByteArray(R"([{"easing":"quad","angles":[90,45,135,0],"speeds":[50,50,20,100]}])")
+            << "Скорости [50, 50, 20, 100], сглаживание: квадратичное";
+        // Another tool's easing, or a later version's, moves evenly here and is kept as it was.
+        for (const char* easing : {"\"bounce\"", "\"Sine\"", "5", "null"})
+            QTest::newRow(qPrintable(QStringLiteral("no easing of ours: %1").arg(easing)))
+                << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100],"easing":)") + easing + "}]" << plain;
         for (const char* delay : {"0", "-5", "2.5", "300.0", "\"300\"", "2147483648", "null", "[300]"})
             QTest::newRow(qPrintable(QStringLiteral("no hold time: %1").arg(delay)))
                 << QByteArray(R"([{"angles":[90,45,135,0],"speeds":[50,50,20,100],"delay":)") + delay + "}]" << plain;
@@ -167,6 +179,39 @@ private slots:
         const QByteArray text = command_file::to_text(commands);
         QCOMPARE(text, QByteArray::fromStdString(nlohmann::ordered_json::parse(written.toStdString()).dump(4)));
         // Read back, the command is the one edited: equal commands are written alike.
+        QVERIFY(command_file::parse(text) == commands);
+    }
+
+    void an_easing_set_or_removed_keeps_the_other_members_data()
+    {
+        QTest::addColumn<QByteArray>("loaded");
+        QTest::addColumn<int>("easing"); // Easing
+        QTest::addColumn<QByteArray>("written");
+        const QByteArray pose = R"("angles":[1,2,3,4],"speeds":[5,6,7,8])";
+        QTest::newRow("set, after speeds")
+            << "[{" + pose + "}]" << int(Easing::Sine) << "[{" + pose + ",\"easing\":\"sine\"}]";
+        QTest::newRow("set, after the hold time, others kept")
+            << "[{\"name\":\"a\"," + pose + ",\"delay\":5,\"x\":1}]" << int(Easing::Quad)
+            << "[{\"name\":\"a\"," + pose + ",\"delay\":5,\"easing\":\"quad\",\"x\":1}]";
+        QTest::newRow("changed in its place")
+            << "[{\"easing\":\"sine\"," + pose + "}]" << int(Easing::Cubic) << "[{\"easing\":\"cubic\"," + pose + "}]";
+        QTest::newRow("removed") << "[{" + pose + ",\"easing\":\"sine\"}]" << int(Easing::Even) << "[{" + pose + "}]";
+        QTest::newRow("one of another tool gives way")
+            << "[{" + pose + ",\"easing\":\"bounce\"}]" << int(Easing::Sine) << "[{" + pose + ",\"easing\":\"sine\"}]";
+        QTest::newRow("one of another tool is not removed")
+            << "[{" + pose + ",\"easing\":\"bounce\"}]" << int(Easing::Even)
+            << "[{" + pose + ",\"easing\":\"bounce\"}]";
+    }
+
+    void an_easing_set_or_removed_keeps_the_other_members()
+    {
+        QFETCH(QByteArray, loaded);
+        QFETCH(int, easing);
+        QFETCH(QByteArray, written);
+        std::vector<Command> commands = command_file::parse(loaded);
+        commands[0].set_easing(static_cast<Easing>(easing));
+        const QByteArray text = command_file::to_text(commands);
+        QCOMPARE(text, QByteArray::fromStdString(nlohmann::ordered_json::parse(written.toStdString()).dump(4)));
         QVERIFY(command_file::parse(text) == commands);
     }
 
