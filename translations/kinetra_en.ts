@@ -865,6 +865,10 @@ Exit codes:
         <source>Автовоспроизведение: команда %1/%2</source>
         <translation>Automatic playback: command %1/%2</translation>
     </message>
+    <message>
+        <source>Автовоспроизведение: команда %1/%2, круг %3</source>
+        <translation>Automatic playback: command %1/%2, round %3</translation>
+    </message>
 </context>
 <context>
     <name>DocumentViewer</name>

@@ -416,5 +416,10 @@ void CommandManager::stop_playback_silently()
 void CommandManager::show_auto_play_step(int index, int count)
 {
     show_playing(index);
-    show_status(tr("Автовоспроизведение: команда %1/%2").arg(index + 1).arg(count));
+    // While looping, which round it is too: the command's number alone repeats every round.
+    // A loop turned off goes on naming the round it ends in.
+    if (sequencer_.loop() || sequencer_.pass() > 1)
+        show_status(tr("Автовоспроизведение: команда %1/%2, круг %3").arg(index + 1).arg(count).arg(sequencer_.pass()));
+    else
+        show_status(tr("Автовоспроизведение: команда %1/%2").arg(index + 1).arg(count));
 }

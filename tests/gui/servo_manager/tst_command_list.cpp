@@ -434,6 +434,39 @@ private slots:
         QCOMPARE(rig.ui().message_label->color(), kWarningColor);
     }
 
+    void each_step_of_a_run_names_its_command_and_while_looping_its_round_data()
+    {
+        QTest::addColumn<bool>("loop");
+        QTest::addColumn<QStringList>("steps"); // the status after each of the first four steps
+        const QString step = QStringLiteral("Автовоспроизведение: команда %1/2");
+        QTest::newRow("single pass") << false << QStringList{step.arg(1), step.arg(2)};
+        const QString round = step + QStringLiteral(", круг %2");
+        QTest::newRow("loop") << true
+                              << QStringList{round.arg(1).arg(1), round.arg(2).arg(1), round.arg(1).arg(2),
+                                             round.arg(2).arg(2)};
+    }
+
+    void each_step_of_a_run_names_its_command_and_while_looping_its_round()
+    {
+        QFETCH(bool, loop);
+        QFETCH(QStringList, steps);
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.record({10, 90, 90, 90});
+        rig.record({20, 90, 90, 90});
+        QStringList shown;
+        // After the window's own handler, which writes the status.
+        connect(&rig.commands().sequencer(), &PlaybackSequencer::step_played, this, [&] {
+            if (shown.size() < steps.size())
+                shown << rig.status();
+        });
+        rig.start_run(QStringLiteral("1"), loop);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), steps.size(), 5000);
+        rig.ui().actions.stop->trigger();
+        QCOMPARE(shown, steps);
+        rig.pty.read_available(20);
+    }
+
     void a_run_stops_at_the_first_send_that_does_not_go_data()
     {
         QTest::addColumn<bool>("loop");
