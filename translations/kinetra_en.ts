@@ -722,6 +722,14 @@ Exit codes:
         <source>Загружено %1 команд из %2</source>
         <translation>Commands loaded from %2: %1</translation>
     </message>
+    <message>
+        <source>новый список</source>
+        <translation>starting a new list</translation>
+    </message>
+    <message>
+        <source>Новый список</source>
+        <translation>New list</translation>
+    </message>
 </context>
 <context>
     <name>CommandManager</name>
@@ -1592,6 +1600,10 @@ Exit codes:
         <source>Автоматическое воспроизведение</source>
         <comment>button</comment>
         <translation>Automatic Playback</translation>
+    </message>
+    <message>
+        <source>Новый список</source>
+        <translation>New List</translation>
     </message>
 </context>
 <context>

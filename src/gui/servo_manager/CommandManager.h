@@ -55,6 +55,7 @@ public:
     bool save() { return files_.save(); }
     bool save_commands() { return files_.save_commands(); }
     void load_commands() { files_.load_commands(); }
+    void new_list() { files_.new_list(); }
     void load_recent_file(const QString& path) { files_.load_recent_file(path); }
     const QString& current_file() const { return files_.current_file(); }
     const RecentFiles& recent_files() const { return files_.recent_files(); }

@@ -93,6 +93,7 @@ void ServoControllerApp::bind_controls()
     SerialHandler* link = serial_handler.get();
     const UIComponents::Actions& a = ui->actions;
 
+    on_trigger(a.new_list, this, [commands] { commands->new_list(); });
     on_trigger(a.load_commands, this, [commands] { commands->load_commands(); });
     on_trigger(a.save, this, [commands] { commands->save(); });
     on_trigger(a.save_commands, this, [commands] { commands->save_commands(); });

@@ -48,6 +48,7 @@ public:
     // Every operation of the menus, the list's context menu, the shortcuts and the buttons:
     // one action each, wherever it is offered.
     struct Actions {
+        QAction* new_list = nullptr;
         QAction* load_commands = nullptr;
         QAction* save = nullptr;
         QAction* save_commands = nullptr;
