@@ -1605,6 +1605,14 @@ Exit codes:
         <source>Новый список</source>
         <translation>New List</translation>
     </message>
+    <message>
+        <source>Нет платы? «Вид» → «Без платы» или «Плата» → «Подключить виртуальную плату» (Ctrl+Shift+B)</source>
+        <translation>No board? View → Work Offline, or Board → Connect Virtual Board (Ctrl+Shift+B)</translation>
+    </message>
+    <message>
+        <source>Нет платы? «Вид» → «Без платы»</source>
+        <translation>No board? View → Work Offline</translation>
+    </message>
 </context>
 <context>
     <name>UserDialogs</name>

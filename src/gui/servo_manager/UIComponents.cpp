@@ -90,6 +90,15 @@ QString port_placeholder()
     return QCoreApplication::translate("UIComponents", "Нет доступных портов");
 }
 
+QString empty_list_hint(bool virtual_board)
+{
+    if (virtual_board)
+        return QCoreApplication::translate(
+            "UIComponents",
+            "Нет платы? «Вид» → «Без платы» или «Плата» → «Подключить виртуальную плату» (Ctrl+Shift+B)");
+    return QCoreApplication::translate("UIComponents", "Нет платы? «Вид» → «Без платы»");
+}
+
 UIComponents::UIComponents(ServoControllerApp& parent)
     : parent(parent), media_dir(config::get_path(QStringLiteral("images_dir")))
 {
@@ -476,6 +485,7 @@ void UIComponents::create_commands_panel(QVBoxLayout* main_frame)
     command_listbox->setUniformItemSizes(true);
     command_listbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     command_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->set_empty_hint(empty_list_hint(actions.connect_virtual != nullptr));
     layout->addWidget(command_listbox, 1);
     main_frame->addWidget(panel, 1);
 }
