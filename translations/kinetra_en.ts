@@ -732,6 +732,17 @@ Exit codes:
     </message>
 </context>
 <context>
+    <name>CommandFindings</name>
+    <message>
+        <source>Ниже уровня стола: %1</source>
+        <translation>Below the table: %1</translation>
+    </message>
+    <message>
+        <source>Угол «%1» %2° ограничен до %3°</source>
+        <translation>%1 angle %2° limited to %3°</translation>
+    </message>
+</context>
+<context>
     <name>CommandManager</name>
     <message>
         <source>%1; угол «%2» %3° ограничен до %4°</source>

@@ -2,6 +2,7 @@
 
 #include "gui/servo_manager/CommandFiles.h"
 #include "gui/servo_manager/EditHistory.h"
+#include "logic/arm/CommandFindings.h"
 #include "logic/commands/Command.h"
 #include "logic/commands/CommandList.h"
 #include "logic/commands/DelayText.h"
@@ -73,6 +74,9 @@ public:
     // "Повторять по кругу".
     void set_loop(bool on) { sequencer_.set_loop(on); }
 
+    // What each command does wrong, for the list's warning icons.
+    CommandFindings& findings() { return findings_; }
+
     const EditHistory& undo_stack() const { return undo_stack_; }
     const PlaybackSequencer& sequencer() const { return sequencer_; }
     // The history itself, for the tests that bound it or empty it.
@@ -112,4 +116,5 @@ private:
     EditHistory undo_stack_;
     PlaybackSequencer sequencer_;
     CommandFiles files_;
+    CommandFindings findings_;
 };

@@ -486,6 +486,9 @@ void UIComponents::create_commands_panel(QVBoxLayout* main_frame)
     command_listbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     command_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->set_empty_hint(empty_list_hint(actions.connect_virtual != nullptr));
+    // A flagged entry's warning icon no taller than its text, so every entry keeps one height.
+    const int line = command_listbox->fontMetrics().height();
+    command_listbox->setIconSize(QSize(line, line));
     layout->addWidget(command_listbox, 1);
     main_frame->addWidget(panel, 1);
 }
