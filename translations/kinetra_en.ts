@@ -753,6 +753,25 @@ Exit codes:
         <source>Загружено %1 команд из %2</source>
         <translation>Commands loaded from %2: %1</translation>
     </message>
+    <message>
+        <source>новый список</source>
+        <translation>starting a new list</translation>
+    </message>
+    <message>
+        <source>Новый список</source>
+        <translation>New list</translation>
+    </message>
+</context>
+<context>
+    <name>CommandFindings</name>
+    <message>
+        <source>Ниже уровня стола: %1</source>
+        <translation>Below the table: %1</translation>
+    </message>
+    <message>
+        <source>Угол «%1» %2° ограничен до %3°</source>
+        <translation>%1 angle %2° limited to %3°</translation>
+    </message>
 </context>
 <context>
     <name>CommandManager</name>
@@ -919,6 +938,10 @@ Exit codes:
     <message>
         <source>Сглаживание команды %1: %2</source>
         <translation>Easing of command %1: %2</translation>
+    </message>
+    <message>
+        <source>Автовоспроизведение: команда %1/%2, круг %3</source>
+        <translation>Automatic playback: command %1/%2, round %3</translation>
     </message>
 </context>
 <context>
@@ -1675,6 +1698,18 @@ Exit codes:
     <message>
         <source>Согласованное движение</source>
         <translation>Synchronized Motion</translation>
+    </message>
+    <message>
+        <source>Новый список</source>
+        <translation>New List</translation>
+    </message>
+    <message>
+        <source>Нет платы? «Вид» → «Без платы» или «Плата» → «Подключить виртуальную плату» (Ctrl+Shift+B)</source>
+        <translation>No board? View → Work Offline, or Board → Connect Virtual Board (Ctrl+Shift+B)</translation>
+    </message>
+    <message>
+        <source>Нет платы? «Вид» → «Без платы»</source>
+        <translation>No board? View → Work Offline</translation>
     </message>
 </context>
 <context>

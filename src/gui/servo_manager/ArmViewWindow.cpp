@@ -68,6 +68,7 @@ void ArmViewWindow::edit_model()
     const ArmModel model = sane_model(dialog.model());
     arm_model_settings::save(model);
     view->set_model(model);
+    emit model_changed(model);
 }
 
 void ArmViewWindow::open()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/arm/ArmGeometry.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -33,6 +35,8 @@ public:
 signals:
     // Closed from its own title bar or by Ctrl+W.
     void closed();
+    // "Размеры…" was accepted: the arm is now drawn, and kept, as `model`.
+    void model_changed(const ArmModel& model);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -68,7 +68,8 @@ private:
 };
 
 // A loaded file in place of the whole list, and its name in place of the current file's,
-// so that an undone load saves again where the list before it came from.
+// so that an undone load saves again where the list before it came from. A new list is the
+// same edit with no commands and no file.
 class LoadEdit : public ListEdit {
 public:
     LoadEdit(CommandList& list, std::vector<Command> commands, QString& current_file, QString file,

@@ -21,6 +21,24 @@ const QString kFolderKey = QStringLiteral("files/folder");
 CommandFiles::CommandFiles(ServoControllerApp& parent, CommandList& list, EditHistory& history)
     : parent_(parent), list_(list), history_(history)
 {
+    // An undone or redone load brings its file back, and any step may make the list differ
+    // from its file or match it again.
+    QObject::connect(&history, &EditHistory::indexChanged, &parent, [this] { show_title(); });
+    QObject::connect(&history, &EditHistory::cleanChanged, &parent, [this] { show_title(); });
+}
+
+void CommandFiles::show_title()
+{
+    if (current_file_.isEmpty()) {
+        parent_.setWindowTitle(UIComponents::tr("Менеджер Сервоприводов"));
+        parent_.setWindowModified(false);
+        return;
+    }
+    // Qt reads "[*]" as the place of the star; a name holding it shows it as "[*][*]".
+    QString name = QFileInfo(current_file_).fileName();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    parent_.setWindowTitle(QStringLiteral("%1[*] — %2").arg(name, UIComponents::tr("Менеджер Сервоприводов")));
+    parent_.setWindowModified(!history_.isClean());
 }
 
 void CommandFiles::show_status(const QString& text)
@@ -67,6 +85,7 @@ bool CommandFiles::write_file(const QString& path)
     }
     history_.setClean();
     current_file_ = path;
+    show_title();
     recent_files_.add(path);
     show_recent_files();
     show_status(tr("Команды сохранены в %1").arg(QFileInfo(path).fileName()));
@@ -114,6 +133,16 @@ void CommandFiles::load_commands()
         return;
     remember_folder(path);
     load_file_now(path);
+}
+
+void CommandFiles::new_list()
+{
+    if (!may_replace_list())
+        return;
+    // An empty list with no file has nothing to forget, and makes no step to undo.
+    if (!list_.empty() || !current_file_.isEmpty())
+        history_.push(new LoadEdit(list_, {}, current_file_, QString(), tr("новый список")));
+    show_status(tr("Новый список"));
 }
 
 void CommandFiles::load_recent_file(const QString& path)

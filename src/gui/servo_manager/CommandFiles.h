@@ -11,8 +11,9 @@ class EditHistory;
 class ServoControllerApp;
 
 // The command list's files: loading (asking first over unsaved changes), saving to the
-// current file or to one chosen, and the recent files. A load is an edit of the list, undone
-// like any other, that brings its file back with it.
+// current file or to one chosen, starting a new list, and the recent files. A load or a new
+// list is an edit of the list, undone like any other, that brings its file back with it. The
+// window's title names the current file.
 class CommandFiles {
     Q_DECLARE_TR_FUNCTIONS(CommandFiles)
 
@@ -25,6 +26,9 @@ public:
     // True once the list was written; false when the dialog was cancelled or the save failed.
     bool save_commands();
     void load_commands();
+    // "Новый список": an empty list and no current file, so that the next save asks for a name;
+    // asks first over unsaved changes, as a load does.
+    void new_list();
     // A file of the recent list; one that has gone leaves the list with a word to the user.
     void load_recent_file(const QString& path);
     // Empty until a file is loaded or saved.
@@ -36,6 +40,9 @@ public:
     bool has_unsaved_changes() const;
 
 private:
+    // "{file name}[*] — Менеджер Сервоприводов", the star shown while the list differs from the
+    // file; the window's own title while there is no current file.
+    void show_title();
     // Asks about unsaved changes before a load; true when the load may go on.
     bool may_replace_list();
     void load_file_now(const QString& path);

@@ -6,6 +6,7 @@
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/CommandListModel.h"
 #include "gui/widgets/StatusLine.h"
+#include "logic/arm/ArmModelSettings.h"
 #include "logic/arm/ArmPose.h"
 #include "logic/arm/WireAngle.h"
 #include "logic/motion/LinePace.h"
@@ -26,7 +27,7 @@ CommandManager::CommandManager(ServoControllerApp& parent)
                       return index >= 0 && index < command_list.size() &&
                              this->parent.arm_pose->first_limited_angle(command_list.at(index));
                   }}),
-      files_(parent, command_list, undo_stack_)
+      files_(parent, command_list, undo_stack_), findings_(command_list, *parent.arm_pose, arm_model_settings::load())
 {
     // The run ends at the first refused or failed send (motion_send_failed, bound below),
     // so the rest of that command is not sent either.
@@ -466,5 +467,10 @@ void CommandManager::stop_playback_silently()
 void CommandManager::show_auto_play_step(int index, int count)
 {
     show_playing(index);
-    show_status(tr("Автовоспроизведение: команда %1/%2").arg(index + 1).arg(count));
+    // While looping, which round it is too: the command's number alone repeats every round.
+    // A loop turned off goes on naming the round it ends in.
+    if (sequencer_.loop() || sequencer_.pass() > 1)
+        show_status(tr("Автовоспроизведение: команда %1/%2, круг %3").arg(index + 1).arg(count).arg(sequencer_.pass()));
+    else
+        show_status(tr("Автовоспроизведение: команда %1/%2").arg(index + 1).arg(count));
 }

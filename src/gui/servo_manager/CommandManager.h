@@ -2,6 +2,7 @@
 
 #include "gui/servo_manager/CommandFiles.h"
 #include "gui/servo_manager/EditHistory.h"
+#include "logic/arm/CommandFindings.h"
 #include "logic/commands/Command.h"
 #include "logic/commands/CommandList.h"
 #include "logic/commands/DelayText.h"
@@ -59,6 +60,7 @@ public:
     bool save() { return files_.save(); }
     bool save_commands() { return files_.save_commands(); }
     void load_commands() { files_.load_commands(); }
+    void new_list() { files_.new_list(); }
     void load_recent_file(const QString& path) { files_.load_recent_file(path); }
     const QString& current_file() const { return files_.current_file(); }
     const RecentFiles& recent_files() const { return files_.recent_files(); }
@@ -75,6 +77,9 @@ public:
     bool auto_play_running() const { return sequencer_.running(); }
     // "Повторять по кругу".
     void set_loop(bool on) { sequencer_.set_loop(on); }
+
+    // What each command does wrong, for the list's warning icons.
+    CommandFindings& findings() { return findings_; }
 
     const EditHistory& undo_stack() const { return undo_stack_; }
     const PlaybackSequencer& sequencer() const { return sequencer_; }
@@ -116,4 +121,5 @@ private:
     PlaybackSequencer sequencer_;
     CommandFiles files_;
     int next_group_ = 0; // of the servos of a command played with synchronized arrival
+    CommandFindings findings_;
 };

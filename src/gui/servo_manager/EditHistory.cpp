@@ -15,8 +15,7 @@ void EditHistory::run(ListEdit& edit, Step step)
 void EditHistory::push(ListEdit* edit)
 {
     std::unique_ptr<ListEdit> owned(edit);
-    const bool could_undo = canUndo();
-    const bool could_redo = canRedo();
+    const Before was = before();
     while (count() > index_) {
         held_ -= steps_.back()->held_bytes();
         steps_.pop_back();
@@ -28,44 +27,45 @@ void EditHistory::push(ListEdit* edit)
     steps_.push_back(std::move(owned));
     index_ = count();
     drop_oldest_over_budget();
-    announce(could_undo, could_redo);
+    announce(was, true);
 }
 
 void EditHistory::undo()
 {
     if (!canUndo())
         return;
-    const bool could_redo = canRedo();
+    const Before was = before();
     --index_;
     run(*steps_[static_cast<std::size_t>(index_)], [](ListEdit& edit) { edit.undo(); });
-    announce(true, could_redo);
+    announce(was, true);
 }
 
 void EditHistory::redo()
 {
     if (!canRedo())
         return;
-    const bool could_undo = canUndo();
+    const Before was = before();
     run(*steps_[static_cast<std::size_t>(index_)], [](ListEdit& edit) { edit.redo(); });
     ++index_;
     drop_oldest_over_budget();
-    announce(could_undo, true);
+    announce(was, true);
 }
 
 void EditHistory::clear()
 {
-    const bool could_undo = canUndo();
-    const bool could_redo = canRedo();
+    const Before was = before();
     steps_.clear();
     index_ = 0;
     clean_ = 0;
     held_ = 0;
-    announce(could_undo, could_redo);
+    announce(was, true);
 }
 
 void EditHistory::setClean()
 {
+    const Before was = before();
     clean_ = index_;
+    announce(was, false);
 }
 
 QString EditHistory::undoText() const
@@ -80,11 +80,10 @@ QString EditHistory::redoText() const
 
 void EditHistory::set_budget(std::size_t bytes)
 {
-    const bool could_undo = canUndo();
-    const bool could_redo = canRedo();
+    const Before was = before();
     budget_ = bytes;
     drop_oldest_over_budget();
-    announce(could_undo, could_redo);
+    announce(was, false);
 }
 
 // Only steps already done can go: a step undone waits for the ones before it to be redone.
@@ -102,10 +101,14 @@ void EditHistory::drop_oldest_over_budget()
     }
 }
 
-void EditHistory::announce(bool could_undo, bool could_redo)
+void EditHistory::announce(const Before& before, bool moved)
 {
-    if (canUndo() != could_undo)
+    if (canUndo() != before.could_undo)
         emit canUndoChanged(canUndo());
-    if (canRedo() != could_redo)
+    if (canRedo() != before.could_redo)
         emit canRedoChanged(canRedo());
+    if (isClean() != before.was_clean)
+        emit cleanChanged(isClean());
+    if (moved)
+        emit indexChanged(index_);
 }

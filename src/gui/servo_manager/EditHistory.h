@@ -52,13 +52,25 @@ public:
 signals:
     void canUndoChanged(bool can);
     void canRedoChanged(bool can);
+    void cleanChanged(bool clean);
+    // A step was made, undone or redone, or the history emptied: the list stands elsewhere.
+    void indexChanged(int index);
 
 private:
+    // What the signals compare with once a change is made.
+    struct Before {
+        bool could_undo;
+        bool could_redo;
+        bool was_clean;
+    };
+    Before before() const { return {canUndo(), canRedo(), isClean()}; }
+
     // Runs one step's undo or redo, keeping the count of held bytes right as it changes.
     template <typename Step>
     void run(ListEdit& edit, Step step);
     void drop_oldest_over_budget();
-    void announce(bool could_undo, bool could_redo);
+    // `moved`: the list now stands at another step.
+    void announce(const Before& before, bool moved);
 
     std::deque<std::unique_ptr<ListEdit>> steps_;
     int index_ = 0;

@@ -94,6 +94,7 @@ void ServoControllerApp::bind_controls()
     SerialHandler* link = serial_handler.get();
     const UIComponents::Actions& a = ui->actions;
 
+    on_trigger(a.new_list, this, [commands] { commands->new_list(); });
     on_trigger(a.load_commands, this, [commands] { commands->load_commands(); });
     on_trigger(a.save, this, [commands] { commands->save(); });
     on_trigger(a.save_commands, this, [commands] { commands->save_commands(); });
@@ -185,6 +186,7 @@ void ServoControllerApp::bind_controls()
     ui->command_model->move_requested = [commands](int from, int to) {
         guarded([&] { commands->move_command(from, to); });
     };
+    ui->command_model->set_findings(&commands->findings());
     ui->command_listbox->setModel(ui->command_model);
     // The easing shown checked is the selected command's.
     connect(ui->command_listbox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -244,6 +246,9 @@ void ServoControllerApp::show_arm_view(bool open)
         connect(arm_view, &ArmViewWindow::closed, ui->actions.arm_view,
                 [this] { ui->actions.arm_view->setChecked(false); });
         connect(arm_pose.get(), &ArmPose::changed, arm_view, [this] { guarded([&] { refresh_arm_view(); }); });
+        // The list's warnings judge the poses by the arm the view draws.
+        connect(arm_view, &ArmViewWindow::model_changed, this,
+                [this](const ArmModel& model) { guarded([&] { command_manager->findings().set_model(model); }); });
     }
     refresh_arm_view();
     arm_view->open();

@@ -8,6 +8,7 @@
 #include "gui/widgets/UndoableLineEdit.h"
 #include "logic/base/Config.h"
 #include "logic/base/Guard.h"
+#include "logic/commands/RecentFiles.h"
 #include "logic/virtual/VirtualBoardSession.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -90,6 +90,15 @@ QString port_placeholder()
     return QCoreApplication::translate("UIComponents", "Нет доступных портов");
 }
 
+QString empty_list_hint(bool virtual_board)
+{
+    if (virtual_board)
+        return QCoreApplication::translate(
+            "UIComponents",
+            "Нет платы? «Вид» → «Без платы» или «Плата» → «Подключить виртуальную плату» (Ctrl+Shift+B)");
+    return QCoreApplication::translate("UIComponents", "Нет платы? «Вид» → «Без платы»");
+}
+
 UIComponents::UIComponents(ServoControllerApp& parent)
     : parent(parent), media_dir(config::get_path(QStringLiteral("images_dir")))
 {
@@ -115,6 +124,7 @@ void UIComponents::create_actions()
     const auto in_list = Qt::WidgetShortcut;
     Actions& a = actions;
 
+    a.new_list = make_action(window, tr("Новый список"), {QKeySequence(Qt::CTRL | Qt::Key_N)}, anywhere);
     a.load_commands = make_action(window, tr("Загрузить команды…"), {QKeySequence(Qt::CTRL | Qt::Key_O)}, anywhere);
     a.save = make_action(window, tr("Сохранить"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, anywhere);
     a.save_commands =
@@ -165,6 +175,7 @@ void UIComponents::create_actions()
     // Window-wide keys work wherever the focus is in the window, menus or not.
     window->addActions(
         {a.load_commands, a.save, a.save_commands, a.close, a.undo, a.redo, a.auto_play, a.stop, a.loop});
+    window->addAction(a.new_list);
     window->addActions({a.play_next, a.play_previous});
     window->addAction(a.arm_view);
 }
@@ -199,6 +210,7 @@ void UIComponents::create_menu()
 void UIComponents::create_file_menu(QMenuBar* bar)
 {
     QMenu* file = bar->addMenu(tr("Файл"));
+    file->addAction(actions.new_list);
     file->addAction(actions.load_commands);
     file->addAction(actions.save);
     file->addAction(actions.save_commands);
@@ -219,8 +231,8 @@ void UIComponents::show_recent_files(const QStringList& paths)
     }
     for (const QString& path : paths) {
         // An ampersand in a file name would otherwise mark the next letter as a menu key.
-        QAction* entry =
-            recent_menu->addAction(QFileInfo(path).fileName().replace(QLatin1Char('&'), QLatin1String("&&")));
+        QAction* entry = recent_menu->addAction(
+            RecentFiles::shown_name(path, QDir::homePath()).replace(QLatin1Char('&'), QLatin1String("&&")));
         entry->setToolTip(path);
         QObject::connect(entry, &QAction::triggered, recent_menu, guard([this, path] {
                              if (open_recent)
@@ -492,6 +504,10 @@ void UIComponents::create_commands_panel(QVBoxLayout* main_frame)
     command_listbox->setUniformItemSizes(true);
     command_listbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     command_listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->set_empty_hint(empty_list_hint(actions.connect_virtual != nullptr));
+    // A flagged entry's warning icon no taller than its text, so every entry keeps one height.
+    const int line = command_listbox->fontMetrics().height();
+    command_listbox->setIconSize(QSize(line, line));
     layout->addWidget(command_listbox, 1);
     main_frame->addWidget(panel, 1);
 }

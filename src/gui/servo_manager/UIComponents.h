@@ -37,6 +37,10 @@ std::array<QString, 4> servo_names();
 // Shown in the port list when no port is found; reading it counts as no port chosen.
 QString port_placeholder();
 
+// The empty command list's hint: where to start without a board, the virtual board named
+// only in a build that has it.
+QString empty_list_hint(bool virtual_board);
+
 // Builds the servo manager window's widgets and keeps those the handlers act on. It knows
 // no handler: the window binds the actions, buttons and sliders to them once they are built.
 class UIComponents {
@@ -48,6 +52,7 @@ public:
     // Every operation of the menus, the list's context menu, the shortcuts and the buttons:
     // one action each, wherever it is offered.
     struct Actions {
+        QAction* new_list = nullptr;
         QAction* load_commands = nullptr;
         QAction* save = nullptr;
         QAction* save_commands = nullptr;

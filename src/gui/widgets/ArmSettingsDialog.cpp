@@ -70,18 +70,25 @@ ArmSettingsDialog::ArmSettingsDialog(QWidget* parent, UserDialogs& dialogs,
     home_on_connect_box = new QCheckBox(tr("Ехать домой после подключения"));
     layout->addWidget(home_on_connect_box);
 
+    // The file and reset buttons on the left, in a row of their own; in the button box, its
+    // roles would put them beside ОК on some desktops.
+    auto* button_row = new QHBoxLayout;
+    export_button = new QPushButton(tr("Экспорт…"));
+    import_button = new QPushButton(tr("Импорт…"));
+    reset_button = new QPushButton(tr("Сбросить"));
+    for (QPushButton* button : {export_button, import_button, reset_button})
+        button_row->addWidget(button);
+    button_row->addStretch(1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(tr("ОК"));
     buttons->button(QDialogButtonBox::Cancel)->setText(tr("Отмена"));
-    reset_button = buttons->addButton(tr("Сбросить"), QDialogButtonBox::ResetRole);
-    export_button = buttons->addButton(tr("Экспорт…"), QDialogButtonBox::ActionRole);
-    import_button = buttons->addButton(tr("Импорт…"), QDialogButtonBox::ActionRole);
+    button_row->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, guard([this] { accept(); }));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(reset_button, &QPushButton::clicked, this, guard([this] { reset(); }));
     connect(export_button, &QPushButton::clicked, this, guard([this] { export_settings(); }));
     connect(import_button, &QPushButton::clicked, this, guard([this] { import_settings(); }));
-    layout->addWidget(buttons);
+    layout->addLayout(button_row);
     show_settings(settings);
 }
 

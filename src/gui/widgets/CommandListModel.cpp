@@ -1,7 +1,11 @@
 #include "gui/widgets/CommandListModel.h"
 
+#include "logic/arm/CommandFindings.h"
+
+#include <QApplication>
 #include <QFont>
 #include <QMimeData>
+#include <QStyle>
 
 namespace {
 
@@ -34,7 +38,33 @@ QVariant CommandListModel::data(const QModelIndex& index, int role) const
         bold.setBold(true);
         return bold;
     }
+    if (findings_ && (role == Qt::DecorationRole || role == Qt::ToolTipRole)) {
+        const QStringList reasons = findings_->reasons(index.row());
+        if (reasons.isEmpty())
+            return {};
+        if (role == Qt::DecorationRole)
+            return warning_icon_;
+        return reasons.join(QLatin1Char('\n'));
+    }
     return {};
+}
+
+void CommandListModel::set_findings(const CommandFindings* findings)
+{
+    if (findings_)
+        disconnect(findings_, nullptr, this, nullptr);
+    findings_ = findings;
+    if (findings) {
+        warning_icon_ = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        connect(findings, &CommandFindings::changed, this, [this] { show_findings_anew(); });
+    }
+    show_findings_anew();
+}
+
+void CommandListModel::show_findings_anew()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole, Qt::ToolTipRole});
 }
 
 Qt::ItemFlags CommandListModel::flags(const QModelIndex& index) const

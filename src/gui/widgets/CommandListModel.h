@@ -3,13 +3,17 @@
 #include "logic/commands/CommandList.h"
 
 #include <QAbstractListModel>
+#include <QIcon>
 
 #include <functional>
+
+class CommandFindings;
 
 // Shows the command list in the list box. Entries are made when the view asks for
 // them, so rebuilding after a change is one reset however long the list is. An entry
 // dragged to another place is handed to `move_requested` rather than moved here, so
-// that the move goes through the same undoable edit as the keys.
+// that the move goes through the same undoable edit as the keys. A command with findings
+// gets the style's warning icon, and the findings as its tooltip; its text stays as it is.
 class CommandListModel : public QAbstractListModel {
 public:
     CommandListModel(const CommandList& commands, QObject* parent);
@@ -28,6 +32,9 @@ public:
     // Drops every entry and the selection, then lists the commands afresh.
     void rebuild();
 
+    // None at first; `findings` outlives this model.
+    void set_findings(const CommandFindings* findings);
+
     // The entry shown in bold, or -1 for none; it moves with its command when the list is edited.
     void set_bold_row(int row);
     int bold_row() const { return bold_row_; }
@@ -37,7 +44,11 @@ public:
 
 private:
     bool request_move(int from, int before);
+    // Every entry's icon and tooltip may differ now.
+    void show_findings_anew();
 
     const CommandList& commands_;
     int bold_row_ = -1;
+    const CommandFindings* findings_ = nullptr;
+    QIcon warning_icon_;
 };

@@ -1,6 +1,7 @@
 #include "gui/widgets/CommandListView.h"
 
 #include <QContextMenuEvent>
+#include <QPainter>
 
 void CommandListView::request_menu_on_current()
 {
@@ -21,4 +22,22 @@ void CommandListView::contextMenuEvent(QContextMenuEvent* event)
     const QModelIndex entry = indexAt(viewport()->mapFromGlobal(event->globalPos()));
     if (entry.isValid())
         emit menu_requested(entry, event->globalPos());
+}
+
+void CommandListView::set_empty_hint(const QString& text)
+{
+    empty_hint_ = text;
+    viewport()->update();
+}
+
+void CommandListView::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (empty_hint_.isEmpty() || (model() && model()->rowCount(rootIndex()) > 0))
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const int margin = fontMetrics().averageCharWidth() * 2;
+    painter.drawText(viewport()->rect().adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                     empty_hint_);
 }

@@ -2,6 +2,7 @@
 
 #include "logic/base/UserSettings.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -43,4 +44,19 @@ void RecentFiles::remove(const QString& path)
 void RecentFiles::keep()
 {
     user_settings::set_list(kRecentKey, paths_);
+}
+
+QString RecentFiles::shown_name(const QString& path, const QString& home)
+{
+    const QFileInfo file(path);
+    QString folder = QDir::cleanPath(file.absolutePath());
+    // A home at the root would turn every folder into one under "~".
+    const QString home_folder = QDir::cleanPath(home);
+    if (!home.isEmpty() && home_folder != QDir::rootPath()) {
+        if (folder == home_folder)
+            folder = QStringLiteral("~");
+        else if (folder.startsWith(home_folder + QLatin1Char('/')))
+            folder = QLatin1Char('~') + folder.mid(home_folder.size());
+    }
+    return QStringLiteral("%1 — %2").arg(file.fileName(), QDir::toNativeSeparators(folder));
 }

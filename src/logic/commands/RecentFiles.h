@@ -16,6 +16,10 @@ public:
     void add(const QString& path);
     void remove(const QString& path);
 
+    // How the menu names a file: "arm.json — ~/poses", its folder after its name, the home
+    // folder `home` shortened to "~", so that files of one name in two folders tell apart.
+    static QString shown_name(const QString& path, const QString& home);
+
 private:
     void keep();
 

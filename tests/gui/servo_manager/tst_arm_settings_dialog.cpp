@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -128,6 +129,30 @@ private slots:
             QCOMPARE(dialog.rows[0].trim->minimum(), -30.0);
             QCOMPARE(dialog.rows[0].trim->maximum(), 30.0);
             QCOMPARE(dialog.rows[0].trim->singleStep(), 0.1);
+        });
+    }
+
+    // The box's roles alone would put the file and reset buttons beside ОК; they stand apart.
+    void the_file_and_reset_buttons_stand_on_the_left_and_ok_cancel_in_the_box_on_the_right()
+    {
+        DialogRig rig;
+        rig.in_dialog([](ArmSettingsDialog& dialog) {
+            const auto* box = dialog.findChild<QDialogButtonBox*>();
+            QVERIFY(box);
+            const auto left_of = [&](const QWidget* button) { return button->mapTo(&dialog, QPoint()).x(); };
+            int right_edge = 0;
+            for (const QPushButton* button : {dialog.export_button, dialog.import_button, dialog.reset_button}) {
+                QVERIFY2(!box->isAncestorOf(button), qPrintable(button->text()));
+                QVERIFY2(left_of(button) >= right_edge, qPrintable(button->text()));
+                right_edge = left_of(button) + button->width();
+            }
+            QVERIFY(right_edge < dialog.width() / 2);
+            for (const char* text : {"ОК", "Отмена"}) {
+                const QPushButton* button = find_by_text<QPushButton>(&dialog, QString::fromUtf8(text));
+                QVERIFY2(box->isAncestorOf(button), text);
+                QVERIFY2(left_of(button) > dialog.width() / 2, text);
+            }
+            QCOMPARE(box->buttons().size(), 2);
         });
     }
 

@@ -566,7 +566,8 @@ private slots:
             for (const QAction* entry : menus[i]->menu()->actions())
                 shown << (entry->isSeparator() ? QStringLiteral("-")
                                                : entry->text() + " " + entry->shortcut().toString());
-        QStringList expected{"Загрузить команды… Ctrl+O",
+        QStringList expected{"Новый список Ctrl+N",
+                             "Загрузить команды… Ctrl+O",
                              "Сохранить Ctrl+S",
                              "Сохранить команды… Ctrl+Shift+S",
                              "Недавние файлы ",
@@ -785,6 +786,10 @@ private slots:
         QTest::keyClick(rig.view(), Qt::Key_Escape);
         QCOMPARE(rig.status(), QStringLiteral("Автовоспроизведение остановлено"));
         QVERIFY(!rig.commands().auto_play_running());
+        const int asked = rig.dialogs.load_questions;
+        QTest::keyClick(entry, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(rig.dialogs.load_questions, asked + 1);
+        QVERIFY(rig.commands().command_list.empty());
     }
 
     void ctrl_w_closes_the_window_as_its_close_button_does()

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -61,6 +62,34 @@ struct FilesRig : WindowRig {
 
     // Servo 1's angle of the first command a file holds.
     static int first_angle(const QString& path) { return command_file::load(path).at(0).angles[0].get<int>(); }
+
+    // Runs steps as the user would take them: "record", "save NAME" (asking where when the
+    // list has no file yet), "save as NAME", "load NAME" (a file of two commands), "new",
+    // "undo", "redo"; a question before a load or a new list is answered "discard".
+    void run(const QStringList& steps)
+    {
+        for (const QString& step : steps) {
+            const QString name = step.section(u' ', -1);
+            if (step == u"record")
+                record({static_cast<int>(commands().command_list.size()) + 1, 2, 3, 4});
+            else if (step.startsWith(u"save as "))
+                save_to(app.file(name));
+            else if (step.startsWith(u"save ")) {
+                if (commands().current_file().isEmpty())
+                    dialogs.save_answers << app.file(name);
+                commands().save();
+            } else if (step.startsWith(u"load "))
+                load_from(write_list(name, 50, 2));
+            else if (step == u"new")
+                commands().new_list();
+            else if (step == u"undo")
+                commands().undo();
+            else if (step == u"redo")
+                commands().redo();
+            else
+                QFAIL(qPrintable(QStringLiteral("no step ") + step));
+        }
+    }
 
     QStringList recent_entries() const
     {
@@ -175,6 +204,157 @@ private slots:
         QVERIFY(fresh.commands().current_file().isEmpty());
         fresh.commands().save();
         QCOMPARE(fresh.dialogs.save_requests.size(), 1);
+    }
+
+    void a_new_list_asks_first_over_a_changed_list_as_a_load_does_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("answer"); // -1: no question expected
+        QTest::addColumn<bool>("empties");
+        QTest::addColumn<int>("kept_saved"); // commands in mine.json afterwards, -1 for no file
+        const int save = int(UserDialogs::CloseAnswer::Save);
+        const int discard = int(UserDialogs::CloseAnswer::Discard);
+        const int cancel = int(UserDialogs::CloseAnswer::Cancel);
+        QTest::newRow("fresh window") << QStringList{} << -1 << true << -1;
+        QTest::newRow("recorded, discard") << QStringList{"record"} << discard << true << -1;
+        QTest::newRow("recorded, cancel") << QStringList{"record"} << cancel << false << -1;
+        QTest::newRow("recorded, save asks where") << QStringList{"record"} << save << true << 1;
+        QTest::newRow("saved") << QStringList{"record", "save as mine.json"} << -1 << true << 1;
+        QTest::newRow("saved, changed, save writes it")
+            << QStringList{"record", "save as mine.json", "record"} << save << true << 2;
+        QTest::newRow("loaded") << QStringList{"load theirs.json"} << -1 << true << -1;
+        QTest::newRow("loaded, changed, cancel") << QStringList{"load theirs.json", "record"} << cancel << false << -1;
+    }
+
+    void a_new_list_asks_first_over_a_changed_list_as_a_load_does()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, answer);
+        QFETCH(bool, empties);
+        QFETCH(int, kept_saved);
+        FilesRig rig;
+        rig.run(steps);
+        const QString mine = rig.app.file(QStringLiteral("mine.json"));
+        if (answer == int(UserDialogs::CloseAnswer::Save) && rig.commands().current_file().isEmpty())
+            rig.dialogs.save_answers << mine;
+        if (answer >= 0)
+            rig.dialogs.load_answers << UserDialogs::CloseAnswer(answer);
+        const auto before = rig.commands().command_list.commands();
+        const QString file_before = rig.commands().current_file();
+        QVERIFY(rig.ui().actions.new_list->isEnabled());
+        rig.ui().actions.new_list->trigger();
+        QCOMPARE(rig.dialogs.load_questions, answer >= 0 ? 1 : 0);
+        QCOMPARE(rig.dialogs.close_questions, 0);
+        if (kept_saved >= 0)
+            QCOMPARE(command_file::load(mine).size(), std::size_t(kept_saved));
+        if (!empties) {
+            QVERIFY(rig.commands().command_list.commands() == before);
+            QCOMPARE(rig.commands().current_file(), file_before);
+            return;
+        }
+        QVERIFY(rig.commands().command_list.empty());
+        QVERIFY(rig.commands().current_file().isEmpty());
+        QCOMPARE(rig.status(), QStringLiteral("Новый список"));
+        // The next save asks for a name, and writes no file of before.
+        rig.record({9, 9, 9, 9});
+        const qsizetype asked = rig.dialogs.save_requests.size();
+        QVERIFY(!rig.commands().save());
+        QCOMPARE(rig.dialogs.save_requests.size(), asked + 1);
+    }
+
+    void undoing_a_new_list_gives_back_the_list_and_its_file_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("saved") << QStringList{"record", "record", "save as mine.json"};
+        QTest::newRow("saved, changed") << QStringList{"record", "save as mine.json", "record"};
+        QTest::newRow("loaded") << QStringList{"load theirs.json"};
+        QTest::newRow("no file") << QStringList{"record"};
+    }
+
+    void undoing_a_new_list_gives_back_the_list_and_its_file()
+    {
+        QFETCH(QStringList, steps);
+        FilesRig rig;
+        rig.run(steps);
+        const auto before = rig.commands().command_list.commands();
+        const QString file = rig.commands().current_file();
+        const bool unsaved = rig.commands().has_unsaved_changes();
+        rig.run({"new"});
+        QVERIFY(rig.commands().command_list.empty());
+        rig.commands().undo();
+        QCOMPARE(rig.status(), QStringLiteral("Отменено: новый список"));
+        QVERIFY(rig.commands().command_list.commands() == before);
+        QCOMPARE(rig.commands().current_file(), file);
+        QCOMPARE(rig.commands().has_unsaved_changes(), unsaved);
+        rig.commands().redo();
+        QVERIFY(rig.commands().command_list.empty());
+        QVERIFY(rig.commands().current_file().isEmpty());
+        rig.commands().undo();
+        // Saved again where it came from, without a dialog.
+        rig.record({7, 7, 7, 7});
+        const qsizetype asked = rig.dialogs.save_requests.size();
+        rig.commands().save();
+        if (!file.isEmpty()) {
+            QCOMPARE(rig.dialogs.save_requests.size(), asked);
+            QCOMPARE(command_file::load(file).size(), before.size() + 1);
+        } else {
+            QCOMPARE(rig.dialogs.save_requests.size(), asked + 1);
+        }
+    }
+
+    void the_title_names_the_current_file_and_stars_a_change_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("title"); // as set, with Qt's placeholder
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QString>("shown"); // as the title bar reads
+        const QString plain = QStringLiteral("Менеджер Сервоприводов");
+        const QString mine = QStringLiteral("mine.json[*] — Менеджер Сервоприводов");
+        const QString theirs = QStringLiteral("theirs.json[*] — Менеджер Сервоприводов");
+        QTest::newRow("fresh window") << QStringList{} << plain << false << plain;
+        QTest::newRow("no file yet") << QStringList{"record"} << plain << false << plain;
+        QTest::newRow("saved") << QStringList{"record", "save as mine.json"} << mine << false
+                               << "mine.json — Менеджер Сервоприводов";
+        QTest::newRow("saved, changed") << QStringList{"record", "save as mine.json", "record"} << mine << true
+                                        << "mine.json* — Менеджер Сервоприводов";
+        QTest::newRow("saved, changed, saved with Ctrl+S")
+            << QStringList{"record", "save as mine.json", "record", "save mine.json"} << mine << false
+            << "mine.json — Менеджер Сервоприводов";
+        QTest::newRow("saved, changed, undone") << QStringList{"record", "save as mine.json", "record", "undo"} << mine
+                                                << false << "mine.json — Менеджер Сервоприводов";
+        QTest::newRow("saved as another, clean")
+            << QStringList{"record", "save as mine.json", "save as other.json"}
+            << "other.json[*] — Менеджер Сервоприводов" << false << "other.json — Менеджер Сервоприводов";
+        QTest::newRow("loaded") << QStringList{"load theirs.json"} << theirs << false
+                                << "theirs.json — Менеджер Сервоприводов";
+        QTest::newRow("loaded over a saved list, undone")
+            << QStringList{"record", "save as mine.json", "load theirs.json", "undo"} << mine << true
+            << "mine.json* — Менеджер Сервоприводов";
+        QTest::newRow("loaded, undone to no file")
+            << QStringList{"record", "load theirs.json", "undo"} << plain << false << plain;
+        QTest::newRow("loaded, changed, new list")
+            << QStringList{"load theirs.json", "record", "new"} << plain << false << plain;
+        QTest::newRow("new list undone") << QStringList{"load theirs.json", "new", "undo"} << theirs << false
+                                         << "theirs.json — Менеджер Сервоприводов";
+        QTest::newRow("a name holding the placeholder")
+            << QStringList{"record", "save as a[*].json", "record"} << "a[*][*].json[*] — Менеджер Сервоприводов"
+            << true << "a[*].json* — Менеджер Сервоприводов";
+    }
+
+    void the_title_names_the_current_file_and_stars_a_change()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, title);
+        QFETCH(bool, modified);
+        QFETCH(QString, shown);
+        FilesRig rig;
+        rig.window->winId(); // the title bar's window, whose title is what the user reads
+        rig.run(steps);
+        QCOMPARE(rig.window->windowTitle(), title);
+        QCOMPARE(rig.window->isWindowModified(), modified);
+        QCOMPARE(rig.window->windowHandle()->title(), shown);
+        // The path of the window's file stays unset: it would change the launcher's title too.
+        QCOMPARE(rig.window->windowFilePath(), QString());
     }
 
     void a_load_over_a_changed_list_asks_first_data()
@@ -307,7 +487,7 @@ private slots:
         paths.move(5, 0);
         QStringList expected;
         for (int i = 0; i < 8; ++i)
-            expected << QFileInfo(paths[i]).fileName() + " | " + paths[i];
+            expected << QFileInfo(paths[i]).fileName() + " — " + rig.app.path() + " | " + paths[i];
         QCOMPARE(rig.recent_entries(), expected);
         QVERIFY(rig.ui().recent_menu->toolTipsVisible());
         QVERIFY(rig.ui().recent_menu->menuAction()->isEnabled());
@@ -323,6 +503,19 @@ private slots:
                      .toStringList()
                      .size(),
                  8);
+    }
+
+    void a_recent_file_in_the_home_folder_reads_with_a_tilde()
+    {
+        FilesRig rig;
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(rig.app.path()));
+        QDir().mkdir(rig.app.file(QStringLiteral("poses")));
+        const QString file = rig.write_list(QStringLiteral("poses/arm.json"), 1);
+        rig.load_from(file);
+        const QStringList shown = rig.recent_entries();
+        qputenv("HOME", home);
+        QCOMPARE(shown, QStringList{"arm.json — ~/poses | " + file});
     }
 
     void a_recent_file_chosen_asks_the_load_question_and_loads_it()
@@ -354,7 +547,7 @@ private slots:
         rig.ui().recent_menu->actions().value(0)->trigger();
         QCOMPARE(rig.dialogs.texts(),
                  QStringList{QStringLiteral("Файл %1 не найден; он убран из списка недавних.").arg(gone)});
-        QCOMPARE(rig.recent_entries(), QStringList{"kept.json | " + kept});
+        QCOMPARE(rig.recent_entries(), QStringList{"kept.json — " + rig.app.path() + " | " + kept});
         QCOMPARE(rig.commands().command_list.size(), 2);
         RecordingDialogs dialogs;
         auto next = make_window(dialogs);

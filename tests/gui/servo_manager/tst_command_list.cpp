@@ -1,14 +1,18 @@
 #include "TestSupport.h"
 
+#include "gui/servo_manager/ArmViewWindow.h"
 #include "gui/servo_manager/CommandManager.h"
 #include "gui/servo_manager/SerialHandler.h"
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
+#include "gui/widgets/ArmModelDialog.h"
 #include "gui/widgets/StatusLine.h"
 #include "logic/motion/LinePace.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QItemSelectionModel>
@@ -16,7 +20,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
 
 using namespace test_support;
@@ -432,6 +438,89 @@ private slots:
         QVERIFY(lines.endsWith(ListRig::lines_of(3)));
         QCOMPARE(rig.status(), outpaced_warning(34));
         QCOMPARE(rig.ui().message_label->color(), kWarningColor);
+    }
+
+    void a_flagged_pose_shows_a_warning_icon_with_its_reasons_and_keeps_its_text()
+    {
+        const WindowRig rig(WindowRig::Ports::None);
+        rig.record({90, 90, 90, 90});
+        rig.record({90, 45, 0, 0}); // the grip 3.4 mm into the table
+        rig.record({90, 90, 90, 170});
+        const QStringList texts = rig.entries();
+        const QAbstractItemModel* model = rig.ui().command_listbox->model();
+        const auto flag = [&](int row) {
+            const QModelIndex entry = model->index(row, 0);
+            const auto icon = entry.data(Qt::DecorationRole).value<QIcon>();
+            if (icon.isNull())
+                return QStringLiteral("-");
+            const QImage warning =
+                QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16).toImage();
+            if (icon.pixmap(16).toImage() != warning)
+                return QStringLiteral("another icon");
+            return entry.data(Qt::ToolTipRole).toString();
+        };
+        QCOMPARE(flag(0), QStringLiteral("-"));
+        QCOMPARE(flag(1), QStringLiteral("Ниже уровня стола: захват"));
+        QCOMPARE(flag(2), QStringLiteral("-"));
+        QVERIFY(model->index(0, 0).data(Qt::ToolTipRole).isNull());
+
+        // The limits in force change: the list is told, and flags what they hold back.
+        QSignalSpy told(model, &QAbstractItemModel::dataChanged);
+        ArmSettings settings = rig.pose().settings();
+        settings.servos[3].max = 160;
+        rig.servos().apply_arm_settings(settings);
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(flag(2), QStringLiteral("Угол «Захват» 170° ограничен до 160°"));
+        QCOMPARE(flag(0), QStringLiteral("-"));
+
+        // A shorter grip in the view's dimensions keeps the second pose above the table.
+        told.clear();
+        rig.ui().actions.arm_view->trigger();
+        QVERIFY(rig.window->arm_view);
+        when_modal_opens([](QWidget* modal) {
+            auto* dialog = qobject_cast<ArmModelDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->lengths[3]->setValue(30);
+            dialog->accept();
+        });
+        rig.window->arm_view->dimensions->trigger();
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(flag(1), QStringLiteral("-"));
+        QCOMPARE(flag(2), QStringLiteral("Угол «Захват» 170° ограничен до 160°"));
+        QCOMPARE(rig.entries(), texts);
+    }
+
+    void each_step_of_a_run_names_its_command_and_while_looping_its_round_data()
+    {
+        QTest::addColumn<bool>("loop");
+        QTest::addColumn<QStringList>("steps"); // the status after each of the first four steps
+        const QString step = QStringLiteral("Автовоспроизведение: команда %1/2");
+        QTest::newRow("single pass") << false << QStringList{step.arg(1), step.arg(2)};
+        const QString round = step + QStringLiteral(", круг %2");
+        QTest::newRow("loop") << true
+                              << QStringList{round.arg(1).arg(1), round.arg(2).arg(1), round.arg(1).arg(2),
+                                             round.arg(2).arg(2)};
+    }
+
+    void each_step_of_a_run_names_its_command_and_while_looping_its_round()
+    {
+        QFETCH(bool, loop);
+        QFETCH(QStringList, steps);
+        ListRig rig;
+        QVERIFY(rig.connect());
+        rig.record({10, 90, 90, 90});
+        rig.record({20, 90, 90, 90});
+        QStringList shown;
+        // After the window's own handler, which writes the status.
+        connect(&rig.commands().sequencer(), &PlaybackSequencer::step_played, this, [&] {
+            if (shown.size() < steps.size())
+                shown << rig.status();
+        });
+        rig.start_run(QStringLiteral("1"), loop);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), steps.size(), 5000);
+        rig.ui().actions.stop->trigger();
+        QCOMPARE(shown, steps);
+        rig.pty.read_available(20);
     }
 
     void a_run_stops_at_the_first_send_that_does_not_go_data()

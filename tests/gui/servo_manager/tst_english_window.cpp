@@ -105,8 +105,8 @@ private slots:
         for (const QMenu* menu : rig.window->menuBar()->findChildren<QMenu*>())
             for (const QAction* entry : menu->actions())
                 entries << entry->text();
-        for (const char* entry : {"Open…", "Save", "Save As…", "Open Recent", "Work Offline", "Go Home", "About",
-                                  "License Agreement", "Wiring Diagram", "Arm Settings…"})
+        for (const char* entry : {"New List", "Open…", "Save", "Save As…", "Open Recent", "Work Offline", "Go Home",
+                                  "About", "License Agreement", "Wiring Diagram", "Arm Settings…"})
             QVERIFY2(entries.contains(QString::fromUtf8(entry)), entry);
     }
 

@@ -1,14 +1,18 @@
 #include "TestSupport.h"
 
+#include "gui/servo_manager/CommandManager.h"
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/shell/WindowState.h"
+#include "gui/widgets/CommandListView.h"
 #include "gui/widgets/StatusLine.h"
+#include "logic/virtual/VirtualBoardSession.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -18,7 +22,35 @@
 #include <QSlider>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace test_support;
+
+namespace {
+
+// The pixels painted in the middle band of the list box, and the darkest lightness among them.
+struct Ink {
+    int pixels = 0;
+    int darkest = 255;
+};
+
+Ink ink_in_the_middle(QListView* list)
+{
+    const QImage shot = list->viewport()->grab().toImage();
+    const QColor base = list->palette().color(QPalette::Base);
+    Ink ink;
+    for (int y = shot.height() * 2 / 5; y < shot.height() * 3 / 5; ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            if (pixel.rgb() == base.rgb())
+                continue;
+            ++ink.pixels;
+            ink.darkest = std::min(ink.darkest, pixel.lightness());
+        }
+    return ink;
+}
+
+} // namespace
 
 class ServoWindowTest : public QObject {
     Q_OBJECT
@@ -58,6 +90,43 @@ private slots:
              {"Выберите плату:", "Выберите COM порт:", "Сервопривод", "Угол поворота (0-180°)", "Скорость (1-100°/с)",
               "Колонна", "Левое плечо", "Правое плечо", "Захват", "Задержка (мс):"})
             QVERIFY2(find_by_text<QLabel>(window.get(), QString::fromUtf8(label)), label);
+    }
+
+    void the_empty_lists_hint_names_the_virtual_board_where_there_is_one_data()
+    {
+        QTest::addColumn<bool>("virtual_board");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("with the virtual board")
+            << true << "Нет платы? «Вид» → «Без платы» или «Плата» → «Подключить виртуальную плату» (Ctrl+Shift+B)";
+        QTest::newRow("without") << false << "Нет платы? «Вид» → «Без платы»";
+    }
+
+    void the_empty_lists_hint_names_the_virtual_board_where_there_is_one()
+    {
+        QFETCH(bool, virtual_board);
+        QFETCH(QString, hint);
+        QCOMPARE(empty_list_hint(virtual_board), hint);
+        if (virtual_board != VirtualBoardSession::available())
+            return;
+        const WindowRig rig(WindowRig::Ports::None);
+        QCOMPARE(qobject_cast<CommandListView*>(rig.ui().command_listbox)->empty_hint(), hint);
+    }
+
+    void the_hint_is_painted_in_grey_while_the_list_is_empty()
+    {
+        const WindowRig rig(WindowRig::Ports::None);
+        QVERIFY(rig.show_active());
+        QListView* list = rig.ui().command_listbox;
+        const Ink empty = ink_in_the_middle(list);
+        QVERIFY(empty.pixels > 0);
+        // Lighter than the entries' text.
+        QVERIFY2(empty.darkest > list->palette().color(QPalette::Text).lightness() + 60,
+                 qPrintable(QString::number(empty.darkest)));
+        QCOMPARE(list->model()->rowCount(), 0); // painted, not an entry
+        rig.commands().add_command();
+        QCOMPARE(ink_in_the_middle(list).pixels, 0);
+        rig.commands().undo();
+        QCOMPARE(ink_in_the_middle(list).pixels, empty.pixels);
     }
 
     void a_fresh_window_shows_its_start_values_and_sends_nothing()
