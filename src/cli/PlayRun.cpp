@@ -3,6 +3,7 @@
 #include "cli/CliArguments.h"
 #include "cli/Console.h"
 #include "logic/base/UserSettings.h"
+#include "logic/motion/CommandMoves.h"
 #include "logic/motion/LinePace.h"
 
 PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request, const ArmSetup& arm,
@@ -22,6 +23,12 @@ PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request
     motion_.set_limits(arm.settings);
     synchronized_ = request.synchronized.value_or(user_settings::flag(QStringLiteral("playback/synchronized")));
     console_.set_quiet(request.quiet);
+    // A board that restarted holds its servos where attach put them: the first command goes
+    // there from that pose, as in the window.
+    connect(&session_.channel(), &ServoChannel::ready, this, [this, settings = arm.settings](bool restarted) {
+        if (restarted)
+            motion_.assume_restarted(settings);
+    });
     connect(&motion_, &SmoothMotion::finished, this, [this] { sequencer_.motion_finished(); });
     connect(&sequencer_, &PlaybackSequencer::step_played, this,
             [this](int index, int count) { session_.guarded([&] { show_step(index, count); }); });
@@ -54,11 +61,9 @@ void PlayRun::play(int index)
     const Command& command = commands_.at(static_cast<std::size_t>(index));
     // The window's playback plans the same: the command's easing, its servos arriving
     // together when synchronized.
-    SmoothMotion::Way way{SmoothMotion::planned(command.easing), std::nullopt, false};
-    if (synchronized_)
-        way.group = index;
-    for (std::size_t servo = 0; servo < command.angles.size(); ++servo)
-        if (!motion_.move(static_cast<int>(servo), command.angles[servo], command.speeds[servo], way))
+    for (const CommandMove& move :
+         command_moves(command, session_.channel_pose(), synchronized_ ? std::optional<int>(index) : std::nullopt))
+        if (!motion_.move(move.servo, move.angle, move.speed, move.way))
             return; // reported; the run is ending
 }
 

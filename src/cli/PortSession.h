@@ -50,6 +50,8 @@ public:
     bool stop_asked();
 
     ServoChannel& channel() { return channel_; }
+    // The arm's settings and what the servos were told on this run's connection.
+    const ArmPose& channel_pose() const { return pose_; }
 
     // Runs a step of the work; a failure inside it is reported and ends the run with 1.
     template <typename Function>

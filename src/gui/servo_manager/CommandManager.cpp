@@ -9,6 +9,7 @@
 #include "logic/arm/ArmModelSettings.h"
 #include "logic/arm/ArmPose.h"
 #include "logic/arm/WireAngle.h"
+#include "logic/motion/CommandMoves.h"
 #include "logic/motion/LinePace.h"
 
 #include <QItemSelectionModel>
@@ -393,13 +394,10 @@ bool CommandManager::play_command(int index, bool stop_at_failure)
     if (servos.sliders_follow_playback())
         servos.follow_pose(command);
     // A command's servos arrive together when synchronized arrival is on.
-    SmoothMotion::Way way{SmoothMotion::planned(command.easing), std::nullopt, false};
-    if (servos.synchronized())
-        way.group = next_group_++;
+    const std::optional<int> group = servos.synchronized() ? std::optional<int>(next_group_++) : std::nullopt;
     bool all_sent = true;
-    for (std::size_t i = 0; i < command.angles.size(); ++i) {
-        const int servo = static_cast<int>(i);
-        if (!servos.move_servo(servo, servos.within_limits(servo, command.angles[i]), command.speeds[i], way)) {
+    for (const CommandMove& move : command_moves(command, *parent.arm_pose, group)) {
+        if (!servos.move_servo(move.servo, move.angle, move.speed, move.way)) {
             all_sent = false;
             if (stop_at_failure)
                 break;

@@ -19,10 +19,6 @@
 
 namespace {
 
-// The servo library's attach() puts every servo at 1500 µs, 92.7° in its mapping: where a
-// board that has just restarted holds them.
-constexpr double kAttachedWireAngle = 93;
-
 const QString kSmoothMotionKey = QStringLiteral("playback/smooth_motion");
 const QString kSlidersFollowKey = QStringLiteral("playback/sliders_follow_playback");
 const QString kSynchronizedKey = QStringLiteral("playback/synchronized");
@@ -243,8 +239,8 @@ void ServoHandler::board_ready(bool restarted)
     if (!channel().is_open() || channel().is_stalled())
         return;
     const ArmSettings& settings = arm_settings();
-    for (std::size_t i = 0; restarted && i < settings.servos.size(); ++i)
-        motion_.assume_standing(static_cast<int>(i), user_angle_at_wire(settings.servos[i], kAttachedWireAngle));
+    if (restarted)
+        motion_.assume_restarted(settings);
     if (settings.home_on_connect)
         go_home();
 }

@@ -9,6 +9,9 @@
 namespace board_restart {
 
 constexpr int kRestartingMs = 1600;
+// The servo library's attach() puts every servo at 1500 µs, 92.7° in its mapping: where a
+// board that has just restarted holds them, as a wire angle.
+constexpr double kRestartWireDegrees = 93;
 
 // 0 for the boards with native USB (Leonardo, Micro, Yún, Esplora, LilyPad Arduino USB),
 // kRestartingMs for every other one, a board nobody knows included. Menu options after

@@ -1,5 +1,7 @@
 #include "logic/motion/SmoothMotion.h"
 
+#include "logic/arm/BoardRestart.h"
+#include "logic/arm/WireAngle.h"
 #include "logic/base/Guard.h"
 
 #include <cmath>
@@ -186,6 +188,13 @@ void SmoothMotion::assume_standing(int servo, const ServoValue& angle)
     forget_if_reopened();
     if (const auto at = number_of(angle); at && !planner_.position_known(servo))
         planner_.note_sent(servo, *at, true);
+}
+
+void SmoothMotion::assume_restarted(const ArmSettings& arm)
+{
+    for (std::size_t servo = 0; servo < arm.servos.size(); ++servo)
+        assume_standing(static_cast<int>(servo),
+                        user_angle_at_wire(arm.servos.at(servo), board_restart::kRestartWireDegrees));
 }
 
 void SmoothMotion::tick()

@@ -67,6 +67,9 @@ public:
     // A servo the board has put at `angle` by itself (a restart does), unless a line sent on
     // this connection already says where it is.
     void assume_standing(int servo, const ServoValue& angle);
+    // The board has just restarted: every servo stands where its attach put it, in `arm`'s
+    // terms, unless a line sent since says otherwise.
+    void assume_restarted(const ArmSettings& arm);
 
     bool moving() const { return planner_.moving(); }
     // Ends every motion where it stands, with no further line and no finished(): whoever
