@@ -318,6 +318,21 @@
     </message>
 </context>
 <context>
+    <name>ChipReplay</name>
+    <message>
+        <source>Виртуальная плата недоступна: %1</source>
+        <translation>The virtual board is unavailable: %1</translation>
+    </message>
+    <message>
+        <source>Виртуальная плата остановилась: %1</source>
+        <translation>The virtual board stopped: %1</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить виртуальную плату: %1</source>
+        <translation>Could not start the virtual board: %1</translation>
+    </message>
+</context>
+<context>
     <name>CliArguments</name>
     <message>
         <source>ПОРТ</source>
@@ -615,34 +630,6 @@ board. It needs no window and no display.
 </translation>
     </message>
     <message>
-        <source>Остановка: по SIGINT (Ctrl+C), SIGTERM, SIGHUP или SIGQUIT, в Windows по Ctrl+C
-или Ctrl+Break, а также когда вывод некому читать, программа дописывает строку,
-которую передаёт, закрывает порт и завершается; flash останавливает arduino-cli
-со всем, что он запустил, и удаляет скетч.
-
-Коды выхода:
-  0         всё выполнено
-  1         файл не прочитан или неверен, порт не открылся, передача или
-            загрузка прошивки не удалась, точка reach недостижима
-  2         ошибка в командной строке
-  130, 143  остановлено сигналом SIGINT или SIGTERM (Ctrl+C или Ctrl+Break)
-  129, 131  остановлено сигналом SIGHUP (закрыт терминал) или SIGQUIT
-  141       вывод некому читать (например, после | head)</source>
-        <translation>Stopping: on SIGINT (Ctrl+C), SIGTERM, SIGHUP or SIGQUIT, on Windows on Ctrl+C
-or Ctrl+Break, and also when nobody is left to read the output, the program
-finishes the line it is sending, closes the port and exits; flash stops
-arduino-cli with everything it started, and removes the sketch.
-
-Exit codes:
-  0         all done
-  1         a file not read or invalid, the port not opened, sending or the
-            firmware upload failed, the point of reach out of reach
-  2         an error in the command line
-  130, 143  stopped by SIGINT or SIGTERM (Ctrl+C or Ctrl+Break)
-  129, 131  stopped by SIGHUP (terminal closed) or SIGQUIT
-  141       nobody left to read the output (after | head, for example)</translation>
-    </message>
-    <message>
         <source>  kinetra-cli reach X Y Z [--settings ФАЙЛ]
 </source>
         <translation>  kinetra-cli reach X Y Z [--settings FILE]
@@ -713,6 +700,118 @@ Exit codes:
                    pauses included. send and play end once the board has taken
                    every byte and shown what the last line did.
 </translation>
+    </message>
+    <message>
+        <source>  kinetra-cli verify ФАЙЛ [--settings ФАЙЛ] [--board FQBN] [--delay МС]
+                   [--smooth | --no-smooth] [--synchronized | --no-synchronized]
+                   [--virtual] [--max-time С] [--junit ОТЧЁТ.xml] [--quiet]
+</source>
+        <translation>  kinetra-cli verify FILE [--settings FILE] [--board FQBN] [--delay MS]
+                   [--smooth | --no-smooth] [--synchronized | --no-synchronized]
+                   [--virtual] [--max-time S] [--junit REPORT.xml] [--quiet]
+</translation>
+    </message>
+    <message>
+        <source>  verify Проверяет последовательность до того, как её выполнит манипулятор:
+         воспроизводит файл, как play, в моделируемом времени, без ожидания, и
+         называет команды, углы которых вне 0–180°, дробные или ограничены
+         пределами, движения, при которых локоть или захват уходят ниже стола
+         или плечи выходят за свой предел (по модели вида манипулятора), и
+         задержки короче времени передачи. Замечание — строкой «Команда n, t с:
+         …», в конце итог. Код выхода 0 без замечаний, 1 с ними, 3 — файл команд
+         или настройки не прочитан.
+</source>
+        <translation>  verify Checks a sequence before the arm runs it: plays the file as play does,
+         in simulated time without waiting, and names the commands whose angles
+         are outside 0–180°, fractional or held by the limits, the motions that
+         take the elbow or the grip below the table or the shoulders past their
+         limit (by the arm view&apos;s model), and delays shorter than the line needs.
+         One line per finding, &quot;Command n, t s: …&quot;, then a summary. Exit code 0
+         with no finding, 1 with any, 3 when the command or settings file can&apos;t
+         be read.
+</translation>
+    </message>
+    <message>
+        <source>Параметры --smooth и --no-smooth нельзя задать вместе</source>
+        <translation>The options --smooth and --no-smooth can&apos;t be given together</translation>
+    </message>
+    <message>
+        <source>Не задан файл отчёта в --junit</source>
+        <translation>No report file given in --junit</translation>
+    </message>
+    <message>
+        <source>Неверное значение --max-time «%1»: нужно число секунд больше 0 с точкой, например 30 или 12.5</source>
+        <translation>Invalid value of --max-time &quot;%1&quot;: a number of seconds above 0 is needed, with a point, such as 30 or 12.5</translation>
+    </message>
+    <message>
+        <source>  --no-smooth      Без плавного движения: каждая команда уходит сразу, строка
+                   на сервопривод.
+</source>
+        <translation>  --no-smooth      No smooth motion: each command goes at once, one line a
+                   servo.
+</translation>
+    </message>
+    <message>
+        <source>  --virtual        verify: ещё и на виртуальной плате — тот же скетч на
+                   эмулированном ATmega328P, строки в запланированное время;
+                   ширина импульса каждого сервопривода должна совпадать с
+                   планом в пределах 2 мкс, когда строка успела дойти (40 мс).
+</source>
+        <translation>  --virtual        verify: on the virtual board too, the same sketch on the
+                   emulated ATmega328P, the lines at their planned times; each
+                   servo&apos;s pulse width must match the plan within 2 µs once a
+                   line has had time to arrive (40 ms).
+</translation>
+    </message>
+    <message>
+        <source>  --max-time С     verify: замечание, если вся последовательность идёт дольше
+                   С секунд.
+</source>
+        <translation>  --max-time S     verify: a finding when the whole sequence runs longer than
+                   S seconds.
+</translation>
+    </message>
+    <message>
+        <source>  --junit ОТЧЁТ.xml
+                   verify: отчёт JUnit XML для CI — testcase на каждую команду
+                   и на проверки «Время», «Линия», «Виртуальная плата».
+</source>
+        <translation>  --junit REPORT.xml
+                   verify: a JUnit XML report for CI, a testcase for each
+                   command and for the checks &quot;Time&quot;, &quot;Line&quot;, &quot;Virtual board&quot;.
+</translation>
+    </message>
+    <message>
+        <source>Остановка: по SIGINT (Ctrl+C), SIGTERM, SIGHUP или SIGQUIT, в Windows по Ctrl+C
+или Ctrl+Break, а также когда вывод некому читать, программа дописывает строку,
+которую передаёт, закрывает порт и завершается; flash останавливает arduino-cli
+со всем, что он запустил, и удаляет скетч.
+
+Коды выхода:
+  0         всё выполнено
+  1         файл не прочитан или неверен, порт не открылся, передача или
+            загрузка прошивки не удалась, точка reach недостижима, verify
+            нашёл замечания
+  2         ошибка в командной строке
+  3         verify: файл команд или настройки не прочитан
+  130, 143  остановлено сигналом SIGINT или SIGTERM (Ctrl+C или Ctrl+Break)
+  129, 131  остановлено сигналом SIGHUP (закрыт терминал) или SIGQUIT
+  141       вывод некому читать (например, после | head)</source>
+        <translation>Stopping: on SIGINT (Ctrl+C), SIGTERM, SIGHUP or SIGQUIT, on Windows on Ctrl+C
+or Ctrl+Break, and also when nobody is left to read the output, the program
+finishes the line it is sending, closes the port and exits; flash stops
+arduino-cli with everything it started, and removes the sketch.
+
+Exit codes:
+  0         all done
+  1         a file not read or invalid, the port not opened, sending or the
+            firmware upload failed, the point of reach out of reach, verify
+            found something
+  2         an error in the command line
+  3         verify: the command or settings file could not be read
+  130, 143  stopped by SIGINT or SIGTERM (Ctrl+C or Ctrl+Break)
+  129, 131  stopped by SIGHUP (terminal closed) or SIGQUIT
+  141       nobody left to read the output (after | head, for example)</translation>
     </message>
 </context>
 <context>
@@ -1159,11 +1258,61 @@ Exit codes:
     </message>
 </context>
 <context>
+    <name>PoseWatch</name>
+    <message>
+        <source>локоть ниже уровня стола на %1 мм</source>
+        <translation>the elbow %1 mm below the table</translation>
+    </message>
+    <message>
+        <source>захват ниже уровня стола на %1 мм</source>
+        <translation>the grip %1 mm below the table</translation>
+    </message>
+    <message>
+        <source>плечи вне пределов: разность %1° при пределе %2°</source>
+        <translation>the shoulders out of their limit: %1° apart, the limit %2°</translation>
+    </message>
+</context>
+<context>
     <name>PulseTrace</name>
     <message>
         <source>мс,сервопривод,мкс,угол</source>
         <extracomment>The header of a CSV file that scripts read: the same in every language.</extracomment>
         <translation>мс,сервопривод,мкс,угол</translation>
+    </message>
+</context>
+<context>
+    <name>SequenceVerifier</name>
+    <message>
+        <source>Виртуальная плата, %1 с, команда %2: «%3» %4 мкс, по плану %5 мкс</source>
+        <translation>Virtual board, %1 s, command %2: &quot;%3&quot; %4 µs, planned %5 µs</translation>
+    </message>
+    <message>
+        <source>«%1»: угол %2° вне 0–180°</source>
+        <translation>&quot;%1&quot;: angle %2° outside 0–180°</translation>
+    </message>
+    <message>
+        <source>«%1»: дробный угол %2°</source>
+        <translation>&quot;%1&quot;: fractional angle %2°</translation>
+    </message>
+    <message>
+        <source>«%1» ограничен с %2° до %3°</source>
+        <translation>&quot;%1&quot; held from %2° to %3°</translation>
+    </message>
+    <message>
+        <source>«%1»: без плавного движения пределы скорости не соблюдаются</source>
+        <translation>&quot;%1&quot;: without smooth motion the speed limits are not kept</translation>
+    </message>
+    <message>
+        <source>Последовательность идёт дольше 31 суток: проверка остановлена на команде %1</source>
+        <translation>The sequence runs longer than 31 days: the check stopped at command %1</translation>
+    </message>
+    <message>
+        <source>Последовательность идёт %1 с, дольше предела %2 с</source>
+        <translation>The sequence runs %1 s, longer than the limit of %2 s</translation>
+    </message>
+    <message>
+        <source>Линия не успевает за движением: строки ждали отправки до %1 мс (команда %2, %3 с)</source>
+        <translation>The line can&apos;t keep up with the motion: lines waited up to %1 ms to be sent (command %2, %3 s)</translation>
     </message>
 </context>
 <context>
@@ -1728,6 +1877,17 @@ Exit codes:
     </message>
 </context>
 <context>
+    <name>VerifyRun</name>
+    <message>
+        <source>проверка: %1%</source>
+        <translation>checking: %1%</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1: %2</source>
+        <translation>Could not write the file %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>VirtualBoard</name>
     <message>
         <source>встроенная прошивка не записывается во временный файл: %1</source>
@@ -2060,6 +2220,41 @@ Exit codes:
     <message>
         <source>Не удалось сохранить настройки в %1</source>
         <translation>Could not save the settings to %1</translation>
+    </message>
+</context>
+<context>
+    <name>verify_text</name>
+    <message>
+        <source>Команда %1, %2 с: %3</source>
+        <translation>Command %1, %2 s: %3</translation>
+    </message>
+    <message>
+        <source>Команда %1: %2</source>
+        <translation>Command %1: %2</translation>
+    </message>
+    <message>
+        <source>Проверено команд: %1, время %2 с, замечаний: %3</source>
+        <translation>Commands checked: %1, time %2 s, findings: %3</translation>
+    </message>
+    <message>
+        <source>Примечание: начальное положение неизвестно, первое движение проверено только в конце</source>
+        <translation>Note: the starting pose is unknown, the first move was checked only at its end</translation>
+    </message>
+    <message>
+        <source>Команда %1</source>
+        <translation>Command %1</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Линия</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Виртуальная плата</source>
+        <translation>Virtual board</translation>
     </message>
 </context>
 <context>

@@ -26,10 +26,14 @@ const QCommandLineOption kDelay(QStringLiteral("delay"), QString(), QStringLiter
 const QCommandLineOption kLoop(QStringLiteral("loop"), QString());
 const QCommandLineOption kLoopCount(QStringLiteral("loop-count"), QString(), QStringLiteral("n"));
 const QCommandLineOption kSmooth(QStringLiteral("smooth"), QString());
+const QCommandLineOption kNoSmooth(QStringLiteral("no-smooth"), QString());
 const QCommandLineOption kSynchronized(QStringLiteral("synchronized"), QString());
 const QCommandLineOption kNoSynchronized(QStringLiteral("no-synchronized"), QString());
 const QCommandLineOption kQuiet(QStringLiteral("quiet"), QString());
 const QCommandLineOption kTrace(QStringLiteral("trace"), QString(), QStringLiteral("file"));
+const QCommandLineOption kVirtual(QStringLiteral("virtual"), QString());
+const QCommandLineOption kMaxTime(QStringLiteral("max-time"), QString(), QStringLiteral("s"));
+const QCommandLineOption kJunit(QStringLiteral("junit"), QString(), QStringLiteral("file"));
 // The virtual board's port, and the restart it makes on every open.
 const QString kVirtualPort = QStringLiteral("virtual");
 constexpr int kVirtualRestartMs = 1600;
@@ -39,8 +43,8 @@ const QCommandLineOption kSettings(QStringLiteral("settings"), QString(), QStrin
 const QCommandLineOption kRaw(QStringLiteral("raw"), QString());
 const QCommandLineOption kBoard(QStringLiteral("board"), QString(), QStringLiteral("fqbn"));
 // The options that take a value, the next argument when not given with '='.
-const std::array<const QCommandLineOption*, 6> kValueOptions{&kSettle, &kDelay,    &kLoopCount,
-                                                             &kTrace,  &kSettings, &kBoard};
+const std::array<const QCommandLineOption*, 8> kValueOptions{&kSettle,   &kDelay, &kLoopCount, &kTrace,
+                                                             &kSettings, &kBoard, &kMaxTime,   &kJunit};
 
 // The names of positional arguments, as the usage and its messages show them.
 const char* const kPortArgument = QT_TRANSLATE_NOOP("CliArguments", "ПОРТ");
@@ -139,12 +143,34 @@ const Subcommand kReach{
                                       "         Числа пишутся с точкой, отрицательные — с минусом: reach -40 120 60.\n"
                                       "         Недостижимая точка называет ближайшую достижимую, код выхода 1.\n")};
 
+const Subcommand kVerify{
+    CliRequest::Kind::Verify,
+    {kFileArgument},
+    false,
+    {QStringLiteral("settings"), QStringLiteral("board"), QStringLiteral("delay"), QStringLiteral("smooth"),
+     QStringLiteral("no-smooth"), QStringLiteral("synchronized"), QStringLiteral("no-synchronized"),
+     QStringLiteral("virtual"), QStringLiteral("max-time"), QStringLiteral("junit"), QStringLiteral("quiet")},
+    QT_TRANSLATE_NOOP("CliArguments",
+                      "  kinetra-cli verify ФАЙЛ [--settings ФАЙЛ] [--board FQBN] [--delay МС]\n"
+                      "                   [--smooth | --no-smooth] [--synchronized | --no-synchronized]\n"
+                      "                   [--virtual] [--max-time С] [--junit ОТЧЁТ.xml] [--quiet]\n"),
+    QT_TRANSLATE_NOOP("CliArguments",
+                      "  verify Проверяет последовательность до того, как её выполнит манипулятор:\n"
+                      "         воспроизводит файл, как play, в моделируемом времени, без ожидания, и\n"
+                      "         называет команды, углы которых вне 0–180°, дробные или ограничены\n"
+                      "         пределами, движения, при которых локоть или захват уходят ниже стола\n"
+                      "         или плечи выходят за свой предел (по модели вида манипулятора), и\n"
+                      "         задержки короче времени передачи. Замечание — строкой «Команда n, t с:\n"
+                      "         …», в конце итог. Код выхода 0 без замечаний, 1 с ними, 3 — файл команд\n"
+                      "         или настройки не прочитан.\n")};
+
 // The subcommands in the order the usage and the help list them.
 const std::vector<std::pair<QString, const Subcommand*>>& subcommands_in_help_order()
 {
     static const std::vector<std::pair<QString, const Subcommand*>> order{
         {QStringLiteral("ports"), &kPorts}, {QStringLiteral("send"), &kSend},   {QStringLiteral("play"), &kPlay},
-        {QStringLiteral("check"), &kCheck}, {QStringLiteral("flash"), &kFlash}, {QStringLiteral("reach"), &kReach}};
+        {QStringLiteral("check"), &kCheck}, {QStringLiteral("flash"), &kFlash}, {QStringLiteral("reach"), &kReach},
+        {QStringLiteral("verify"), &kVerify}};
     return order;
 }
 
@@ -187,7 +213,7 @@ QString parse_error(const QCommandLineParser& parser, const QStringList& argumen
         for (const QString& name : option->names())
             if (arguments.last() == dashed(name))
                 return QCoreApplication::translate("CliArguments", "Не задано значение параметра %1").arg(dashed(name));
-    for (const QCommandLineOption* option : {&kHelp, &kVersion, &kLoop, &kSmooth, &kQuiet, &kRaw})
+    for (const QCommandLineOption* option : {&kHelp, &kVersion, &kLoop, &kSmooth, &kNoSmooth, &kQuiet, &kRaw, &kVirtual})
         for (const QString& name : option->names())
             for (const QString& argument : arguments)
                 if (argument.startsWith(dashed(name) + u'='))
@@ -285,8 +311,8 @@ bool CliArguments::parse(const QStringList& arguments)
     QCommandLineParser parser;
     // "-1,90,50" is one unknown option, named as typed, not seven short ones.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({kHelp, kVersion, kSettle, kDelay, kLoop, kLoopCount, kSmooth, kSynchronized, kNoSynchronized,
-                       kQuiet, kTrace, kSettings, kRaw, kBoard});
+    parser.addOptions({kHelp, kVersion, kSettle, kDelay, kLoop, kLoopCount, kSmooth, kNoSmooth, kSynchronized,
+                       kNoSynchronized, kQuiet, kTrace, kSettings, kRaw, kBoard, kVirtual, kMaxTime, kJunit});
     if (!parser.parse(with_negative_coordinates_marked(arguments))) {
         // A negative number in a servo line reads as an option; it is a bad line all the same.
         const QStringList unknown = parser.unknownOptionNames();
@@ -358,7 +384,10 @@ bool CliArguments::parse(const QStringList& arguments)
         return fail(tr("Не задан файл настройки в --settings"));
     request_.raw = parser.isSet(kRaw);
     request_.board = parser.value(kBoard);
-    request_.smooth = parser.isSet(kSmooth);
+    if (parser.isSet(kSmooth) && parser.isSet(kNoSmooth))
+        return fail(tr("Параметры --smooth и --no-smooth нельзя задать вместе"));
+    if (parser.isSet(kSmooth) || parser.isSet(kNoSmooth))
+        request_.smooth = parser.isSet(kSmooth);
     if (parser.isSet(kSynchronized) && parser.isSet(kNoSynchronized))
         return fail(tr("Параметры --synchronized и --no-synchronized нельзя задать вместе"));
     if (parser.isSet(kSynchronized) || parser.isSet(kNoSynchronized))
@@ -382,6 +411,15 @@ bool CliArguments::parse(const QStringList& arguments)
         break;
     case CliRequest::Kind::Check:
         request_.file = values[0];
+        break;
+    case CliRequest::Kind::Verify:
+        request_.file = values[0];
+        request_.on_virtual_board = parser.isSet(kVirtual);
+        request_.junit = parser.value(kJunit);
+        if (parser.isSet(kJunit) && request_.junit.isEmpty())
+            return fail(tr("Не задан файл отчёта в --junit"));
+        if (parser.isSet(kMaxTime) && !read_longest_time(parser.value(kMaxTime)))
+            return false;
         break;
     case CliRequest::Kind::Flash:
         request_.port = values[0];
@@ -446,6 +484,21 @@ bool CliArguments::read_point(const QStringList& values)
     return true;
 }
 
+bool CliArguments::read_longest_time(const QString& text)
+{
+    // Seconds with a point before any fraction, whatever the language, as reach's millimetres.
+    static const QRegularExpression seconds(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    constexpr double kNsPerSecond = 1e9;
+    constexpr double kLongestSeconds = 1e9; // some thirty years: far beyond any run
+    bool ok = false;
+    const double value = seconds.match(text).hasMatch() ? text.toDouble(&ok) : 0.0;
+    if (!ok || value <= 0 || value > kLongestSeconds)
+        return fail(tr("Неверное значение --max-time «%1»: нужно число секунд больше 0 с точкой, например 30 или 12.5")
+                        .arg(text));
+    request_.longest_ns = std::llround(value * kNsPerSecond);
+    return true;
+}
+
 bool CliArguments::read_virtual_board(bool settle_given, const QString& trace)
 {
     const bool on_virtual = request_.port == kVirtualPort;
@@ -497,6 +550,9 @@ const OptionHelp kOptionHelp[] = {
                                  "                   сервопривод был до первой строки, неизвестно, поэтому первая\n"
                                  "                   команда ставит его сразу; строки, отправленные после\n"
                                  "                   ожидания --settle, считаются дошедшими.\n")},
+    {"no-smooth",
+     QT_TRANSLATE_NOOP("CliArguments", "  --no-smooth      Без плавного движения: каждая команда уходит сразу, строка\n"
+                                       "                   на сервопривод.\n")},
     {"synchronized",
      QT_TRANSLATE_NOOP("CliArguments",
                        "  --synchronized   Согласованное движение, как в окне: при плавном движении\n"
@@ -504,6 +560,18 @@ const OptionHelp kOptionHelp[] = {
                        "  --no-synchronized\n"
                        "                   Без согласованного движения. Без обоих — как выбрано в окне.\n")},
     {"quiet", QT_TRANSLATE_NOOP("CliArguments", "  --quiet          Печатать только ошибки.\n")},
+    {"virtual", QT_TRANSLATE_NOOP("CliArguments",
+                                  "  --virtual        verify: ещё и на виртуальной плате — тот же скетч на\n"
+                                  "                   эмулированном ATmega328P, строки в запланированное время;\n"
+                                  "                   ширина импульса каждого сервопривода должна совпадать с\n"
+                                  "                   планом в пределах 2 мкс, когда строка успела дойти (40 мс).\n")},
+    {"max-time", QT_TRANSLATE_NOOP("CliArguments",
+                                   "  --max-time С     verify: замечание, если вся последовательность идёт дольше\n"
+                                   "                   С секунд.\n")},
+    {"junit", QT_TRANSLATE_NOOP("CliArguments",
+                                "  --junit ОТЧЁТ.xml\n"
+                                "                   verify: отчёт JUnit XML для CI — testcase на каждую команду\n"
+                                "                   и на проверки «Время», «Линия», «Виртуальная плата».\n")},
     {"trace", QT_TRANSLATE_NOOP("CliArguments",
                                 "  --trace ФАЙЛ     Только с портом virtual: импульсы сервоприводов виртуальной\n"
                                 "                   платы в файл CSV «мс,сервопривод,мкс,угол», строка на каждое\n"
@@ -581,8 +649,10 @@ QString CliArguments::help(const QString& subcommand)
               "Коды выхода:\n"
               "  0         всё выполнено\n"
               "  1         файл не прочитан или неверен, порт не открылся, передача или\n"
-              "            загрузка прошивки не удалась, точка reach недостижима\n"
+              "            загрузка прошивки не удалась, точка reach недостижима, verify\n"
+              "            нашёл замечания\n"
               "  2         ошибка в командной строке\n"
+              "  3         verify: файл команд или настройки не прочитан\n"
               "  130, 143  остановлено сигналом SIGINT или SIGTERM (Ctrl+C или Ctrl+Break)\n"
               "  129, 131  остановлено сигналом SIGHUP (закрыт терминал) или SIGQUIT\n"
               "  141       вывод некому читать (например, после | head)");

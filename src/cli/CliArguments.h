@@ -13,7 +13,7 @@
 
 // What the command line asks for, with every value already checked.
 struct CliRequest {
-    enum class Kind { Help, Version, Ports, Send, Play, Check, Flash, Reach };
+    enum class Kind { Help, Version, Ports, Send, Play, Check, Flash, Reach, Verify };
 
     Kind kind = Kind::Help;
     QString help_topic; // Help: the subcommand whose part of the help is asked for; empty: all of it
@@ -30,9 +30,13 @@ struct CliRequest {
     QString board;             // send, play: the FQBN whose restart time to wait
     int delay_ms = 500;
     int loop_count = 1; // 0: until stopped
-    bool smooth = false;
+    std::optional<bool> smooth; // --smooth or --no-smooth; none: as the window keeps it
     std::optional<bool> synchronized; // --synchronized or --no-synchronized; none: the window's choice
     bool quiet = false;
+    // verify
+    bool on_virtual_board = false;      // --virtual: on the emulated board too
+    std::optional<qint64> longest_ns;   // --max-time, in nanoseconds
+    QString junit;                      // --junit: the report's file
 };
 
 // Reads the command line with QCommandLineParser. A usage error says, in the program's
@@ -59,6 +63,7 @@ private:
     bool read_board_names(bool board_given);
     bool read_point(const QStringList& values);
     bool read_virtual_board(bool settle_given, const QString& trace);
+    bool read_longest_time(const QString& text);
 
     CliRequest request_;
     QString error_;

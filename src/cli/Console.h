@@ -25,6 +25,8 @@ public:
     void end_progress();
 
     void set_quiet(bool quiet) { quiet_ = quiet; }
+    // Standard error is a terminal, where progress rewrites one line.
+    bool on_terminal() const { return terminal_; }
     // Called once a write to standard output or error fails, however often they fail.
     void set_on_write_failure(std::function<void()> handler) { on_write_failure_ = std::move(handler); }
 

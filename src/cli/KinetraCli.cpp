@@ -5,6 +5,7 @@
 #include "cli/FlashRun.h"
 #include "cli/PlayRun.h"
 #include "cli/SendRun.h"
+#include "cli/VerifyRun.h"
 #include "logic/arm/ArmGeometry.h"
 #include "logic/arm/ArmModelSettings.h"
 #include "logic/arm/DamagedSettings.h"
@@ -117,6 +118,8 @@ int KinetraCli::run_request(const CliRequest& request)
         return FlashRun(console_, stops_, request).run();
     case CliRequest::Kind::Reach:
         return unless_stopped(reach(request));
+    case CliRequest::Kind::Verify:
+        return unless_stopped(VerifyRun(console_, request).run());
     }
     return kFailure;
 }

@@ -19,7 +19,7 @@ PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request
                   [this] { return session_.channel().bytes_sent(); },
                   {}})
 {
-    motion_.set_enabled(request.smooth);
+    motion_.set_enabled(request.smooth.value_or(false));
     motion_.set_limits(arm.settings);
     synchronized_ = request.synchronized.value_or(user_settings::flag(QStringLiteral("playback/synchronized")));
     console_.set_quiet(request.quiet);

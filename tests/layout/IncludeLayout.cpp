@@ -31,16 +31,27 @@ const QList<FolderRule>& folder_rules()
         {"gui/shell/", handlers, {}},
         {"logic/", {"gui/", "cli/"}, widget_headers},
         // The logic's layers and the ones each may not reach. virtual/ stands on base/ alone;
-        // arm/ stands on base/ and commands/, and link/ and motion/ may use it.
+        // arm/ stands on base/ and commands/, and link/ and motion/ may use it; verify/ stands on
+        // them all and nothing stands on it.
         {"logic/base/",
-         {"logic/commands/", "logic/link/", "logic/motion/", "logic/firmware/", "logic/arm/", "logic/virtual/"},
+         {"logic/commands/", "logic/link/", "logic/motion/", "logic/firmware/", "logic/arm/", "logic/virtual/",
+          "logic/verify/"},
          {}},
-        {"logic/commands/", {"logic/link/", "logic/motion/", "logic/firmware/", "logic/arm/", "logic/virtual/"}, {}},
-        {"logic/arm/", {"logic/link/", "logic/motion/", "logic/firmware/", "logic/virtual/"}, {}},
-        {"logic/link/", {"logic/motion/", "logic/firmware/", "logic/virtual/"}, {}},
-        {"logic/motion/", {"logic/firmware/", "logic/virtual/"}, {}},
-        {"logic/firmware/", {"logic/commands/", "logic/link/", "logic/motion/", "logic/arm/", "logic/virtual/"}, {}},
-        {"logic/virtual/", {"logic/commands/", "logic/link/", "logic/motion/", "logic/firmware/", "logic/arm/"}, {}},
+        {"logic/commands/",
+         {"logic/link/", "logic/motion/", "logic/firmware/", "logic/arm/", "logic/virtual/", "logic/verify/"},
+         {}},
+        {"logic/arm/", {"logic/link/", "logic/motion/", "logic/firmware/", "logic/virtual/", "logic/verify/"}, {}},
+        {"logic/link/", {"logic/motion/", "logic/firmware/", "logic/virtual/", "logic/verify/"}, {}},
+        {"logic/motion/", {"logic/firmware/", "logic/virtual/", "logic/verify/"}, {}},
+        {"logic/firmware/",
+         {"logic/commands/", "logic/link/", "logic/motion/", "logic/arm/", "logic/virtual/", "logic/verify/"},
+         {}},
+        {"logic/virtual/",
+         {"logic/commands/", "logic/link/", "logic/motion/", "logic/firmware/", "logic/arm/", "logic/verify/"},
+         {}},
+        // The check of a sequence stands on every layer but the firmware's, and on the virtual
+        // board through its session alone.
+        {"logic/verify/", {"logic/firmware/", "logic/virtual/"}, {}, {"logic/virtual/VirtualBoardSession.h"}},
         // The window reaches the board through the servo channel, and the front ends reach the
         // virtual board through its session alone, which says whether the build has it.
         {"gui/servo_manager/", {"logic/link/SerialLink.h"}, {}},

@@ -203,10 +203,6 @@ std::vector<Command> parse(const QByteArray& text, const StopAsked& stop_asked)
     return commands;
 }
 
-namespace {
-
-// An angle the servo takes as it stands: a whole number of degrees from 0 to 180. The
-// sketch reads a larger value as a pulse width and a fraction is cut off on the board.
 bool is_servo_angle(const ServoValue& angle)
 {
     if (angle.is_number_integer())
@@ -215,8 +211,6 @@ bool is_servo_angle(const ServoValue& angle)
     const double degrees = angle.get<double>();
     return degrees >= 0 && degrees <= 180 && std::floor(degrees) == degrees;
 }
-
-} // namespace
 
 std::vector<int> commands_with_odd_angles(const std::vector<Command>& commands, std::size_t at_most)
 {

@@ -29,6 +29,10 @@ QByteArray to_text(const std::vector<Command>& commands);
 // The JSON rules are json_text's: no nesting deeper than 64 levels, nothing after the list.
 std::vector<Command> parse(const QByteArray& text, const StopAsked& stop_asked = {});
 
+// An angle the servo takes as it stands: a whole number of degrees from 0 to 180. The
+// sketch reads a larger value as a pulse width and a fraction is cut off on the board.
+bool is_servo_angle(const ServoValue& angle);
+
 // The numbers (from 1) of the first `at_most` commands holding an angle the servo can't
 // take as it stands: outside 0 to 180 degrees, or with a fraction.
 std::vector<int> commands_with_odd_angles(const std::vector<Command>& commands, std::size_t at_most);
