@@ -1,5 +1,7 @@
 #include "logic/verify/PlaybackRehearsal.h"
 
+#include "logic/arm/BoardRestart.h"
+#include "logic/arm/WireAngle.h"
 #include "logic/link/ServoChannel.h"
 #include "logic/motion/CommandMoves.h"
 #include "logic/motion/LinePace.h"
@@ -31,8 +33,18 @@ bool PlaybackRehearsal::run(const std::vector<Command>& commands, const Hooks& h
     SmoothMotion motion(channel, 0, clock);
     motion.set_enabled(options_.smooth);
     motion.set_limits(settings_);
-    if (options_.restarting)
+    // Where each servo stands as far as anyone knows: where a restart put it, then its lines.
+    ArmPose::Told standing{};
+    if (options_.restarting) {
         motion.assume_restarted(settings_);
+        for (std::size_t servo = 0; servo < standing.size(); ++servo)
+            standing.at(servo) = user_angle_at_wire(settings_.servos.at(servo), board_restart::kRestartWireDegrees);
+    }
+    const auto stand = [&] {
+        for (int servo = 0; servo < ArmPose::kServos; ++servo)
+            if (const auto told = pose.told(servo))
+                standing.at(static_cast<std::size_t>(servo)) = told;
+    };
 
     int command = 0; // the one being played, from 1
     bool went = false;
@@ -54,12 +66,13 @@ bool PlaybackRehearsal::run(const std::vector<Command>& commands, const Hooks& h
          [&](int index) {
              command = index + 1;
              command_start_ns_.at(static_cast<std::size_t>(index)) = clock.now_ns();
-             const ArmPose::Told before = pose.told();
+             const ArmPose::Told before = standing;
              const auto group = options_.synchronized ? std::optional<int>(index) : std::nullopt;
              for (const CommandMove& move : command_moves(commands.at(static_cast<std::size_t>(index)), pose, group))
                  motion.move(move.servo, move.angle, move.speed, move.way);
+             stand();
              if (hooks.played)
-                 hooks.played(command, clock.now_ns(), before, pose.told());
+                 hooks.played(command, clock.now_ns(), before, standing);
          },
          [&](int index) { return commands.at(static_cast<std::size_t>(index)).delay; },
          [&] { return motion.moving(); }, [&] { return channel.bytes_sent(); }, {}},
@@ -67,8 +80,9 @@ bool PlaybackRehearsal::run(const std::vector<Command>& commands, const Hooks& h
     QObject::connect(&motion, &SmoothMotion::finished, [&] { sequencer.motion_finished(); });
 
     const auto tell_moment = [&] {
+        stand();
         if (went && hooks.moment)
-            hooks.moment(command, clock.now_ns(), pose.told());
+            hooks.moment(command, clock.now_ns(), standing);
         went = false;
     };
     sequencer.start(options_.delay_ms);

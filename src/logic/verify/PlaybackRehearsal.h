@@ -36,11 +36,12 @@ public:
     };
 
     struct Hooks {
-        // Lines went `at_ns` into the run, on the way to command `command` (from 1): what each
-        // servo has been told by now, in the user's angles held to the limits.
+        // Lines went `at_ns` into the run, on the way to command `command` (from 1): where each
+        // servo stands by now as far as anyone knows, in the user's angles held to the limits:
+        // its last line, or where a restart put it.
         std::function<void(int command, qint64 at_ns, const ArmPose::Told& told)> moment;
-        // Command `command` was just played: what the servos had been told before it, and after
-        // the lines it sent at once.
+        // Command `command` was just played: where the servos stood before it, and after the
+        // lines it sent at once.
         std::function<void(int command, qint64 at_ns, const ArmPose::Told& before, const ArmPose::Told& after)>
             played;
         std::function<void(const Line& line)> line;
