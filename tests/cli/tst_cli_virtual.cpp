@@ -3,6 +3,9 @@
 #include "CliProcess.h"
 #include "TestSupport.h"
 
+#include "logic/commands/CommandFile.h"
+#include "logic/verify/ChipReplay.h"
+#include "logic/verify/PlaybackRehearsal.h"
 #include "logic/virtual/VirtualBoardSession.h"
 
 #include <QFile>
@@ -12,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+#include <cmath>
 #include <csignal>
+#include <vector>
 
 using test_support::PtyPair;
 
@@ -207,6 +213,70 @@ private slots:
 
     // The program found in an application folder without its lib/: no virtual port is listed,
     // and asked for, it says why there is none.
+    // What verify --virtual passes is what the board does in real time: the widths each servo
+    // stays at a while (the poses the holds show), in order, as the plan has them. The times
+    // are not compared: real time drifts.
+    void a_list_verify_passes_gives_its_planned_widths_in_the_trace()
+    {
+        TraceFile trace;
+        // Every move a whole number of 3° steps at 60 °/s from the restart's 93°, so no step of
+        // the trace's is smaller than the 3 µs it reports.
+        const QByteArray poses = R"([{"angles":[30,123,63,153],"speeds":[60,60,60,60]},)"
+                                 R"({"angles":[150,63,123,93],"speeds":[60,60,60,60]},)"
+                                 R"({"angles":[90,93,93,33],"speeds":[60,60,60,60]}])";
+        const QString commands = trace.dir.filePath(QStringLiteral("poses.json"));
+        QFile file(commands);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(poses) == poses.size());
+        file.close();
+
+        CliProcess verify({"verify", commands, "--smooth", "--no-synchronized", "--virtual"});
+        QVERIFY(verify.finished(60000));
+        QCOMPARE(verify.exit_code(), 0);
+        CliProcess play({"play", "virtual", commands, "--smooth", "--no-synchronized", "--quiet", "--trace", trace.path});
+        QVERIFY(play.finished(60000));
+        QCOMPARE(play.exit_code(), 0);
+
+        // The plan's lines, as the verifier rehearses them.
+        std::array<std::vector<std::pair<double, double>>, 4> planned; // when sent, the width
+        PlaybackRehearsal::Hooks hooks;
+        hooks.line = [&](const PlaybackRehearsal::Line& line) {
+            planned.at(static_cast<std::size_t>(line.servo))
+                .emplace_back(line.sent_ns / 1e6, ChipReplay::planned_width(line.bytes));
+        };
+        PlaybackRehearsal rehearsal(ArmSettings{}, {500, true, false, true});
+        QVERIFY(rehearsal.run(command_file::parse(poses), hooks));
+        std::array<std::vector<std::pair<double, double>>, 4> traced;
+        for (const TraceRow& row : trace.rows())
+            traced.at(static_cast<std::size_t>(row.servo - 1)).emplace_back(row.ms, row.microseconds);
+
+        // A width held for 300 ms or more: a hold's, never a step's.
+        const auto settled = [](const std::vector<std::pair<double, double>>& widths, double end_ms) {
+            std::vector<double> held;
+            for (std::size_t i = 0; i < widths.size(); ++i) {
+                const double until = i + 1 < widths.size() ? widths[i + 1].first : end_ms;
+                if (until - widths[i].first >= 300 && (held.empty() || std::abs(held.back() - widths[i].second) > 2))
+                    held.push_back(widths[i].second);
+            }
+            return held;
+        };
+        for (std::size_t servo = 0; servo < planned.size(); ++servo) {
+            const std::vector<double> plan = settled(planned[servo], 1e12);
+            QCOMPARE(plan.size(), 3u); // each servo has a pose of its own in every command
+            // The trace begins with the restart's 1500 µs, which the plan starts from.
+            std::vector<double> board = settled(traced[servo], 1e12);
+            if (!board.empty() && std::abs(board.front() - 1500) <= 2)
+                board.erase(board.begin());
+            QCOMPARE(board.size(), plan.size());
+            for (std::size_t i = 0; i < plan.size(); ++i)
+                QVERIFY2(std::abs(board[i] - plan[i]) <= 2,
+                         qPrintable(QStringLiteral("servo %1, pose %2: %3 µs traced, %4 planned")
+                                        .arg(servo + 1)
+                                        .arg(i + 1)
+                                        .arg(board[i])
+                                        .arg(plan[i])));
+        }
+    }
+
     void without_its_module_the_virtual_board_is_not_there_and_says_why()
     {
         QTemporaryDir folder;
