@@ -419,16 +419,6 @@
 </translation>
     </message>
     <message>
-        <source>  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]
-                   [--settle МС] [--board FQBN] [--settings ФАЙЛ | --raw] [--quiet]
-                   [--trace ФАЙЛ]
-</source>
-        <translation>  kinetra-cli play PORT FILE [--delay MS] [--loop | --loop-count N] [--smooth]
-                   [--settle MS] [--board FQBN] [--settings FILE | --raw] [--quiet]
-                   [--trace FILE]
-</translation>
-    </message>
-    <message>
         <source>  play   Воспроизводит файл команд, как автоматическое воспроизведение в окне.
          Ход — на стандартный вывод ошибок: «команда i/n» по строке на команду,
          при повторах с номером цикла; в терминале одна строка, которая
@@ -555,20 +545,6 @@
 </translation>
     </message>
     <message>
-        <source>  --smooth         Плавное движение, как в окне: сервопривод идёт к углу команды
-                   с её скоростью, шагами раз в 50 мс. Положение, в котором
-                   сервопривод был до первой строки, неизвестно, поэтому первая
-                   команда ставит его сразу; строки, отправленные после
-                   ожидания --settle, считаются дошедшими.
-</source>
-        <translation>  --smooth         Smooth motion, as in the window: a servo moves towards the
-                   command&apos;s angle at its speed, a step every 50 ms. Where a
-                   servo was before the first line is unknown, so the first
-                   command sets it at once; lines sent after the --settle wait
-                   count as arrived.
-</translation>
-    </message>
-    <message>
         <source>  --quiet          Печатать только ошибки.
 </source>
         <translation>  --quiet          Print errors only.
@@ -682,6 +658,46 @@ Exit codes:
     <message>
         <source>Неверная координата «%1»: нужно число миллиметров с точкой, например -40 или 12.5</source>
         <translation>Invalid coordinate &quot;%1&quot;: a number of millimetres with a decimal point is needed, for example -40 or 12.5</translation>
+    </message>
+    <message>
+        <source>  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N]
+                   [--smooth | --no-smooth] [--settle МС] [--board FQBN]
+                   [--settings ФАЙЛ | --raw] [--quiet] [--trace ФАЙЛ]
+</source>
+        <translation>  kinetra-cli play PORT FILE [--delay MS] [--loop | --loop-count N]
+                   [--smooth | --no-smooth] [--settle MS] [--board FQBN]
+                   [--settings FILE | --raw] [--quiet] [--trace FILE]
+</translation>
+    </message>
+    <message>
+        <source>Параметры --smooth и --no-smooth нельзя задать вместе</source>
+        <translation>Options --smooth and --no-smooth can&apos;t be given together</translation>
+    </message>
+    <message>
+        <source>  --smooth         Плавное движение, как в окне: сервопривод идёт к углу команды
+                   с её скоростью, шагами раз в 50 мс. Положение, в котором
+                   сервопривод был до первой строки, неизвестно, поэтому первая
+                   команда ставит его сразу; строки, отправленные после
+                   ожидания --settle, считаются дошедшими. Без --smooth
+                   и --no-smooth — как выбрано в окне («Плавное движение»,
+                   сначала включено), с --raw тоже.
+</source>
+        <translation>  --smooth         Smooth motion, as in the window: a servo moves towards the
+                   command&apos;s angle at its speed, a step every 50 ms. Where a
+                   servo was before the first line is unknown, so the first
+                   command sets it at once; lines sent after the --settle wait
+                   count as arrived. Without --smooth and --no-smooth, as
+                   chosen in the window (&quot;Smooth Motion&quot;, on at first), with
+                   --raw too.
+</translation>
+    </message>
+    <message>
+        <source>  --no-smooth      Без плавного движения: каждая команда уходит сразу, строка
+                   на сервопривод.
+</source>
+        <translation>  --no-smooth      No smooth motion: each command goes out at once, a line a
+                   servo.
+</translation>
     </message>
 </context>
 <context>

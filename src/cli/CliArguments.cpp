@@ -26,6 +26,7 @@ const QCommandLineOption kDelay(QStringLiteral("delay"), QString(), QStringLiter
 const QCommandLineOption kLoop(QStringLiteral("loop"), QString());
 const QCommandLineOption kLoopCount(QStringLiteral("loop-count"), QString(), QStringLiteral("n"));
 const QCommandLineOption kSmooth(QStringLiteral("smooth"), QString());
+const QCommandLineOption kNoSmooth(QStringLiteral("no-smooth"), QString());
 const QCommandLineOption kQuiet(QStringLiteral("quiet"), QString());
 const QCommandLineOption kTrace(QStringLiteral("trace"), QString(), QStringLiteral("file"));
 // The virtual board's port, and the restart it makes on every open.
@@ -88,12 +89,11 @@ const Subcommand kPlay{
     {kPortArgument, kFileArgument},
     false,
     {QStringLiteral("settle"), QStringLiteral("delay"), QStringLiteral("loop"), QStringLiteral("loop-count"),
-     QStringLiteral("smooth"), QStringLiteral("quiet"), QStringLiteral("trace"), QStringLiteral("settings"),
-     QStringLiteral("raw"), QStringLiteral("board")},
-    QT_TRANSLATE_NOOP("CliArguments",
-                      "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]\n"
-                      "                   [--settle МС] [--board FQBN] [--settings ФАЙЛ | --raw] [--quiet]\n"
-                      "                   [--trace ФАЙЛ]\n"),
+     QStringLiteral("smooth"), QStringLiteral("no-smooth"), QStringLiteral("quiet"), QStringLiteral("trace"),
+     QStringLiteral("settings"), QStringLiteral("raw"), QStringLiteral("board")},
+    QT_TRANSLATE_NOOP("CliArguments", "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N]\n"
+                                      "                   [--smooth | --no-smooth] [--settle МС] [--board FQBN]\n"
+                                      "                   [--settings ФАЙЛ | --raw] [--quiet] [--trace ФАЙЛ]\n"),
     QT_TRANSLATE_NOOP("CliArguments",
                       "  play   Воспроизводит файл команд, как автоматическое воспроизведение в окне.\n"
                       "         Ход — на стандартный вывод ошибок: «команда i/n» по строке на команду,\n"
@@ -184,7 +184,7 @@ QString parse_error(const QCommandLineParser& parser, const QStringList& argumen
         for (const QString& name : option->names())
             if (arguments.last() == dashed(name))
                 return QCoreApplication::translate("CliArguments", "Не задано значение параметра %1").arg(dashed(name));
-    for (const QCommandLineOption* option : {&kHelp, &kVersion, &kLoop, &kSmooth, &kQuiet, &kRaw})
+    for (const QCommandLineOption* option : {&kHelp, &kVersion, &kLoop, &kSmooth, &kNoSmooth, &kQuiet, &kRaw})
         for (const QString& name : option->names())
             for (const QString& argument : arguments)
                 if (argument.startsWith(dashed(name) + u'='))
@@ -282,8 +282,8 @@ bool CliArguments::parse(const QStringList& arguments)
     QCommandLineParser parser;
     // "-1,90,50" is one unknown option, named as typed, not seven short ones.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions(
-        {kHelp, kVersion, kSettle, kDelay, kLoop, kLoopCount, kSmooth, kQuiet, kTrace, kSettings, kRaw, kBoard});
+    parser.addOptions({kHelp, kVersion, kSettle, kDelay, kLoop, kLoopCount, kSmooth, kNoSmooth, kQuiet, kTrace,
+                       kSettings, kRaw, kBoard});
     if (!parser.parse(with_negative_coordinates_marked(arguments))) {
         // A negative number in a servo line reads as an option; it is a bad line all the same.
         const QStringList unknown = parser.unknownOptionNames();
@@ -355,7 +355,10 @@ bool CliArguments::parse(const QStringList& arguments)
         return fail(tr("Не задан файл настройки в --settings"));
     request_.raw = parser.isSet(kRaw);
     request_.board = parser.value(kBoard);
-    request_.smooth = parser.isSet(kSmooth);
+    if (parser.isSet(kSmooth) && parser.isSet(kNoSmooth))
+        return fail(tr("Параметры --smooth и --no-smooth нельзя задать вместе"));
+    if (parser.isSet(kSmooth) || parser.isSet(kNoSmooth))
+        request_.smooth = parser.isSet(kSmooth);
     request_.quiet = parser.isSet(kQuiet);
 
     switch (request_.kind) {
@@ -489,7 +492,12 @@ const OptionHelp kOptionHelp[] = {
                                  "                   с её скоростью, шагами раз в 50 мс. Положение, в котором\n"
                                  "                   сервопривод был до первой строки, неизвестно, поэтому первая\n"
                                  "                   команда ставит его сразу; строки, отправленные после\n"
-                                 "                   ожидания --settle, считаются дошедшими.\n")},
+                                 "                   ожидания --settle, считаются дошедшими. Без --smooth\n"
+                                 "                   и --no-smooth — как выбрано в окне («Плавное движение»,\n"
+                                 "                   сначала включено), с --raw тоже.\n")},
+    {"no-smooth",
+     QT_TRANSLATE_NOOP("CliArguments", "  --no-smooth      Без плавного движения: каждая команда уходит сразу, строка\n"
+                                       "                   на сервопривод.\n")},
     {"quiet", QT_TRANSLATE_NOOP("CliArguments", "  --quiet          Печатать только ошибки.\n")},
     {"trace", QT_TRANSLATE_NOOP("CliArguments",
                                 "  --trace ФАЙЛ     Только с портом virtual: импульсы сервоприводов виртуальной\n"

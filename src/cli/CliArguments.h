@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // What the command line asks for, with every value already checked.
@@ -27,8 +28,8 @@ struct CliRequest {
     bool raw = false;          // send, play: no arm settings at all
     QString board;             // send, play: the FQBN whose restart time to wait
     int delay_ms = 500;
-    int loop_count = 1; // 0: until stopped
-    bool smooth = false;
+    int loop_count = 1;         // 0: until stopped
+    std::optional<bool> smooth; // play: --smooth or --no-smooth; nothing: as the window keeps it
     bool quiet = false;
 };
 

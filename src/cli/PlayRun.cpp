@@ -3,6 +3,7 @@
 #include "cli/CliArguments.h"
 #include "cli/Console.h"
 #include "logic/motion/LinePace.h"
+#include "logic/motion/SmoothMotionChoice.h"
 
 PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request, const ArmSetup& arm,
                  std::vector<Command> commands)
@@ -17,7 +18,7 @@ PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request
                   [this] { return session_.channel().bytes_sent(); },
                   {}})
 {
-    motion_.set_enabled(request.smooth);
+    motion_.set_enabled(request.smooth.value_or(smooth_motion_choice::kept()));
     console_.set_quiet(request.quiet);
     connect(&motion_, &SmoothMotion::finished, this, [this] { sequencer_.motion_finished(); });
     connect(&sequencer_, &PlaybackSequencer::step_played, this,

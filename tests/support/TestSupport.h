@@ -131,9 +131,11 @@ class WindowRig {
 public:
     enum class Ports { Pty, None };
     // The user's settings the window reads (INI text), written before it is made. By default
-    // the board's restart is no wait, so a connected window sends at once; the tests of the
-    // wait give settings without it.
-    static inline const QByteArray kNoRestartWait = "[arm]\nrestart_ms=0\n";
+    // the board's restart is no wait and smooth motion is off, as a user can leave it, so a
+    // connected window sends each change at once as one line; the tests of the wait give
+    // settings without the wait, and the tests of smooth motion turn it on. Entries added
+    // after these are arm entries.
+    static inline const QByteArray kNoRestartWait = "[playback]\nsmooth_motion=false\n[arm]\nrestart_ms=0\n";
     explicit WindowRig(Ports offered = Ports::Pty, const QByteArray& settings = kNoRestartWait);
 
     AppFolder app;

@@ -6,6 +6,7 @@
 #include "logic/arm/WireAngle.h"
 #include "logic/base/Guard.h"
 #include "logic/base/UserSettings.h"
+#include "logic/motion/SmoothMotionChoice.h"
 
 #include <QLabel>
 #include <QScopeGuard>
@@ -23,7 +24,6 @@ namespace {
 // board that has just restarted holds them.
 constexpr double kAttachedWireAngle = 93;
 
-const QString kSmoothMotionKey = QStringLiteral("playback/smooth_motion");
 const QString kSlidersFollowKey = QStringLiteral("playback/sliders_follow_playback");
 const QString kOfflineKey = QStringLiteral("view/offline");
 
@@ -45,7 +45,7 @@ ServoHandler::ServoHandler(ServoControllerApp& parent)
       // No line is lost to a restarting board: the channel holds them until it can hear.
       motion_(parent.servo_channel(), 0)
 {
-    motion_.set_enabled(user_settings::flag(kSmoothMotionKey));
+    motion_.set_enabled(smooth_motion_choice::kept());
     offline_ = user_settings::flag(kOfflineKey);
     channel().set_stand_in_board(offline_);
     connect(&motion_, &SmoothMotion::finished, this, &ServoHandler::motion_finished);
@@ -132,7 +132,7 @@ void ServoHandler::show_limits()
 void ServoHandler::set_smooth_motion(bool on)
 {
     motion_.set_enabled(on);
-    user_settings::set_flag(kSmoothMotionKey, on);
+    smooth_motion_choice::keep(on);
 }
 
 void ServoHandler::set_sliders_follow_playback(bool on)

@@ -20,8 +20,9 @@ using namespace test_support;
 
 namespace {
 
-// Long enough to move sliders in, short enough for the suite.
-const QByteArray kShortWait = "[arm]\nrestart_ms=400\n";
+// Long enough to move sliders in, short enough for the suite; smooth motion off, so each
+// change is one line.
+const QByteArray kShortWait = "[playback]\nsmooth_motion=false\n[arm]\nrestart_ms=400\n";
 
 struct RestartRig : WindowRig {
     explicit RestartRig(const QByteArray& settings = kShortWait) : WindowRig(Ports::Pty, settings) {}
