@@ -25,6 +25,7 @@
 class ArmPose;
 class CommandManager;
 class SerialHandler;
+class QSlider;
 class ServoHandler;
 class UIComponents;
 
@@ -97,6 +98,10 @@ T* find_by_text(QWidget* root, const QString& text)
 
 // The entries the command list box shows, top to bottom.
 QStringList list_entries(const ServoControllerApp& window);
+
+// The user's drag of a slider to `value`: pressed, moved there and released, as the mouse
+// does it. A refused step's box opens at the release.
+void drag_slider(QSlider& slider, int value);
 
 // Closes the window as its user would, and lets it delete itself as it does on close.
 void close_window(ServoControllerApp* window);

@@ -173,6 +173,8 @@ void ServoControllerApp::bind_controls()
                 [servos, index](int value) { guarded([&] { servos->update_angle_slider(index, value); }); });
         connect(ui->speed_sliders[i], &QSlider::valueChanged, this,
                 [servos, index](int value) { guarded([&] { servos->update_speed_slider(index, value); }); });
+        for (QSlider* slider : {ui->angle_sliders[i], ui->speed_sliders[i]})
+            connect(slider, &QSlider::sliderReleased, this, [servos] { guarded([&] { servos->slider_released(); }); });
     }
 
     ui->command_model = new CommandListModel(commands->command_list, ui->command_listbox);

@@ -24,6 +24,9 @@ namespace {
 // board that has just restarted holds them.
 constexpr double kAttachedWireAngle = 93;
 
+// No key for this long ends a burst of slider steps made with keys.
+constexpr int kKeyBurstEndMs = 1000;
+
 const QString kSlidersFollowKey = QStringLiteral("playback/sliders_follow_playback");
 const QString kOfflineKey = QStringLiteral("view/offline");
 
@@ -57,6 +60,9 @@ ServoHandler::ServoHandler(ServoControllerApp& parent)
     });
     connect(&channel(), &ServoChannel::ready, this,
             [this](bool restarted) { guarded([&] { board_ready(restarted); }); });
+    burst_end_.setSingleShot(true);
+    burst_end_.setInterval(kKeyBurstEndMs);
+    connect(&burst_end_, &QTimer::timeout, this, [this] { guarded([&] { show_held_refusal(); }); });
 }
 
 ServoChannel& ServoHandler::channel() const
@@ -152,14 +158,51 @@ void ServoHandler::update_angle_slider(int num, double value)
 {
     const int angle = static_cast<int>(std::trunc(value));
     show_angle(num, angle);
-    motion_.move(num, angle, target_speeds.at(num));
+    send_slider_step(*parent.ui->angle_sliders.at(num), [&] { motion_.move(num, angle, target_speeds.at(num)); });
 }
 
 void ServoHandler::update_speed_slider(int num, double value)
 {
     const int speed = static_cast<int>(std::trunc(value));
     show_speed(num, speed);
-    motion_.change_speed(num, target_angles.at(num), speed);
+    send_slider_step(*parent.ui->speed_sliders.at(num),
+                     [&] { motion_.change_speed(num, target_angles.at(num), speed); });
+}
+
+template <typename Send>
+void ServoHandler::send_slider_step(const QSlider& slider, Send send)
+{
+    stepping_slider_ = &slider;
+    const auto done = qScopeGuard([this] { stepping_slider_ = nullptr; });
+    send();
+}
+
+void ServoHandler::hold_slider_refusal(const QString& text)
+{
+    // Steps made while the box is open (a slider held on its groove keeps stepping) are told
+    // by it; of the others, the first refusal says why and the rest are for the same reason.
+    if (failure_box_open_)
+        return;
+    if (held_refusal_.isEmpty())
+        held_refusal_ = text;
+    // A drag ends with the release; keys and the wheel end when none came for a while.
+    if (stepping_slider_->isSliderDown())
+        burst_end_.stop();
+    else
+        burst_end_.start();
+}
+
+void ServoHandler::slider_released()
+{
+    show_held_refusal();
+}
+
+void ServoHandler::show_held_refusal()
+{
+    burst_end_.stop();
+    if (held_refusal_.isEmpty())
+        return;
+    report_failure(std::exchange(held_refusal_, QString()));
 }
 
 void ServoHandler::show_angle(int num, int angle)
@@ -266,19 +309,26 @@ bool ServoHandler::go_home()
 void ServoHandler::report_refusal(const ServoChannel::SendResult& result)
 {
     using Refusal = ServoChannel::SendResult::Refusal;
+    QString text;
     switch (result.refusal) {
     case Refusal::NoConnection:
-        report_failure(tr("Соединение с портом не установлено."));
+        text = tr("Соединение с портом не установлено.");
         break;
     case Refusal::PortClosed:
-        report_failure(tr("Порт закрыт для передачи сигнала."));
+        text = tr("Порт закрыт для передачи сигнала.");
         break;
     case Refusal::WriteFailed:
-        report_failure(tr("Произошла ошибка при отправке данных: %1").arg(result.error));
+        text = tr("Произошла ошибка при отправке данных: %1").arg(result.error);
         break;
     case Refusal::None:
-        break;
+        return;
     }
+    // A box in the middle of a drag would cut it short: the slider's steps go on moving the
+    // slider, its label and the target, and the box waits for the drag's end.
+    if (stepping_slider_)
+        hold_slider_refusal(text);
+    else
+        report_failure(text);
 }
 
 void ServoHandler::report_failure(const QString& text)

@@ -190,13 +190,56 @@ private slots:
             QVERIFY(rig.connect());
             rig.link().disconnect_port();
         }
-        rig.ui().angle_sliders[0]->setValue(30);
-        rig.ui().speed_sliders[0]->setValue(70);
+        drag_slider(*rig.ui().angle_sliders[0], 30);
+        drag_slider(*rig.ui().speed_sliders[0], 70);
         QCOMPARE(rig.dialogs.texts(), (QStringList{box, box}));
         QCOMPARE(rig.dialogs.boxes[0].title, QStringLiteral("Ошибка"));
         QCOMPARE(rig.ui().angle_labels[0]->text(), QStringLiteral("30°"));
         QCOMPARE(rig.window->servo_handler->target_speeds[0], 70);
         QCOMPARE(rig.pty.read_available(20), QByteArray());
+    }
+
+    // A box in the middle of a drag would cut it short: the steps move the slider, its label
+    // and the target, nothing counts as told, and the one box opens when the gesture ends.
+    void a_refused_gesture_opens_one_box_at_its_end_data()
+    {
+        QTest::addColumn<bool>("speed"); // the speed slider, else the angle slider
+        QTest::addColumn<bool>("keys");  // stepped with keys, else dragged
+        QTest::addColumn<QString>("label");
+        QTest::newRow("angle, dragged") << false << false << "60°";
+        QTest::newRow("angle, keys") << false << true << "60°";
+        QTest::newRow("speed, dragged") << true << false << "20°/с";
+        QTest::newRow("speed, keys") << true << true << "20°/с";
+    }
+
+    void a_refused_gesture_opens_one_box_at_its_end()
+    {
+        QFETCH(bool, speed);
+        QFETCH(bool, keys);
+        QFETCH(QString, label);
+        WindowRig rig(WindowRig::Ports::None);
+        QSlider& slider = *(speed ? rig.ui().speed_sliders : rig.ui().angle_sliders)[0];
+        const int to = speed ? 20 : 60;
+        if (!keys)
+            slider.setSliderDown(true);
+        for (int value = slider.value() - 1; value >= to; --value) {
+            if (keys)
+                QTest::keyClick(&slider, Qt::Key_Left);
+            else
+                slider.setSliderPosition(value);
+        }
+        QCOMPARE(slider.value(), to);
+        QCOMPARE((speed ? rig.ui().speed_labels : rig.ui().angle_labels)[0]->text(), label);
+        QCOMPARE(speed ? rig.servos().target_speeds[0] : qRound(rig.pose().target(0)), to);
+        QVERIFY(!rig.pose().told(0));
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+        if (keys) {
+            QTRY_COMPARE_WITH_TIMEOUT(rig.dialogs.boxes.size(), 1, 5000); // a second after the last key
+        } else {
+            slider.setSliderDown(false); // the release
+            QCOMPARE(rig.dialogs.boxes.size(), 1);
+        }
+        QCOMPARE(rig.dialogs.texts(), QStringList{"Соединение с портом не установлено."});
     }
 
     void connecting_reports_in_the_connection_line()
@@ -265,7 +308,7 @@ private slots:
             QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
             QVERIFY(rig.link().has_connection());
             QVERIFY(!rig.link().is_open());
-            rig.ui().angle_sliders[0]->setValue(11);
+            drag_slider(*rig.ui().angle_sliders[0], 11);
             QCOMPARE(rig.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
         }
     }
@@ -318,7 +361,7 @@ private slots:
         rig.link().disconnect_port();
         QVERIFY(!rig.link().reconnect_port(QStringLiteral("/dev/kinetra-no-such-port")));
         QVERIFY(rig.link().has_connection());
-        rig.ui().angle_sliders[0]->setValue(5);
+        drag_slider(*rig.ui().angle_sliders[0], 5);
         QCOMPARE(rig.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
     }
 
@@ -367,7 +410,7 @@ private slots:
         WindowRig rig;
         QVERIFY(rig.connect());
         rig.pty.close_master();
-        rig.ui().angle_sliders[0]->setValue(40);
+        drag_slider(*rig.ui().angle_sliders[0], 40);
         QCOMPARE(rig.dialogs.boxes.size(), 1);
         QVERIFY2(rig.dialogs.boxes[0].text.startsWith(kSendFailure), qPrintable(rig.dialogs.boxes[0].text));
         QVERIFY(rig.dialogs.boxes[0].text.size() > kSendFailure.size());
@@ -375,7 +418,7 @@ private slots:
         QCOMPARE(rig.ui().connection_label->text(),
                  QStringLiteral("Соединение потеряно: %1").arg(rig.pty.slave_name()));
         QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
-        rig.ui().angle_sliders[0]->setValue(41);
+        drag_slider(*rig.ui().angle_sliders[0], 41);
         QCOMPARE(rig.dialogs.texts().value(1), QStringLiteral("Порт закрыт для передачи сигнала."));
         QCOMPARE(rig.ui().angle_labels[0]->text(), QStringLiteral("41°"));
 
@@ -400,9 +443,9 @@ private slots:
         rig.ui().angle_sliders[1]->setValue(20);
         QCOMPARE(rig.pty.read_available(), QByteArray("2,20,50\n"));
 
-        rig.pty.close_master(); // pulled out mid-drag
-        rig.ui().angle_sliders[1]->setValue(21);
-        rig.ui().angle_sliders[1]->setValue(22);
+        rig.pty.close_master(); // pulled out between two drags
+        drag_slider(*rig.ui().angle_sliders[1], 21);
+        drag_slider(*rig.ui().angle_sliders[1], 22);
         QCOMPARE(rig.dialogs.boxes.size(), 2);
         QVERIFY(rig.dialogs.boxes[0].text.startsWith(kSendFailure));
         QCOMPARE(rig.dialogs.boxes[1].text, QStringLiteral("Порт закрыт для передачи сигнала."));
@@ -465,11 +508,11 @@ private slots:
             for (int step = 0; step < 5; ++step)
                 slider->setValue(slider->value() + 1);
         };
-        slider->setValue(100);
+        drag_slider(*slider, 100);
         QCOMPARE(rig.dialogs.boxes.size(), 1);
         QCOMPARE(rig.ui().angle_labels[1]->text(), QStringLiteral("105°"));
         rig.dialogs.while_open = nullptr;
-        slider->setValue(110);
+        drag_slider(*slider, 110);
         QCOMPARE(rig.dialogs.boxes.size(), 2);
     }
 
@@ -535,7 +578,7 @@ private slots:
         QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
         QVERIFY(!rig.link().is_open());
         QVERIFY(rig.dialogs.boxes.isEmpty());
-        rig.ui().angle_sliders[0]->setValue(40);
+        drag_slider(*rig.ui().angle_sliders[0], 40);
         QCOMPARE(rig.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
     }
 
@@ -575,7 +618,7 @@ private slots:
         QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Отключено"));
         QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
         QVERIFY(rig.pty.slave_released());
-        rig.ui().angle_sliders[0]->setValue(31);
+        drag_slider(*rig.ui().angle_sliders[0], 31);
         QCOMPARE(rig.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
 
         // Closing the port is no loss of the board: no word of one follows.
