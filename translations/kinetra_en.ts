@@ -181,6 +181,10 @@
         <source>Не удалось импортировать настройку: %1</source>
         <translation>Could not import the settings: %1</translation>
     </message>
+    <message>
+        <source>Отправить позу слайдеров после подключения</source>
+        <translation>Send the sliders&apos; pose after connecting</translation>
+    </message>
 </context>
 <context>
     <name>ArmSetup</name>
@@ -1274,6 +1278,10 @@ Exit codes:
         <source>Произошла ошибка при отправке данных: %1</source>
         <translation>An error occurred while sending data: %1</translation>
     </message>
+    <message>
+        <source>Манипулятор стоит в позе после перезапуска (93°), не в позе слайдеров: «Домой» или «Перейти к позе» отправят позу</source>
+        <translation>The arm stands where the restart put it (93°), not in the sliders&apos; pose: &quot;Go Home&quot; or &quot;Go to Pose&quot; sends a pose</translation>
+    </message>
 </context>
 <context>
     <name>ServoSettings</name>
@@ -1707,6 +1715,14 @@ Exit codes:
     <message>
         <source>Ехать домой после подключения: нужно true или false</source>
         <translation>Go home after connecting: true or false is needed</translation>
+    </message>
+    <message>
+        <source>Отправить позу слайдеров после подключения: нужно true или false</source>
+        <translation>Send the sliders&apos; pose after connecting: true or false is needed</translation>
+    </message>
+    <message>
+        <source>Отправить позу слайдеров после подключения: нельзя вместе с «Ехать домой после подключения»</source>
+        <translation>Send the sliders&apos; pose after connecting: can&apos;t be on with &quot;Go home after connecting&quot;</translation>
     </message>
 </context>
 <context>

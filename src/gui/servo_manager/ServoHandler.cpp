@@ -2,6 +2,7 @@
 
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/UIComponents.h"
+#include "gui/widgets/StatusLine.h"
 #include "logic/arm/ArmPose.h"
 #include "logic/arm/WireAngle.h"
 #include "logic/base/Guard.h"
@@ -276,10 +277,21 @@ void ServoHandler::board_ready(bool restarted)
     if (!channel().is_open() || channel().is_stalled())
         return;
     const ArmSettings& settings = arm_settings();
-    for (std::size_t i = 0; restarted && i < settings.servos.size(); ++i)
-        motion_.assume_standing(static_cast<int>(i), user_angle_at_wire(settings.servos[i], kAttachedWireAngle));
+    // A servo told nothing during the wait stands where the restart put it, whatever its slider says.
+    bool off_the_sliders = false;
+    for (std::size_t i = 0; restarted && i < settings.servos.size(); ++i) {
+        const int attached = user_angle_at_wire(settings.servos[i], kAttachedWireAngle);
+        off_the_sliders = off_the_sliders || (!pose().told(static_cast<int>(i)) && target_angles.at(i) != attached);
+        motion_.assume_standing(static_cast<int>(i), attached);
+    }
     if (settings.home_on_connect)
         go_home();
+    else if (settings.sliders_on_connect)
+        send_pose();
+    else if (off_the_sliders)
+        parent.ui->message_label->show_text(tr("Манипулятор стоит в позе после перезапуска (93°), не в позе слайдеров: "
+                                               "«Домой» или «Перейти к позе» отправят позу"),
+                                            kWarningColor);
 }
 
 void ServoHandler::set_targets(const std::array<int, 4>& angles, const std::array<int, 4>& speeds)
@@ -298,9 +310,14 @@ bool ServoHandler::go_home()
         slider.setValue(home);
         show_angle(static_cast<int>(i), home);
     }
+    return send_pose();
+}
+
+bool ServoHandler::send_pose()
+{
     // One box for a pose that can't go, not one a servo. Every servo gets its line, even one
-    // whose target was home already: the board may hold it elsewhere.
-    for (std::size_t i = 0; i < settings.servos.size(); ++i)
+    // whose target it is already: the board may hold it elsewhere.
+    for (std::size_t i = 0; i < target_angles.size(); ++i)
         if (!motion_.move(static_cast<int>(i), target_angles.at(i), target_speeds.at(i), true))
             return false;
     return true;

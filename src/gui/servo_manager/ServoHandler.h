@@ -79,6 +79,9 @@ public:
     // All four servos to their home angles (smooth when smooth motion is on), the sliders
     // with them; false when a line did not go.
     bool go_home();
+    // The sliders' pose, every servo's line (smooth when smooth motion is on); false when a
+    // line did not go.
+    bool send_pose();
 
     // The two choices of the playback menu, kept between runs.
     void set_smooth_motion(bool on);
@@ -117,8 +120,9 @@ private:
     ServoChannel& channel() const;
     ArmPose& pose() const;
     // The board hears now: after a restart every servo not told since counts as where the
-    // restart put it (without one nothing is known until its first line); the home pose
-    // follows when the settings ask for it.
+    // restart put it (without one nothing is known until its first line); the home pose or
+    // the sliders' pose follows when the settings ask for it, and otherwise the status line
+    // says when the arm stands elsewhere than the sliders show.
     void board_ready(bool restarted);
     void report_refusal(const ServoChannel::SendResult& result);
     void report_failure(const QString& text);

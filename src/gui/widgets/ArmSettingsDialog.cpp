@@ -55,6 +55,17 @@ ArmSettingsDialog::ArmSettingsDialog(QWidget* parent, UserDialogs& dialogs,
     layout->addLayout(wait_row);
     home_on_connect_box = new QCheckBox(tr("Ехать домой после подключения"));
     layout->addWidget(home_on_connect_box);
+    sliders_on_connect_box = new QCheckBox(tr("Отправить позу слайдеров после подключения"));
+    layout->addWidget(sliders_on_connect_box);
+    // The arm goes one way after connecting, or stays where the restart put it.
+    connect(home_on_connect_box, &QCheckBox::toggled, sliders_on_connect_box, [this](bool on) {
+        if (on)
+            sliders_on_connect_box->setChecked(false);
+    });
+    connect(sliders_on_connect_box, &QCheckBox::toggled, home_on_connect_box, [this](bool on) {
+        if (on)
+            home_on_connect_box->setChecked(false);
+    });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(tr("ОК"));
@@ -112,6 +123,7 @@ ArmSettings ArmSettingsDialog::settings() const
     if (restart_box->value() != kAutoWait)
         settings.restart_ms = restart_box->value();
     settings.home_on_connect = home_on_connect_box->isChecked();
+    settings.sliders_on_connect = sliders_on_connect_box->isChecked();
     return settings;
 }
 
@@ -127,6 +139,7 @@ void ArmSettingsDialog::show_settings(const ArmSettings& settings)
     }
     restart_box->setValue(settings.restart_ms.value_or(kAutoWait));
     home_on_connect_box->setChecked(settings.home_on_connect);
+    sliders_on_connect_box->setChecked(settings.sliders_on_connect);
 }
 
 std::optional<QString> ArmSettingsDialog::fault() const

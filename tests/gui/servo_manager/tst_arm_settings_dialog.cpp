@@ -14,9 +14,11 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -127,6 +129,38 @@ private slots:
             QCOMPARE(dialog.rows[0].trim->minimum(), -30.0);
             QCOMPARE(dialog.rows[0].trim->maximum(), 30.0);
             QCOMPARE(dialog.rows[0].trim->singleStep(), 0.1);
+        });
+    }
+
+    // Off at first, under going home; checking either unchecks the other, and OK keeps it.
+    void after_connecting_the_arm_goes_home_or_to_the_sliders_pose_not_both()
+    {
+        DialogRig rig;
+        rig.in_dialog([](ArmSettingsDialog& dialog) {
+            QCheckBox* home = dialog.home_on_connect_box;
+            QCheckBox* sliders = dialog.sliders_on_connect_box;
+            QCOMPARE(sliders->text(), QStringLiteral("Отправить позу слайдеров после подключения"));
+            QVERIFY(!sliders->isChecked());
+            QCOMPARE(dialog.layout()->indexOf(sliders), dialog.layout()->indexOf(home) + 1);
+            home->setChecked(true);
+            sliders->setChecked(true);
+            QVERIFY(!home->isChecked());
+            QVERIFY(dialog.settings().sliders_on_connect && !dialog.settings().home_on_connect);
+            home->setChecked(true);
+            QVERIFY(!sliders->isChecked());
+            sliders->setChecked(true);
+            find_by_text<QPushButton>(&dialog, QStringLiteral("ОК"))->click();
+        });
+        QVERIFY(rig.servos().arm_settings().sliders_on_connect);
+        QVERIFY(!rig.servos().arm_settings().home_on_connect);
+        QCOMPARE(QSettings(rig.app.file(QStringLiteral("user-settings/Kinetra/ServoManager.ini")), QSettings::IniFormat)
+                     .value(QStringLiteral("arm/sliders_on_connect"))
+                     .toBool(),
+                 true);
+        rig.in_dialog([](ArmSettingsDialog& dialog) {
+            QVERIFY(dialog.sliders_on_connect_box->isChecked());
+            dialog.reset_button->click();
+            QVERIFY(!dialog.sliders_on_connect_box->isChecked());
         });
     }
 
