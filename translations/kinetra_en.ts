@@ -185,6 +185,22 @@
         <source>Отправить позу слайдеров после подключения</source>
         <translation>Send the sliders&apos; pose after connecting</translation>
     </message>
+    <message>
+        <source>%1: минимум</source>
+        <translation>%1: minimum</translation>
+    </message>
+    <message>
+        <source>%1: максимум</source>
+        <translation>%1: maximum</translation>
+    </message>
+    <message>
+        <source>%1: поправка</source>
+        <translation>%1: trim</translation>
+    </message>
+    <message>
+        <source>%1: домашний угол</source>
+        <translation>%1: home angle</translation>
+    </message>
 </context>
 <context>
     <name>ArmSetup</name>
@@ -1612,6 +1628,14 @@ Exit codes:
         <source>Автоматическое воспроизведение</source>
         <comment>button</comment>
         <translation>Automatic Playback</translation>
+    </message>
+    <message>
+        <source>%1: угол</source>
+        <translation>%1: angle</translation>
+    </message>
+    <message>
+        <source>%1: скорость</source>
+        <translation>%1: speed</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "gui/widgets/GroupFrameStyle.h"
 #include "gui/widgets/StatusLine.h"
 #include "gui/widgets/UndoableLineEdit.h"
+#include "gui/widgets/ValueLabel.h"
 #include "logic/base/Config.h"
 #include "logic/base/Guard.h"
 #include "logic/virtual/VirtualBoardSession.h"
@@ -399,9 +400,9 @@ QSlider* make_slider(int minimum, int maximum, int start)
     return slider;
 }
 
-QLabel* value_label(const QString& text)
+ValueLabel* value_label(const QString& text, const QSlider& slider)
 {
-    auto* label = new QLabel(text);
+    auto* label = new ValueLabel(text, slider);
     label->setFixedWidth(char_width(label, 5) + 4);
     return label;
 }
@@ -416,12 +417,17 @@ void UIComponents::add_servo_row(QGridLayout* grid, int index, const QString& na
 
     // Start positions are set before the window binds the sliders, so building sends nothing.
     angle_sliders[i] = make_slider(0, 180, 90);
-    angle_labels[i] = value_label(QStringLiteral("90°"));
+    angle_labels[i] = value_label(QStringLiteral("90°"), *angle_sliders[i]);
     grid->addWidget(slider_cell(angle_sliders[i], angle_labels[i]), row, 1);
 
     speed_sliders[i] = make_slider(1, 100, 50);
-    speed_labels[i] = value_label(tr("%1°/с").arg(50));
+    speed_labels[i] = value_label(tr("%1°/с").arg(50), *speed_sliders[i]);
     grid->addWidget(slider_cell(speed_sliders[i], speed_labels[i]), row, 2);
+
+    // Eight sliders alike: a screen reader tells them apart by these, and the number boxes
+    // of their labels take the same.
+    angle_sliders[i]->setAccessibleName(tr("%1: угол").arg(name));
+    speed_sliders[i]->setAccessibleName(tr("%1: скорость").arg(name));
 }
 
 void UIComponents::create_commands_panel(QVBoxLayout* main_frame)

@@ -107,6 +107,11 @@ QGridLayout* ArmSettingsDialog::build_rows()
         grid->addWidget(trim, line, 3);
         grid->addWidget(row.reversed, line, 4, Qt::AlignCenter);
         grid->addWidget(row.home, line, 5);
+        // Four rows of boxes alike: a screen reader tells them apart by these.
+        row.min->setAccessibleName(tr("%1: минимум").arg(names_[i]));
+        row.max->setAccessibleName(tr("%1: максимум").arg(names_[i]));
+        row.trim->setAccessibleName(tr("%1: поправка").arg(names_[i]));
+        row.home->setAccessibleName(tr("%1: домашний угол").arg(names_[i]));
     }
     return grid;
 }

@@ -9,6 +9,8 @@
 #include "gui/widgets/StatusLine.h"
 #include "logic/link/ServoLine.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSerialPort>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -240,6 +244,57 @@ private slots:
             QCOMPARE(rig.dialogs.boxes.size(), 1);
         }
         QCOMPARE(rig.dialogs.texts(), QStringList{"Соединение с портом не установлено."});
+    }
+
+    // A number typed in a value label's box goes as the slider's own step would; Esc is the
+    // box's, not the window's "Остановить".
+    void a_number_typed_under_a_slider_goes_as_its_step_data()
+    {
+        QTest::addColumn<bool>("speed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QByteArray>("wire");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("angle, Enter") << false << int(Qt::Key_Return) << QByteArray("2,37,50\n") << "37°";
+        QTest::newRow("speed, Enter") << true << int(Qt::Key_Enter) << QByteArray("2,90,37\n") << "37°/с";
+        QTest::newRow("angle, Esc") << false << int(Qt::Key_Escape) << QByteArray() << "90°";
+        QTest::newRow("speed, Esc") << true << int(Qt::Key_Escape) << QByteArray() << "50°/с";
+    }
+
+    void a_number_typed_under_a_slider_goes_as_its_step()
+    {
+        QFETCH(bool, speed);
+        QFETCH(int, key);
+        QFETCH(QByteArray, wire);
+        QFETCH(QString, label);
+        WindowRig rig;
+        QVERIFY(rig.show_active());
+        QVERIFY(rig.connect());
+        QSignalSpy stops(rig.ui().actions.stop, &QAction::triggered);
+        ValueLabel* value = (speed ? rig.ui().speed_labels : rig.ui().angle_labels)[1];
+        QTest::mouseDClick(value, Qt::LeftButton);
+        QVERIFY(value->box());
+        QTest::keyClicks(value->box(), QStringLiteral("37"));
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+        QVERIFY(!value->box());
+        QCOMPARE(rig.pty.read_available(200), wire);
+        QCOMPARE(value->text(), label);
+        QCOMPARE((speed ? rig.ui().speed_sliders : rig.ui().angle_sliders)[1]->value(),
+                 wire.isEmpty() ? (speed ? 50 : 90) : 37);
+        QCOMPARE(stops.size(), 0);
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+    }
+
+    // Typed with no connection: the entry ends at once, so its box opens at once.
+    void a_number_typed_with_no_connection_opens_its_box_at_once()
+    {
+        WindowRig rig(WindowRig::Ports::None);
+        QVERIFY(rig.show_active());
+        ValueLabel* value = rig.ui().angle_labels[0];
+        value->open_box();
+        QTest::keyClicks(value->box(), QStringLiteral("45"));
+        QTest::keyClick(value->box(), Qt::Key_Return);
+        QCOMPARE(rig.dialogs.texts(), QStringList{"Соединение с портом не установлено."});
+        QCOMPARE(value->text(), QStringLiteral("45°"));
     }
 
     void connecting_reports_in_the_connection_line()
