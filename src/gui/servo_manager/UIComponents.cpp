@@ -350,7 +350,12 @@ void UIComponents::create_connection_panel(QVBoxLayout* main_frame)
 
     grid->addWidget(new QLabel(tr("Выберите COM порт:")), 1, 0, Qt::AlignLeft);
     port_combobox = new QComboBox;
+    // A port the list doesn't show (a /dev/serial/by-id/… link, a pty) may be typed; what is
+    // typed stays out of the list.
+    port_combobox->setEditable(true);
+    port_combobox->setInsertPolicy(QComboBox::NoInsert);
     port_combobox->setPlaceholderText(port_placeholder());
+    port_combobox->lineEdit()->setPlaceholderText(port_placeholder());
     grid->addWidget(port_combobox, 1, 1);
     refresh_ports_button = new QPushButton(tr("Обновить порты"), panel);
     grid->addWidget(refresh_ports_button, 1, 2, Qt::AlignCenter);

@@ -297,6 +297,60 @@ private slots:
         QCOMPARE(value->text(), QStringLiteral("45°"));
     }
 
+    // A port the list doesn't show may be typed; a link is resolved to its device, a name
+    // that doesn't resolve is opened as typed, and none chosen is said as before.
+    void a_port_typed_into_the_box_is_opened_a_link_as_its_device_data()
+    {
+        QTest::addColumn<QString>("typed"); // LINK, DANGLING and DEVICE stand for themselves
+        QTest::addColumn<QString>("line");  // the connection line, or how it starts
+        QTest::newRow("a link to the device") << "LINK"
+                                              << "Подключено к DEVICE";
+        QTest::newRow("the device, not listed") << "DEVICE"
+                                                << "Подключено к DEVICE";
+        QTest::newRow("no such port") << "/dev/kinetra-no-such-port"
+                                      << "Ошибка подключения: ";
+        QTest::newRow("a link leading nowhere") << "DANGLING"
+                                                << "Ошибка подключения: ";
+        QTest::newRow("nothing typed") << ""
+                                       << "Порт не выбран";
+        QTest::newRow("the placeholder") << "Нет доступных портов"
+                                         << "Порт не выбран";
+    }
+
+    void a_port_typed_into_the_box_is_opened_a_link_as_its_device()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+        WindowRig rig(WindowRig::Ports::None);
+        QComboBox& box = *rig.ui().port_combobox;
+        QVERIFY(box.isEditable());
+        QCOMPARE(box.insertPolicy(), QComboBox::NoInsert);
+        QCOMPARE(box.placeholderText(), QStringLiteral("Нет доступных портов"));
+        QCOMPARE(box.count(), 0);
+        QTemporaryDir links;
+        const QString link = QDir(links.path()).filePath(QStringLiteral("usb-Kinetra-if00"));
+        const QString dangling = QDir(links.path()).filePath(QStringLiteral("usb-Gone-if00"));
+        QVERIFY(QFile::link(rig.pty.slave_name(), link));
+        QVERIFY(QFile::link(QDir(links.path()).filePath(QStringLiteral("none")), dangling));
+        const QString device = rig.pty.slave_name();
+        typed.replace(QStringLiteral("DANGLING"), dangling)
+            .replace(QStringLiteral("LINK"), link)
+            .replace(QStringLiteral("DEVICE"), device);
+        line.replace(QStringLiteral("DEVICE"), device);
+        box.setEditText(typed); // as typed: keyClicks takes no Cyrillic
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        QCOMPARE(box.count(), 0); // what is typed is not added to the list
+        QCOMPARE(box.currentText(), typed);
+        rig.link().connect_port();
+        const QString shown = rig.ui().connection_label->text();
+        QVERIFY2(shown.startsWith(line), qPrintable(shown));
+        QCOMPARE(rig.link().is_open(), line.startsWith(QStringLiteral("Подключено")));
+        if (rig.link().is_open()) {
+            rig.ui().angle_sliders[0]->setValue(12);
+            QCOMPARE(rig.pty.read_available(), QByteArray("1,12,50\n"));
+        }
+    }
+
     void connecting_reports_in_the_connection_line()
     {
         WindowRig rig;
