@@ -92,7 +92,7 @@ void SerialHandler::show_restart_wait()
 QString SerialHandler::chosen_port() const
 {
     const QComboBox* ports = parent.ui->port_combobox;
-    const QString text = ports->currentText();
+    QString text = ports->currentText();
     // The list's entries are the names the system gives; only a name typed is resolved.
     if (ports->findText(text) >= 0)
         return text;

@@ -31,6 +31,8 @@ struct Cell {
         layout->addWidget(label, 0, Qt::AlignRight);
         layout->addWidget(neighbour);
     }
+    Cell(const Cell&) = delete;
+    Cell& operator=(const Cell&) = delete;
 };
 
 } // namespace
