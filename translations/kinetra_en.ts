@@ -193,6 +193,34 @@
         <source>Ускорение, °/с²</source>
         <translation>Acceleration, °/s²</translation>
     </message>
+    <message>
+        <source>Отправить позу слайдеров после подключения</source>
+        <translation>Send the sliders&apos; pose after connecting</translation>
+    </message>
+    <message>
+        <source>%1: минимум</source>
+        <translation>%1: minimum</translation>
+    </message>
+    <message>
+        <source>%1: максимум</source>
+        <translation>%1: maximum</translation>
+    </message>
+    <message>
+        <source>%1: поправка</source>
+        <translation>%1: trim</translation>
+    </message>
+    <message>
+        <source>%1: домашний угол</source>
+        <translation>%1: home angle</translation>
+    </message>
+    <message>
+        <source>%1: макс. скорость</source>
+        <translation>%1: max. speed</translation>
+    </message>
+    <message>
+        <source>%1: ускорение</source>
+        <translation>%1: acceleration</translation>
+    </message>
 </context>
 <context>
     <name>ArmSetup</name>
@@ -572,20 +600,6 @@
 </translation>
     </message>
     <message>
-        <source>  --smooth         Плавное движение, как в окне: сервопривод идёт к углу команды
-                   с её скоростью, шагами раз в 50 мс. Положение, в котором
-                   сервопривод был до первой строки, неизвестно, поэтому первая
-                   команда ставит его сразу; строки, отправленные после
-                   ожидания --settle, считаются дошедшими.
-</source>
-        <translation>  --smooth         Smooth motion, as in the window: a servo moves towards the
-                   command&apos;s angle at its speed, a step every 50 ms. Where a
-                   servo was before the first line is unknown, so the first
-                   command sets it at once; lines sent after the --settle wait
-                   count as arrived.
-</translation>
-    </message>
-    <message>
         <source>  --quiet          Печатать только ошибки.
 </source>
         <translation>  --quiet          Print errors only.
@@ -657,16 +671,6 @@ board. It needs no window and no display.
     <message>
         <source>Неверная координата «%1»: нужно число миллиметров с точкой, например -40 или 12.5</source>
         <translation>Invalid coordinate &quot;%1&quot;: a number of millimetres with a decimal point is needed, for example -40 or 12.5</translation>
-    </message>
-    <message>
-        <source>  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]
-                   [--synchronized | --no-synchronized] [--settle МС] [--board FQBN]
-                   [--settings ФАЙЛ | --raw] [--quiet] [--trace ФАЙЛ]
-</source>
-        <translation>  kinetra-cli play PORT FILE [--delay MS] [--loop | --loop-count N] [--smooth]
-                   [--synchronized | --no-synchronized] [--settle MS] [--board FQBN]
-                   [--settings FILE | --raw] [--quiet] [--trace FILE]
-</translation>
     </message>
     <message>
         <source>Параметры --synchronized и --no-synchronized нельзя задать вместе</source>
@@ -812,6 +816,37 @@ Exit codes:
   130, 143  stopped by SIGINT or SIGTERM (Ctrl+C or Ctrl+Break)
   129, 131  stopped by SIGHUP (terminal closed) or SIGQUIT
   141       nobody left to read the output (after | head, for example)</translation>
+    </message>
+    <message>
+        <source>  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N]
+                   [--smooth | --no-smooth] [--synchronized | --no-synchronized]
+                   [--settle МС] [--board FQBN] [--settings ФАЙЛ | --raw] [--quiet]
+                   [--trace ФАЙЛ]
+</source>
+        <translation>  kinetra-cli play PORT FILE [--delay MS] [--loop | --loop-count N]
+                   [--smooth | --no-smooth] [--synchronized | --no-synchronized]
+                   [--settle MS] [--board FQBN] [--settings FILE | --raw] [--quiet]
+                   [--trace FILE]
+</translation>
+    </message>
+    <message>
+        <source>  --smooth         Плавное движение, как в окне: сервопривод идёт к углу команды
+                   с её скоростью, шагами раз в 50 мс. После ожидания --settle
+                   плата перезапущена и сервоприводы стоят на 93°: первая
+                   команда идёт оттуда. При --settle 0 положение до первой
+                   строки неизвестно, и первая команда ставит их сразу. Без
+                   --smooth и --no-smooth — как выбрано в окне («Плавное
+                   движение», сначала включено), с --raw тоже.
+</source>
+        <translation>  --smooth         Smooth motion, as in the window: a servo moves towards the
+                   command&apos;s angle at its speed, a step every 50 ms. After the
+                   --settle wait the board has restarted and the servos stand at
+                   93°: the first command starts from there. With --settle 0
+                   where they stood before the first line is unknown, and the
+                   first command sets them at once. Without --smooth and
+                   --no-smooth, as chosen in the window (&quot;Smooth Motion&quot;, on at
+                   first), with --raw too.
+</translation>
     </message>
 </context>
 <context>
@@ -1485,6 +1520,10 @@ Exit codes:
         <source>Произошла ошибка при отправке данных: %1</source>
         <translation>An error occurred while sending data: %1</translation>
     </message>
+    <message>
+        <source>Манипулятор стоит в позе после перезапуска (93°), не в позе слайдеров: «Домой» или «Перейти к позе» отправят позу</source>
+        <translation>The arm stands where the restart put it (93°), not in the sliders&apos; pose: &quot;Go Home&quot; or &quot;Go to Pose&quot; sends a pose</translation>
+    </message>
 </context>
 <context>
     <name>ServoSettings</name>
@@ -1860,6 +1899,14 @@ Exit codes:
         <source>Нет платы? «Вид» → «Без платы»</source>
         <translation>No board? View → Work Offline</translation>
     </message>
+    <message>
+        <source>%1: угол</source>
+        <translation>%1: angle</translation>
+    </message>
+    <message>
+        <source>%1: скорость</source>
+        <translation>%1: speed</translation>
+    </message>
 </context>
 <context>
     <name>UserDialogs</name>
@@ -1985,6 +2032,14 @@ Exit codes:
     <message>
         <source>%1: нужно null или целое число от 1 до %2</source>
         <translation>%1: null or a whole number from 1 to %2 is needed</translation>
+    </message>
+    <message>
+        <source>Отправить позу слайдеров после подключения: нужно true или false</source>
+        <translation>Send the sliders&apos; pose after connecting: true or false is needed</translation>
+    </message>
+    <message>
+        <source>Отправить позу слайдеров после подключения: нельзя вместе с «Ехать домой после подключения»</source>
+        <translation>Send the sliders&apos; pose after connecting: can&apos;t be on with &quot;Go home after connecting&quot;</translation>
     </message>
 </context>
 <context>

@@ -94,13 +94,14 @@ const Subcommand kPlay{
     {kPortArgument, kFileArgument},
     false,
     {QStringLiteral("settle"), QStringLiteral("delay"), QStringLiteral("loop"), QStringLiteral("loop-count"),
-     QStringLiteral("smooth"), QStringLiteral("synchronized"), QStringLiteral("no-synchronized"),
-     QStringLiteral("quiet"), QStringLiteral("trace"), QStringLiteral("settings"), QStringLiteral("raw"),
-     QStringLiteral("board")},
+     QStringLiteral("smooth"), QStringLiteral("no-smooth"), QStringLiteral("synchronized"),
+     QStringLiteral("no-synchronized"), QStringLiteral("quiet"), QStringLiteral("trace"), QStringLiteral("settings"),
+     QStringLiteral("raw"), QStringLiteral("board")},
     QT_TRANSLATE_NOOP("CliArguments",
-                      "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N] [--smooth]\n"
-                      "                   [--synchronized | --no-synchronized] [--settle МС] [--board FQBN]\n"
-                      "                   [--settings ФАЙЛ | --raw] [--quiet] [--trace ФАЙЛ]\n"),
+                      "  kinetra-cli play ПОРТ ФАЙЛ [--delay МС] [--loop | --loop-count N]\n"
+                      "                   [--smooth | --no-smooth] [--synchronized | --no-synchronized]\n"
+                      "                   [--settle МС] [--board FQBN] [--settings ФАЙЛ | --raw] [--quiet]\n"
+                      "                   [--trace ФАЙЛ]\n"),
     QT_TRANSLATE_NOOP("CliArguments",
                       "  play   Воспроизводит файл команд, как автоматическое воспроизведение в окне.\n"
                       "         Ход — на стандартный вывод ошибок: «команда i/n» по строке на команду,\n"
@@ -546,10 +547,12 @@ const OptionHelp kOptionHelp[] = {
     {"loop-count", QT_TRANSLATE_NOOP("CliArguments", "  --loop-count N   Проиграть список N раз.\n")},
     {"smooth", QT_TRANSLATE_NOOP("CliArguments",
                                  "  --smooth         Плавное движение, как в окне: сервопривод идёт к углу команды\n"
-                                 "                   с её скоростью, шагами раз в 50 мс. Положение, в котором\n"
-                                 "                   сервопривод был до первой строки, неизвестно, поэтому первая\n"
-                                 "                   команда ставит его сразу; строки, отправленные после\n"
-                                 "                   ожидания --settle, считаются дошедшими.\n")},
+                                 "                   с её скоростью, шагами раз в 50 мс. После ожидания --settle\n"
+                                 "                   плата перезапущена и сервоприводы стоят на 93°: первая\n"
+                                 "                   команда идёт оттуда. При --settle 0 положение до первой\n"
+                                 "                   строки неизвестно, и первая команда ставит их сразу. Без\n"
+                                 "                   --smooth и --no-smooth — как выбрано в окне («Плавное\n"
+                                 "                   движение», сначала включено), с --raw тоже.\n")},
     {"no-smooth",
      QT_TRANSLATE_NOOP("CliArguments", "  --no-smooth      Без плавного движения: каждая команда уходит сразу, строка\n"
                                        "                   на сервопривод.\n")},

@@ -4,11 +4,10 @@
 
 #include <QCoreApplication>
 #include <QString>
-
 #include <QStringList>
-#include <optional>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // What the command line asks for, with every value already checked.
@@ -29,8 +28,8 @@ struct CliRequest {
     bool raw = false;          // send, play: no arm settings at all
     QString board;             // send, play: the FQBN whose restart time to wait
     int delay_ms = 500;
-    int loop_count = 1; // 0: until stopped
-    std::optional<bool> smooth; // --smooth or --no-smooth; none: as the window keeps it
+    int loop_count = 1;         // 0: until stopped
+    std::optional<bool> smooth; // --smooth or --no-smooth; nothing: as the window keeps it
     std::optional<bool> synchronized; // --synchronized or --no-synchronized; none: the window's choice
     bool quiet = false;
     // verify

@@ -5,6 +5,7 @@
 #include "logic/base/UserSettings.h"
 #include "logic/motion/CommandMoves.h"
 #include "logic/motion/LinePace.h"
+#include "logic/motion/SmoothMotionChoice.h"
 
 PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request, const ArmSetup& arm,
                  std::vector<Command> commands)
@@ -19,7 +20,7 @@ PlayRun::PlayRun(Console& console, StopSignals& stops, const CliRequest& request
                   [this] { return session_.channel().bytes_sent(); },
                   {}})
 {
-    motion_.set_enabled(request.smooth.value_or(false));
+    motion_.set_enabled(request.smooth.value_or(smooth_motion_choice::kept()));
     motion_.set_limits(arm.settings);
     synchronized_ = request.synchronized.value_or(user_settings::flag(QStringLiteral("playback/synchronized")));
     console_.set_quiet(request.quiet);

@@ -7,6 +7,7 @@
 #include "logic/arm/ArmModelSettings.h"
 #include "logic/base/UserSettings.h"
 #include "logic/commands/CommandFile.h"
+#include "logic/motion/SmoothMotionChoice.h"
 #include "logic/verify/JunitReport.h"
 #include "logic/verify/SequenceVerifier.h"
 
@@ -46,7 +47,7 @@ int VerifyRun::run()
 
     SequenceVerifier::Options options;
     options.delay_ms = request_.delay_ms;
-    options.smooth = request_.smooth.value_or(user_settings::flag(QStringLiteral("playback/smooth_motion")));
+    options.smooth = request_.smooth.value_or(smooth_motion_choice::kept());
     options.synchronized = request_.synchronized.value_or(user_settings::flag(QStringLiteral("playback/synchronized")));
     // As play's own wait decides it: the settings' number, the board's rule, or a restart.
     options.restarting = arm->settle_ms > 0;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <QThread>
@@ -11,6 +12,12 @@
 
 CliProcess::CliProcess(const QStringList& arguments, const QString& stderr_file, const QString& config_home)
 {
+    if (config_home.isEmpty()) {
+        QDir(own_config_.path()).mkpath(QStringLiteral("Kinetra"));
+        QFile settings(QDir(own_config_.path()).filePath(QStringLiteral("Kinetra/ServoManager.ini")));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write("[playback]\nsmooth_motion=false\n");
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_home.isEmpty() ? own_config_.path() : config_home);
     process.setProcessEnvironment(environment);

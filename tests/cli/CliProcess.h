@@ -11,8 +11,9 @@
 class CliProcess {
 public:
     // Starts it; its standard error goes to `stderr_file` when one is given (a terminal, say).
-    // It reads the user's settings from `config_home` (XDG_CONFIG_HOME), or from an empty
-    // folder of its own: never the settings of whoever runs the tests.
+    // It reads the user's settings from `config_home` (XDG_CONFIG_HOME), or from a folder of
+    // its own that holds only smooth motion off, as a user can leave it, so that `play` sends
+    // each command at once as its four lines: never the settings of whoever runs the tests.
     explicit CliProcess(const QStringList& arguments, const QString& stderr_file = QString(),
                         const QString& config_home = QString());
     ~CliProcess();

@@ -45,6 +45,8 @@ private slots:
             << "Неверное значение --settle «-1»: нужно целое число миллисекунд, 0 или больше" << true;
         QTest::newRow("loop count 0") << QStringList{"play", "PORT", "a.json", "--loop-count", "0"}
                                       << "Неверное значение --loop-count «0»: нужно целое число от 1" << true;
+        QTest::newRow("smooth and no smooth") << QStringList{"play", "PORT", "a.json", "--smooth", "--no-smooth"}
+                                              << "Параметры --smooth и --no-smooth нельзя задать вместе" << true;
         QTest::newRow("loop and loop count") << QStringList{"play", "PORT", "a.json", "--loop", "--loop-count", "2"}
                                              << "Параметры --loop и --loop-count нельзя задать вместе" << true;
         QTest::newRow("synchronized either way")
@@ -182,10 +184,10 @@ private slots:
         QTest::newRow("ports") << "ports" << QStringList{};
         QTest::newRow("send") << "send" << QStringList{"--settle", "--board", "--settings", "--raw", "--trace"};
         QTest::newRow("play") << "play"
-                              << QStringList{
-                                     "--settle", "--board",      "--settings", "--raw",          "--delay",
-                                     "--loop",   "--loop-count", "--smooth",   "--synchronized", "--no-synchronized",
-                                     "--quiet",  "--trace"};
+                              << QStringList{"--settle",       "--board",        "--settings",        "--raw",
+                                             "--delay",        "--loop",         "--loop-count",      "--smooth",
+                                             "--no-smooth",    "--synchronized", "--no-synchronized", "--quiet",
+                                             "--trace"};
         QTest::newRow("check") << "check" << QStringList{};
         QTest::newRow("flash") << "flash" << QStringList{};
     }

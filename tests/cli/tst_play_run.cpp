@@ -245,6 +245,61 @@ private slots:
         QCOMPARE(lines[lines.size() - 3] == "1,100,100", together);
     }
 
+    // The window's kept choice decides, on when there is none; the options override it, and
+    // --raw leaves it alone.
+    void smooth_motion_follows_the_kept_choice_unless_an_option_says_data()
+    {
+        QTest::addColumn<QByteArray>("ini"); // the user's settings; empty: none kept
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("smooth");
+        const QByteArray on = "[playback]\nsmooth_motion=true\n";
+        const QByteArray off = "[playback]\nsmooth_motion=false\n";
+        QTest::newRow("nothing kept") << QByteArray() << QStringList{} << true;
+        QTest::newRow("nothing kept, --raw") << QByteArray() << QStringList{"--raw"} << true;
+        QTest::newRow("kept on") << on << QStringList{} << true;
+        QTest::newRow("kept off") << off << QStringList{} << false;
+        QTest::newRow("kept off, --raw") << off << QStringList{"--raw"} << false;
+        QTest::newRow("kept off, --smooth") << off << QStringList{"--smooth"} << true;
+        QTest::newRow("kept on, --no-smooth") << on << QStringList{"--no-smooth"} << false;
+        QTest::newRow("nothing kept, --no-smooth") << QByteArray() << QStringList{"--no-smooth"} << false;
+    }
+
+    void smooth_motion_follows_the_kept_choice_unless_an_option_says()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, options);
+        QFETCH(bool, smooth);
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Kinetra")));
+        QFile settings(QDir(home.path()).filePath(QStringLiteral("Kinetra/ServoManager.ini")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        QCOMPARE(settings.write(ini), ini.size());
+        settings.close();
+        PtyPair pty;
+        const Pose start{{90, 90, 90, 90}, {100, 100, 100, 100}};
+        const Pose target{{80, 90, 90, 90}, {100, 100, 100, 100}};
+        CommandFile file(json_of({start, target}));
+        CliProcess cli(QStringList{"play", pty.slave_name(), file.path(), "--settle", "0", "--delay", "20"} + options,
+                       QString(), home.path());
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        // The first pose at once either way, its start being unknown. Then smooth motion steps
+        // the column alone to 80° over more than one line; without it the second pose goes at
+        // once as its four lines.
+        const QByteArray wire = pty.read_available();
+        QVERIFY2(wire.startsWith(lines_of(start)), wire.constData());
+        const QByteArray then = wire.mid(lines_of(start).size());
+        if (!smooth) {
+            QCOMPARE(then, lines_of(target));
+            return;
+        }
+        const QList<QByteArray> steps = then.trimmed().split('\n');
+        QVERIFY2(steps.size() > 1, then.constData());
+        for (const QByteArray& step : steps)
+            QVERIFY2(step.startsWith("1,") && step.endsWith(",100"), then.constData());
+        QCOMPARE(steps.last(), QByteArray("1,80,100"));
+    }
+
     void progress_on_a_terminal_is_one_line_rewritten_in_place()
     {
         PtyPair pty;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -107,6 +108,13 @@ QStringList list_entries(const ServoControllerApp& window)
     for (int row = 0; row < model->rowCount(); ++row)
         shown << model->index(row, 0).data().toString();
     return shown;
+}
+
+void drag_slider(QSlider& slider, int value)
+{
+    slider.setSliderDown(true);
+    slider.setSliderPosition(value);
+    slider.setSliderDown(false);
 }
 
 void close_window(ServoControllerApp* window)

@@ -25,6 +25,7 @@
 class ArmPose;
 class CommandManager;
 class SerialHandler;
+class QSlider;
 class ServoHandler;
 class UIComponents;
 
@@ -98,6 +99,10 @@ T* find_by_text(QWidget* root, const QString& text)
 // The entries the command list box shows, top to bottom.
 QStringList list_entries(const ServoControllerApp& window);
 
+// The user's drag of a slider to `value`: pressed, moved there and released, as the mouse
+// does it. A refused step's box opens at the release.
+void drag_slider(QSlider& slider, int value);
+
 // Closes the window as its user would, and lets it delete itself as it does on close.
 void close_window(ServoControllerApp* window);
 
@@ -131,9 +136,11 @@ class WindowRig {
 public:
     enum class Ports { Pty, None };
     // The user's settings the window reads (INI text), written before it is made. By default
-    // the board's restart is no wait, so a connected window sends at once; the tests of the
-    // wait give settings without it.
-    static inline const QByteArray kNoRestartWait = "[arm]\nrestart_ms=0\n";
+    // the board's restart is no wait and smooth motion is off, as a user can leave it, so a
+    // connected window sends each change at once as one line; the tests of the wait give
+    // settings without the wait, and the tests of smooth motion turn it on. Entries added
+    // after these are arm entries.
+    static inline const QByteArray kNoRestartWait = "[playback]\nsmooth_motion=false\n[arm]\nrestart_ms=0\n";
     explicit WindowRig(Ports offered = Ports::Pty, const QByteArray& settings = kNoRestartWait);
 
     AppFolder app;

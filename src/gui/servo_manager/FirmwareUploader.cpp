@@ -43,7 +43,7 @@ void FirmwareUploader::upload_firmware()
 {
     if (flash_.running())
         return;
-    const QString port = parent.ui->port_combobox->currentText();
+    const QString port = parent.serial_handler->chosen_port();
     const std::optional<QString> fqbn = parent.board_manager->fqbn_of(parent.ui->board_combobox->currentText());
     if (port.isEmpty() || port == port_placeholder()) {
         parent.dialogs.error(&parent, tr("Выберите COM порт."));

@@ -7,6 +7,7 @@
 #include "logic/arm/BoardRestart.h"
 #include "logic/base/Guard.h"
 #include "logic/firmware/BoardManager.h"
+#include "logic/link/PortDevice.h"
 
 #include <QComboBox>
 
@@ -88,9 +89,19 @@ void SerialHandler::show_restart_wait()
         show_connection(tr("Плата перезапускается…"), kWarningColor);
 }
 
+QString SerialHandler::chosen_port() const
+{
+    const QComboBox* ports = parent.ui->port_combobox;
+    QString text = ports->currentText();
+    // The list's entries are the names the system gives; only a name typed is resolved.
+    if (ports->findText(text) >= 0)
+        return text;
+    return port_device::of(text);
+}
+
 void SerialHandler::connect_port()
 {
-    const QString port = parent.ui->port_combobox->currentText();
+    const QString port = chosen_port();
     if (port.isEmpty() || port == port_placeholder()) {
         show_connection(tr("Порт не выбран"), Qt::red);
         return;

@@ -28,6 +28,10 @@ public:
     QStringList get_ports() const;
 
     void refresh_ports();
+    // The port the port box names: an entry of its list as it stands, a name typed into it
+    // resolved to its device when it is a link (see port_device::of). Empty, or the
+    // placeholder, when none is chosen.
+    QString chosen_port() const;
     void connect_port();
     // The upload's: closes an open connection, "Порт отключен".
     void disconnect_port();

@@ -13,6 +13,7 @@
 #include "gui/widgets/CommandListModel.h"
 #include "gui/widgets/DocumentViewer.h"
 #include "gui/widgets/StatusLine.h"
+#include "gui/widgets/ValueLabel.h"
 #include "logic/arm/ArmPose.h"
 #include "logic/arm/ArmSettingsStore.h"
 #include "logic/arm/DamagedSettings.h"
@@ -180,6 +181,17 @@ void ServoControllerApp::bind_controls()
                 [servos, index](int value) { guarded([&] { servos->update_angle_slider(index, value); }); });
         connect(ui->speed_sliders[i], &QSlider::valueChanged, this,
                 [servos, index](int value) { guarded([&] { servos->update_speed_slider(index, value); }); });
+        for (QSlider* slider : {ui->angle_sliders[i], ui->speed_sliders[i]})
+            connect(slider, &QSlider::sliderReleased, this, [servos] { guarded([&] { servos->slider_released(); }); });
+        // A number typed in a value label goes as the slider's step, a gesture ended at once.
+        for (auto [label, slider] : {std::pair{ui->angle_labels[i], ui->angle_sliders[i]},
+                                     std::pair{ui->speed_labels[i], ui->speed_sliders[i]}})
+            connect(label, &ValueLabel::entered, this, [servos, slider = slider](int value) {
+                guarded([&] {
+                    slider->setValue(value);
+                    servos->slider_released();
+                });
+            });
     }
 
     ui->command_model = new CommandListModel(commands->command_list, ui->command_listbox);

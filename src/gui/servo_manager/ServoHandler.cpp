@@ -2,10 +2,13 @@
 
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/UIComponents.h"
+#include "gui/widgets/StatusLine.h"
 #include "logic/arm/ArmPose.h"
+#include "logic/arm/BoardRestart.h"
 #include "logic/arm/WireAngle.h"
 #include "logic/base/Guard.h"
 #include "logic/base/UserSettings.h"
+#include "logic/motion/SmoothMotionChoice.h"
 
 #include <QLabel>
 #include <QScopeGuard>
@@ -19,7 +22,9 @@
 
 namespace {
 
-const QString kSmoothMotionKey = QStringLiteral("playback/smooth_motion");
+// No key for this long ends a burst of slider steps made with keys.
+constexpr int kKeyBurstEndMs = 1000;
+
 const QString kSlidersFollowKey = QStringLiteral("playback/sliders_follow_playback");
 const QString kSynchronizedKey = QStringLiteral("playback/synchronized");
 const QString kOfflineKey = QStringLiteral("view/offline");
@@ -43,7 +48,7 @@ ServoHandler::ServoHandler(ServoControllerApp& parent)
       // No line is lost to a restarting board: the channel holds them until it can hear.
       motion_(parent.servo_channel(), 0)
 {
-    motion_.set_enabled(user_settings::flag(kSmoothMotionKey));
+    motion_.set_enabled(smooth_motion_choice::kept());
     motion_.set_limits(arm_settings());
     offline_ = user_settings::flag(kOfflineKey);
     channel().set_stand_in_board(offline_);
@@ -56,6 +61,9 @@ ServoHandler::ServoHandler(ServoControllerApp& parent)
     });
     connect(&channel(), &ServoChannel::ready, this,
             [this](bool restarted) { guarded([&] { board_ready(restarted); }); });
+    burst_end_.setSingleShot(true);
+    burst_end_.setInterval(kKeyBurstEndMs);
+    connect(&burst_end_, &QTimer::timeout, this, [this] { guarded([&] { show_held_refusal(); }); });
 }
 
 ServoChannel& ServoHandler::channel() const
@@ -132,7 +140,7 @@ void ServoHandler::show_limits()
 void ServoHandler::set_smooth_motion(bool on)
 {
     motion_.set_enabled(on);
-    user_settings::set_flag(kSmoothMotionKey, on);
+    smooth_motion_choice::keep(on);
 }
 
 void ServoHandler::set_sliders_follow_playback(bool on)
@@ -158,14 +166,51 @@ void ServoHandler::update_angle_slider(int num, double value)
 {
     const int angle = static_cast<int>(std::trunc(value));
     show_angle(num, angle);
-    motion_.move(num, angle, target_speeds.at(num));
+    send_slider_step(*parent.ui->angle_sliders.at(num), [&] { motion_.move(num, angle, target_speeds.at(num)); });
 }
 
 void ServoHandler::update_speed_slider(int num, double value)
 {
     const int speed = static_cast<int>(std::trunc(value));
     show_speed(num, speed);
-    motion_.change_speed(num, target_angles.at(num), speed);
+    send_slider_step(*parent.ui->speed_sliders.at(num),
+                     [&] { motion_.change_speed(num, target_angles.at(num), speed); });
+}
+
+template <typename Send>
+void ServoHandler::send_slider_step(const QSlider& slider, Send send)
+{
+    stepping_slider_ = &slider;
+    const auto done = qScopeGuard([this] { stepping_slider_ = nullptr; });
+    send();
+}
+
+void ServoHandler::hold_slider_refusal(const QString& text)
+{
+    // Steps made while the box is open (a slider held on its groove keeps stepping) are told
+    // by it; of the others, the first refusal says why and the rest are for the same reason.
+    if (failure_box_open_)
+        return;
+    if (held_refusal_.isEmpty())
+        held_refusal_ = text;
+    // A drag ends with the release; keys and the wheel end when none came for a while.
+    if (stepping_slider_->isSliderDown())
+        burst_end_.stop();
+    else
+        burst_end_.start();
+}
+
+void ServoHandler::slider_released()
+{
+    show_held_refusal();
+}
+
+void ServoHandler::show_held_refusal()
+{
+    burst_end_.stop();
+    if (held_refusal_.isEmpty())
+        return;
+    report_failure(std::exchange(held_refusal_, QString()));
 }
 
 void ServoHandler::show_angle(int num, int angle)
@@ -239,10 +284,22 @@ void ServoHandler::board_ready(bool restarted)
     if (!channel().is_open() || channel().is_stalled())
         return;
     const ArmSettings& settings = arm_settings();
+    // A servo told nothing during the wait stands where the restart put it, whatever its slider says.
+    bool off_the_sliders = false;
+    for (std::size_t i = 0; restarted && i < settings.servos.size(); ++i) {
+        const int attached = user_angle_at_wire(settings.servos[i], board_restart::kRestartWireDegrees);
+        off_the_sliders = off_the_sliders || (!pose().told(static_cast<int>(i)) && target_angles.at(i) != attached);
+    }
     if (restarted)
         motion_.assume_restarted(settings);
     if (settings.home_on_connect)
         go_home();
+    else if (settings.sliders_on_connect)
+        send_pose();
+    else if (off_the_sliders)
+        parent.ui->message_label->show_text(tr("Манипулятор стоит в позе после перезапуска (93°), не в позе слайдеров: "
+                                               "«Домой» или «Перейти к позе» отправят позу"),
+                                            kWarningColor);
 }
 
 void ServoHandler::set_targets(const std::array<int, 4>& angles, const std::array<int, 4>& speeds)
@@ -261,9 +318,14 @@ bool ServoHandler::go_home()
         slider.setValue(home);
         show_angle(static_cast<int>(i), home);
     }
+    return send_pose();
+}
+
+bool ServoHandler::send_pose()
+{
     // One box for a pose that can't go, not one a servo. Every servo gets its line, even one
-    // whose target was home already: the board may hold it elsewhere.
-    for (std::size_t i = 0; i < settings.servos.size(); ++i)
+    // whose target it is already: the board may hold it elsewhere.
+    for (std::size_t i = 0; i < target_angles.size(); ++i)
         if (!motion_.move(static_cast<int>(i), target_angles.at(i), target_speeds.at(i),
                           SmoothMotion::Way{TrajectoryPlanner::Easing::Even, std::nullopt, true}))
             return false;
@@ -273,19 +335,26 @@ bool ServoHandler::go_home()
 void ServoHandler::report_refusal(const ServoChannel::SendResult& result)
 {
     using Refusal = ServoChannel::SendResult::Refusal;
+    QString text;
     switch (result.refusal) {
     case Refusal::NoConnection:
-        report_failure(tr("Соединение с портом не установлено."));
+        text = tr("Соединение с портом не установлено.");
         break;
     case Refusal::PortClosed:
-        report_failure(tr("Порт закрыт для передачи сигнала."));
+        text = tr("Порт закрыт для передачи сигнала.");
         break;
     case Refusal::WriteFailed:
-        report_failure(tr("Произошла ошибка при отправке данных: %1").arg(result.error));
+        text = tr("Произошла ошибка при отправке данных: %1").arg(result.error);
         break;
     case Refusal::None:
-        break;
+        return;
     }
+    // A box in the middle of a drag would cut it short: the slider's steps go on moving the
+    // slider, its label and the target, and the box waits for the drag's end.
+    if (stepping_slider_)
+        hold_slider_refusal(text);
+    else
+        report_failure(text);
 }
 
 void ServoHandler::report_failure(const QString& text)

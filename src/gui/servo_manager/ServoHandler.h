@@ -8,11 +8,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <array>
 #include <deque>
 #include <optional>
 
+class QSlider;
 class ServoControllerApp;
 
 // The servos' current targets, and the way each target goes to the board: the sliders and
@@ -27,6 +29,9 @@ public:
 
     void update_angle_slider(int num, double value);
     void update_speed_slider(int num, double value);
+    // A slider's refused steps open no box while it is dragged or stepped by keys: their
+    // box opens once, when the drag ends here, or a second after the last key.
+    void slider_released();
     // One servo line at once, past any smooth motion; a refusal or a failure opens its box.
     // False when the line did not go.
     bool send_servo_angle(int servo_num, const ServoValue& angle, const ServoValue& speed);
@@ -75,6 +80,9 @@ public:
     // All four servos to their home angles (smooth when smooth motion is on), the sliders
     // with them; false when a line did not go.
     bool go_home();
+    // The sliders' pose, every servo's line (smooth when smooth motion is on); false when a
+    // line did not go.
+    bool send_pose();
 
     // The two choices of the playback menu, kept between runs.
     void set_smooth_motion(bool on);
@@ -116,17 +124,29 @@ private:
     ServoChannel& channel() const;
     ArmPose& pose() const;
     // The board hears now: after a restart every servo not told since counts as where the
-    // restart put it (without one nothing is known until its first line); the home pose
-    // follows when the settings ask for it.
+    // restart put it (without one nothing is known until its first line); the home pose or
+    // the sliders' pose follows when the settings ask for it, and otherwise the status line
+    // says when the arm stands elsewhere than the sliders show.
     void board_ready(bool restarted);
     void report_refusal(const ServoChannel::SendResult& result);
     void report_failure(const QString& text);
+    // Sends a slider's step; a refusal of it is held for the end of the drag or key burst.
+    template <typename Send>
+    void send_slider_step(const QSlider& slider, Send send);
+    void hold_slider_refusal(const QString& text);
+    void show_held_refusal();
     void show_angle(int num, int angle);
     void show_speed(int num, int speed);
 
     // A slider held on its groove keeps stepping while a box is open; those steps
     // must not stack a box on top of the open one.
     bool failure_box_open_ = false;
+    // The slider whose step is being sent, and the box its refused steps have held back.
+    const QSlider* stepping_slider_ = nullptr;
+    QString held_refusal_;
+    // Runs out a second after a held refusal of steps made with keys (or the wheel): the burst
+    // is over then.
+    QTimer burst_end_;
     bool sliders_follow_playback_ = false;
     bool synchronized_ = false;
     bool offline_ = false;

@@ -6,6 +6,7 @@
 #include "gui/widgets/GroupFrameStyle.h"
 #include "gui/widgets/StatusLine.h"
 #include "gui/widgets/UndoableLineEdit.h"
+#include "gui/widgets/ValueLabel.h"
 #include "logic/base/Config.h"
 #include "logic/base/Guard.h"
 #include "logic/commands/RecentFiles.h"
@@ -379,7 +380,12 @@ void UIComponents::create_connection_panel(QVBoxLayout* main_frame)
 
     grid->addWidget(new QLabel(tr("Выберите COM порт:")), 1, 0, Qt::AlignLeft);
     port_combobox = new QComboBox;
+    // A port the list doesn't show (a /dev/serial/by-id/… link, a pty) may be typed; what is
+    // typed stays out of the list.
+    port_combobox->setEditable(true);
+    port_combobox->setInsertPolicy(QComboBox::NoInsert);
     port_combobox->setPlaceholderText(port_placeholder());
+    port_combobox->lineEdit()->setPlaceholderText(port_placeholder());
     grid->addWidget(port_combobox, 1, 1);
     refresh_ports_button = new QPushButton(tr("Обновить порты"), panel);
     grid->addWidget(refresh_ports_button, 1, 2, Qt::AlignCenter);
@@ -429,9 +435,9 @@ QSlider* make_slider(int minimum, int maximum, int start)
     return slider;
 }
 
-QLabel* value_label(const QString& text)
+ValueLabel* value_label(const QString& text, const QSlider& slider)
 {
-    auto* label = new QLabel(text);
+    auto* label = new ValueLabel(text, slider);
     label->setFixedWidth(char_width(label, 5) + 4);
     return label;
 }
@@ -446,12 +452,17 @@ void UIComponents::add_servo_row(QGridLayout* grid, int index, const QString& na
 
     // Start positions are set before the window binds the sliders, so building sends nothing.
     angle_sliders[i] = make_slider(0, 180, 90);
-    angle_labels[i] = value_label(QStringLiteral("90°"));
+    angle_labels[i] = value_label(QStringLiteral("90°"), *angle_sliders[i]);
     grid->addWidget(slider_cell(angle_sliders[i], angle_labels[i]), row, 1);
 
     speed_sliders[i] = make_slider(1, 100, 50);
-    speed_labels[i] = value_label(tr("%1°/с").arg(50));
+    speed_labels[i] = value_label(tr("%1°/с").arg(50), *speed_sliders[i]);
     grid->addWidget(slider_cell(speed_sliders[i], speed_labels[i]), row, 2);
+
+    // Eight sliders alike: a screen reader tells them apart by these, and the number boxes
+    // of their labels take the same.
+    angle_sliders[i]->setAccessibleName(tr("%1: угол").arg(name));
+    speed_sliders[i]->setAccessibleName(tr("%1: скорость").arg(name));
 }
 
 void UIComponents::create_commands_panel(QVBoxLayout* main_frame)

@@ -1,5 +1,8 @@
 #pragma once
 
+// Complete, so that whoever reads a value label's text reads it as a QLabel's.
+#include "gui/widgets/ValueLabel.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QModelIndex>
@@ -125,8 +128,9 @@ public:
     StatusLine* connection_label = nullptr;
     std::array<QSlider*, 4> angle_sliders{};
     std::array<QSlider*, 4> speed_sliders{};
-    std::array<QLabel*, 4> angle_labels{};
-    std::array<QLabel*, 4> speed_labels{};
+    // A double click on one opens a number box in its place (see ValueLabel).
+    std::array<ValueLabel*, 4> angle_labels{};
+    std::array<ValueLabel*, 4> speed_labels{};
     QLineEdit* delay_entry = nullptr;
     QListView* command_listbox = nullptr;
     CommandListModel* command_model = nullptr;

@@ -69,6 +69,17 @@ ArmSettingsDialog::ArmSettingsDialog(QWidget* parent, UserDialogs& dialogs,
     layout->addLayout(wait_row);
     home_on_connect_box = new QCheckBox(tr("Ехать домой после подключения"));
     layout->addWidget(home_on_connect_box);
+    sliders_on_connect_box = new QCheckBox(tr("Отправить позу слайдеров после подключения"));
+    layout->addWidget(sliders_on_connect_box);
+    // The arm goes one way after connecting, or stays where the restart put it.
+    connect(home_on_connect_box, &QCheckBox::toggled, sliders_on_connect_box, [this](bool on) {
+        if (on)
+            sliders_on_connect_box->setChecked(false);
+    });
+    connect(sliders_on_connect_box, &QCheckBox::toggled, home_on_connect_box, [this](bool on) {
+        if (on)
+            home_on_connect_box->setChecked(false);
+    });
 
     // The file and reset buttons on the left, in a row of their own; in the button box, its
     // roles would put them beside ОК on some desktops.
@@ -122,6 +133,13 @@ QGridLayout* ArmSettingsDialog::build_rows()
         row.acceleration = limit_box(ServoSettings::kHighestAcceleration);
         grid->addWidget(row.max_speed, line, 6);
         grid->addWidget(row.acceleration, line, 7);
+        // Four rows of boxes alike: a screen reader tells them apart by these.
+        row.min->setAccessibleName(tr("%1: минимум").arg(names_[i]));
+        row.max->setAccessibleName(tr("%1: максимум").arg(names_[i]));
+        row.trim->setAccessibleName(tr("%1: поправка").arg(names_[i]));
+        row.home->setAccessibleName(tr("%1: домашний угол").arg(names_[i]));
+        row.max_speed->setAccessibleName(tr("%1: макс. скорость").arg(names_[i]));
+        row.acceleration->setAccessibleName(tr("%1: ускорение").arg(names_[i]));
     }
     return grid;
 }
@@ -140,6 +158,7 @@ ArmSettings ArmSettingsDialog::settings() const
     if (restart_box->value() != kAutoWait)
         settings.restart_ms = restart_box->value();
     settings.home_on_connect = home_on_connect_box->isChecked();
+    settings.sliders_on_connect = sliders_on_connect_box->isChecked();
     return settings;
 }
 
@@ -157,6 +176,7 @@ void ArmSettingsDialog::show_settings(const ArmSettings& settings)
     }
     restart_box->setValue(settings.restart_ms.value_or(kAutoWait));
     home_on_connect_box->setChecked(settings.home_on_connect);
+    sliders_on_connect_box->setChecked(settings.sliders_on_connect);
 }
 
 std::optional<QString> ArmSettingsDialog::fault() const

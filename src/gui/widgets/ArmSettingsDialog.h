@@ -17,8 +17,8 @@ class QSpinBox;
 class UserDialogs;
 
 // "Настройка манипулятора": one row a servo (limits, trim, direction, home angle, motion
-// limits), the
-// wait for a board that restarts, and going home after connecting; resets to the
+// limits), the wait for a board that restarts, and going home or to the sliders' pose after
+// connecting; resets to the
 // defaults, and exports and imports the settings as a file to share between arms. It
 // only shows and checks: whoever opens it takes settings() once it is accepted.
 class ArmSettingsDialog : public QDialog {
@@ -51,6 +51,8 @@ public:
     std::array<Row, ArmSettings::kServos> rows{};
     QSpinBox* restart_box = nullptr; // its lowest value reads "авто"
     QCheckBox* home_on_connect_box = nullptr;
+    // One of the two at most: checking it unchecks "Ехать домой после подключения", and back.
+    QCheckBox* sliders_on_connect_box = nullptr;
     QPushButton* reset_button = nullptr;
     QPushButton* export_button = nullptr;
     QPushButton* import_button = nullptr;

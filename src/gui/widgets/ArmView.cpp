@@ -50,7 +50,7 @@ QString measured_angle_text(const std::optional<ArmView::Pulse>& pulse)
         return QStringLiteral("—");
     QLocale locale = ui_language::locale();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(pulse->angle, 'f', 1) + QStringLiteral("°");
+    return locale.toString(pulse->whole_angle.value_or(pulse->angle), 'f', 1) + QStringLiteral("°");
 }
 
 } // namespace
@@ -98,7 +98,8 @@ void ArmView::show_pose(const ArmPose& pose)
     Pulses pulses;
     for (int servo = 0; servo < ArmPose::kServos; ++servo)
         if (const auto angle = pose.measured_angle(servo))
-            pulses.at(static_cast<std::size_t>(servo)) = Pulse{pose.pulse(servo), *angle};
+            pulses.at(static_cast<std::size_t>(servo)) =
+                Pulse{pose.pulse(servo), *angle, pose.measured_whole_angle(servo)};
     show_pulses(pulses);
 }
 

@@ -36,6 +36,9 @@ public:
     struct Pulse {
         double microseconds = 0;
         double angle = 0;
+        // When the width is the servo library's pulse for a whole angle, that angle in the
+        // user's terms: the readout shows it rather than the proportion's fraction.
+        std::optional<double> whole_angle;
         bool operator==(const Pulse&) const = default;
     };
     // One for each servo, nothing while its pin does not pulse.

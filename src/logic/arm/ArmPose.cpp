@@ -136,3 +136,13 @@ std::optional<double> ArmPose::measured_angle(int index) const
         return std::nullopt;
     return user_angle_of_pulse(index, microseconds);
 }
+
+std::optional<double> ArmPose::measured_whole_angle(int index) const
+{
+    if (!measured_angle(index))
+        return std::nullopt;
+    const std::optional<double> wire = servo_pulse::whole_degrees_of(pulse(index));
+    if (!wire)
+        return std::nullopt;
+    return user_angle_of_wire(index, *wire);
+}

@@ -66,6 +66,9 @@ public:
     double pulse(int index) const;
     // The user's angle the pulse stands for; nothing while not measuring or with no pulse.
     std::optional<double> measured_angle(int index) const;
+    // The same when the pulse is the servo library's for a whole wire angle, from that angle
+    // (see servo_pulse::whole_degrees_of); nothing for any other pulse.
+    std::optional<double> measured_whole_angle(int index) const;
 
 signals:
     void changed();

@@ -44,7 +44,8 @@ struct ServoSettings {
 QString servo_fault_text(const QString& servo_name, const QString& fault);
 
 // The arm's own settings: its four servos in the window's order, the wait for a board
-// that restarts when its port opens, and whether to go home once it can hear.
+// that restarts when its port opens, and whether to go home, or to the sliders' pose, once
+// it can hear (one or neither, never both).
 struct ArmSettings {
     static constexpr int kServos = 4;
     static constexpr int kLongestRestartMs = 5000;
@@ -52,6 +53,7 @@ struct ArmSettings {
     std::array<ServoSettings, kServos> servos{};
     std::optional<int> restart_ms; // empty: decided by the board (see BoardRestart)
     bool home_on_connect = false;
+    bool sliders_on_connect = false;
 
     bool operator==(const ArmSettings&) const = default;
 

@@ -171,6 +171,9 @@ QByteArray to_text(const Document& document)
     out["servos"] = std::move(servos);
     out["restart_ms"] = settings.restart_ms ? Json(*settings.restart_ms) : Json(kAuto);
     out["home_on_connect"] = settings.home_on_connect;
+    // Files of older versions have no such member, and a file without it reads the same.
+    if (settings.sliders_on_connect || out.contains("sliders_on_connect"))
+        out["sliders_on_connect"] = settings.sliders_on_connect;
     return QByteArray::fromStdString(out.dump(4, ' ', false) + "\n");
 }
 
@@ -195,6 +198,17 @@ Document parse(const QByteArray& text)
     if (!home.is_boolean())
         fail(QCoreApplication::translate("arm_settings_file", "Ехать домой после подключения: нужно true или false"));
     loaded.settings.home_on_connect = home.get<bool>();
+    // Optional: older files have no such member.
+    if (document.contains("sliders_on_connect")) {
+        const Json& sliders = document["sliders_on_connect"];
+        if (!sliders.is_boolean())
+            fail(QCoreApplication::translate("arm_settings_file",
+                                             "Отправить позу слайдеров после подключения: нужно true или false"));
+        loaded.settings.sliders_on_connect = sliders.get<bool>();
+    }
+    if (loaded.settings.home_on_connect && loaded.settings.sliders_on_connect)
+        fail(QCoreApplication::translate("arm_settings_file", "Отправить позу слайдеров после подключения: нельзя "
+                                                              "вместе с «Ехать домой после подключения»"));
     loaded.members = std::move(document);
     return loaded;
 }

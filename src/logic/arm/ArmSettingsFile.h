@@ -12,6 +12,8 @@
 // The arm settings as a small JSON file for sharing between arms, UTF-8:
 //   {"servos": [{"min": 0, "max": 180, "trim": 0, "reversed": false, "home": 90}, ... 4],
 //    "restart_ms": "auto" or 0 to 5000, "home_on_connect": false}
+// and, optionally, "sliders_on_connect": false (a file without it reads as false, and one is
+// written only when true or when the file read had it; it is never true with home_on_connect).
 // A file with a member missing, of the wrong type or out of its range is refused whole.
 // Members of other tools (at the top or in a servo's entry) are kept and written back.
 namespace arm_settings_file {

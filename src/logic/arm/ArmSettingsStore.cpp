@@ -16,6 +16,7 @@ namespace {
 const QString kAuto = QStringLiteral("auto");
 const QString kRestartKey = QStringLiteral("arm/restart_ms");
 const QString kHomeOnConnectKey = QStringLiteral("arm/home_on_connect");
+const QString kSlidersOnConnectKey = QStringLiteral("arm/sliders_on_connect");
 
 QString servo_key(std::size_t index, const char* name)
 {
@@ -110,12 +111,21 @@ Loaded load()
         else
             loaded.damaged = true;
     }
-    const QVariant home = user_settings::value(kHomeOnConnectKey);
-    if (home.isValid()) {
-        if (const auto on = flag_of(home))
-            loaded.settings.home_on_connect = *on;
+    const auto read_flag = [&loaded](const QString& key, bool& into) {
+        const QVariant value = user_settings::value(key);
+        if (!value.isValid())
+            return;
+        if (const auto on = flag_of(value))
+            into = *on;
         else
             loaded.damaged = true;
+    };
+    read_flag(kHomeOnConnectKey, loaded.settings.home_on_connect);
+    read_flag(kSlidersOnConnectKey, loaded.settings.sliders_on_connect);
+    // The arm goes one way after connecting: home, as the older entry says.
+    if (loaded.settings.home_on_connect && loaded.settings.sliders_on_connect) {
+        loaded.settings.sliders_on_connect = false;
+        loaded.damaged = true;
     }
     return loaded;
 }
@@ -135,6 +145,7 @@ void save(const ArmSettings& settings)
     }
     values.emplace_back(kRestartKey, settings.restart_ms ? QVariant(*settings.restart_ms) : QVariant(kAuto));
     values.emplace_back(kHomeOnConnectKey, settings.home_on_connect);
+    values.emplace_back(kSlidersOnConnectKey, settings.sliders_on_connect);
     user_settings::set_values(values);
 }
 

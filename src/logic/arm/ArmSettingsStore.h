@@ -4,7 +4,8 @@
 
 // The arm settings kept between runs in the user's settings file, beside the playback
 // choices: arm/servo1/min … arm/servo4/home, arm/restart_ms ("auto" or a number) and
-// arm/home_on_connect. The window and the command line read the same entries.
+// arm/home_on_connect and arm/sliders_on_connect. The window and the command line read the
+// same entries.
 namespace arm_settings_store {
 
 struct Loaded {

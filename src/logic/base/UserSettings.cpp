@@ -36,9 +36,9 @@ void store(const QString& key, const QVariant& value)
 
 } // namespace
 
-bool flag(const QString& key)
+bool flag(const QString& key, bool fallback)
 {
-    return open_settings().value(key, false).toBool();
+    return open_settings().value(key, fallback).toBool();
 }
 
 void set_flag(const QString& key, bool on)

@@ -11,8 +11,8 @@
 // the user's configuration folder: never the application folder, never the registry.
 namespace user_settings {
 
-// False when the choice was never made.
-bool flag(const QString& key);
+// `fallback` (false unless given) when the choice was never made.
+bool flag(const QString& key, bool fallback = false);
 // Reports on standard error when the file can't be written; the choice holds for this run.
 void set_flag(const QString& key, bool on);
 

@@ -16,9 +16,11 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -153,6 +155,38 @@ private slots:
                 QVERIFY2(left_of(button) > dialog.width() / 2, text);
             }
             QCOMPARE(box->buttons().size(), 2);
+        });
+    }
+
+    // Off at first, under going home; checking either unchecks the other, and OK keeps it.
+    void after_connecting_the_arm_goes_home_or_to_the_sliders_pose_not_both()
+    {
+        DialogRig rig;
+        rig.in_dialog([](ArmSettingsDialog& dialog) {
+            QCheckBox* home = dialog.home_on_connect_box;
+            QCheckBox* sliders = dialog.sliders_on_connect_box;
+            QCOMPARE(sliders->text(), QStringLiteral("Отправить позу слайдеров после подключения"));
+            QVERIFY(!sliders->isChecked());
+            QCOMPARE(dialog.layout()->indexOf(sliders), dialog.layout()->indexOf(home) + 1);
+            home->setChecked(true);
+            sliders->setChecked(true);
+            QVERIFY(!home->isChecked());
+            QVERIFY(dialog.settings().sliders_on_connect && !dialog.settings().home_on_connect);
+            home->setChecked(true);
+            QVERIFY(!sliders->isChecked());
+            sliders->setChecked(true);
+            find_by_text<QPushButton>(&dialog, QStringLiteral("ОК"))->click();
+        });
+        QVERIFY(rig.servos().arm_settings().sliders_on_connect);
+        QVERIFY(!rig.servos().arm_settings().home_on_connect);
+        QCOMPARE(QSettings(rig.app.file(QStringLiteral("user-settings/Kinetra/ServoManager.ini")), QSettings::IniFormat)
+                     .value(QStringLiteral("arm/sliders_on_connect"))
+                     .toBool(),
+                 true);
+        rig.in_dialog([](ArmSettingsDialog& dialog) {
+            QVERIFY(dialog.sliders_on_connect_box->isChecked());
+            dialog.reset_button->click();
+            QVERIFY(!dialog.sliders_on_connect_box->isChecked());
         });
     }
 

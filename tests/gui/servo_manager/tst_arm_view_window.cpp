@@ -48,7 +48,10 @@ struct ArmWindowRig : WindowRig {
         view_window()->activateWindow();
         return QTest::qWaitFor([this] { return QApplication::activeWindow() == view_window(); });
     }
-    void slide(int servo, int angle) const { ui().angle_sliders.at(static_cast<std::size_t>(servo))->setValue(angle); }
+    void slide(int servo, int angle) const
+    {
+        drag_slider(*ui().angle_sliders.at(static_cast<std::size_t>(servo)), angle);
+    }
     QAction& offline() const { return *ui().actions.offline; }
     QString connection_line() const { return ui().connection_label->text(); }
     QColor connection_color() const { return ui().connection_label->color(); }

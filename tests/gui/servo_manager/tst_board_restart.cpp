@@ -21,8 +21,11 @@ using namespace test_support;
 
 namespace {
 
-// Long enough to move sliders in, short enough for the suite.
-const QByteArray kShortWait = "[arm]\nrestart_ms=400\n";
+using Pose = std::array<int, 4>;
+
+// Long enough to move sliders in, short enough for the suite; smooth motion off, so each
+// change is one line.
+const QByteArray kShortWait = "[playback]\nsmooth_motion=false\n[arm]\nrestart_ms=400\n";
 
 struct RestartRig : WindowRig {
     explicit RestartRig(const QByteArray& settings = kShortWait) : WindowRig(Ports::Pty, settings) {}
@@ -157,6 +160,67 @@ private slots:
         QCOMPARE(rig.pty.read_available(200), QByteArray("1,10,50\n1,90,50\n2,45,50\n3,90,50\n4,90,50\n"));
         QCOMPARE(rig.ui().angle_sliders[1]->value(), 45);
         QCOMPARE(rig.servos().target_angles, (std::array<int, 4>{90, 45, 90, 90}));
+    }
+
+    // After the restart the servos stand at 93° on the wire while the sliders may show another
+    // pose: the settings may send the sliders' pose, else the status line says so.
+    void after_the_wait_the_sliders_pose_goes_or_the_status_says_where_the_arm_stands_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<Pose>("sliders");       // set before connecting, with nothing sent
+        QTest::addColumn<int>("column_in_wait"); // the column's slider moved during the wait, or -1
+        QTest::addColumn<QByteArray>("lines");   // what goes out when the wait ends
+        QTest::addColumn<bool>("warned");
+        const Pose away{10, 20, 30, 40};
+        const Pose restart{93, 93, 93, 93};
+        const QByteArray pose_lines = "1,10,50\n2,20,50\n3,30,50\n4,40,50\n";
+        QByteArray trimmed; // every servo trimmed by 3°: the restart puts each at 90° in the user's angles
+        for (int servo = 1; servo <= 4; ++servo)
+            trimmed += QStringLiteral("servo%1\\min=0\nservo%1\\max=180\nservo%1\\trim=3\n"
+                                      "servo%1\\reversed=false\nservo%1\\home=90\n")
+                           .arg(servo)
+                           .toLatin1();
+        QTest::newRow("the sliders' pose sent") << kShortWait + "sliders_on_connect=true\n"
+                                                << away << -1 << pose_lines << false;
+        QTest::newRow("neither, the sliders away") << kShortWait << away << -1 << QByteArray() << true;
+        QTest::newRow("neither, the sliders at 90") << kShortWait << Pose{90, 90, 90, 90} << -1 << QByteArray() << true;
+        QTest::newRow("neither, the sliders at 93") << kShortWait << restart << -1 << QByteArray() << false;
+        QTest::newRow("neither, a trim puts the restart at 90")
+            << kShortWait + trimmed << Pose{90, 90, 90, 90} << -1 << QByteArray() << false;
+        QTest::newRow("neither, the one servo away told in the wait")
+            << kShortWait << Pose{10, 93, 93, 93} << 15 << QByteArray("1,15,50\n") << false;
+        QTest::newRow("home instead") << kShortWait + "home_on_connect=true\n"
+                                      << away << -1 << QByteArray("1,90,50\n2,90,50\n3,90,50\n4,90,50\n") << false;
+        QTest::newRow("no wait, no restart") << WindowRig::kNoRestartWait << away << -1 << QByteArray() << false;
+        QTest::newRow("no wait, the sliders' pose sent") << WindowRig::kNoRestartWait + "sliders_on_connect=true\n"
+                                                         << away << -1 << pose_lines << false;
+    }
+
+    void after_the_wait_the_sliders_pose_goes_or_the_status_says_where_the_arm_stands()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(Pose, sliders);
+        QFETCH(int, column_in_wait);
+        QFETCH(QByteArray, lines);
+        QFETCH(bool, warned);
+        RestartRig rig(settings);
+        Command pose;
+        for (std::size_t i = 0; i < pose.angles.size(); ++i) {
+            pose.angles[i] = sliders[i];
+            pose.speeds[i] = 50;
+        }
+        rig.servos().follow_pose(pose);
+        QVERIFY(rig.connect());
+        if (column_in_wait >= 0)
+            rig.ui().angle_sliders[0]->setValue(column_in_wait);
+        QVERIFY(rig.board_heard());
+        QCOMPARE(rig.pty.read_available(200), lines);
+        const QString warning = QStringLiteral("Манипулятор стоит в позе после перезапуска (93°), не в позе "
+                                               "слайдеров: «Домой» или «Перейти к позе» отправят позу");
+        QCOMPARE(rig.ui().message_label->text() == warning, warned);
+        if (warned)
+            QCOMPARE(rig.ui().message_label->color(), kWarningColor);
+        QVERIFY(rig.dialogs.boxes.isEmpty());
     }
 
     void home_after_connecting_with_no_wait_goes_at_once()

@@ -120,7 +120,7 @@ private slots:
     void an_error_box_speaks_english()
     {
         WindowRig rig(WindowRig::Ports::None);
-        rig.ui().angle_sliders[0]->setValue(10);
+        drag_slider(*rig.ui().angle_sliders[0], 10);
         QCOMPARE(rig.dialogs.boxes.size(), 1);
         QCOMPARE(rig.dialogs.boxes[0].title, QStringLiteral("Error"));
         QCOMPARE(rig.dialogs.boxes[0].text, QStringLiteral("Not connected to a port."));

@@ -253,6 +253,23 @@ private slots:
         QCOMPARE(rig.window->ui->message_label->text(), QString());
     }
 
+    // The board list names the device, not a /dev/serial/by-id/… link to it: a link typed
+    // into the port box is resolved before the list is asked.
+    void a_link_typed_as_the_port_is_flashed_as_its_device()
+    {
+        UploadRig rig;
+        QTemporaryDir links;
+        const QString link = QDir(links.path()).filePath(QStringLiteral("usb-Arduino_Uno-if00"));
+        QVERIFY(QFile::link(rig.pty.slave_name(), link));
+        rig.window->ui->port_combobox->setEditText(link);
+        rig.uploader().upload_firmware();
+        QTRY_VERIFY(rig.done());
+        QCOMPARE(rig.dialogs.texts(), QStringList{kSuccess});
+        QVERIFY(
+            rig.calls().contains("upload|-p|" + rig.pty.slave_name() + "|--fqbn|arduino:avr:uno|" + rig.sketch_path()));
+        QCOMPARE(rig.window->ui->connection_label->text(), QStringLiteral("Подключено к %1").arg(rig.pty.slave_name()));
+    }
+
     void a_failing_step_skips_the_rest_and_says_why_data()
     {
         QTest::addColumn<QString>("verb");

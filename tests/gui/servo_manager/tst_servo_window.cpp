@@ -5,6 +5,7 @@
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/shell/WindowState.h"
+#include "gui/widgets/ArmSettingsDialog.h"
 #include "gui/widgets/CommandListView.h"
 #include "gui/widgets/StatusLine.h"
 #include "logic/virtual/VirtualBoardSession.h"
@@ -19,7 +20,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 
 #include <algorithm>
@@ -159,6 +162,41 @@ private slots:
 
     // Kept settings that were there but unusable take their defaults and say so at start,
     // all on one orange line.
+    // Eight sliders and their number boxes alike, and the arm settings' four rows: each has
+    // a name of its own for a screen reader.
+    void every_slider_and_number_box_has_a_name_of_its_own()
+    {
+        WindowRig rig(WindowRig::Ports::None);
+        QStringList sliders;
+        for (const QSlider* slider : rig.window->findChildren<QSlider*>())
+            sliders << slider->accessibleName();
+        QCOMPARE(sliders,
+                 (QStringList{"Колонна: угол", "Колонна: скорость", "Левое плечо: угол", "Левое плечо: скорость",
+                              "Правое плечо: угол", "Правое плечо: скорость", "Захват: угол", "Захват: скорость"}));
+        QStringList boxes;
+        for (const auto& labels : {rig.ui().angle_labels, rig.ui().speed_labels})
+            for (ValueLabel* label : labels) {
+                label->open_box();
+                boxes << label->box()->accessibleName();
+            }
+        QCOMPARE(boxes.size(), 8);
+        QCOMPARE(QSet<QString>(boxes.begin(), boxes.end()), QSet<QString>(sliders.begin(), sliders.end()));
+
+        std::array<QString, ArmSettings::kServos> names;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            names[i] = ArmSettings::servo_name(i);
+        ArmSettingsDialog dialog(rig.window.get(), rig.dialogs, names, ArmSettings{});
+        QStringList in_dialog;
+        for (const QAbstractSpinBox* box : dialog.findChildren<QAbstractSpinBox*>())
+            if (!box->accessibleName().isEmpty())
+                in_dialog << box->accessibleName();
+        QCOMPARE(in_dialog.size(), 24); // six boxes a servo
+        QCOMPARE(QSet<QString>(in_dialog.begin(), in_dialog.end()).size(), 24);
+        for (const char* name : {"Колонна: минимум", "Левое плечо: максимум", "Правое плечо: поправка",
+                                 "Захват: домашний угол", "Колонна: макс. скорость", "Захват: ускорение"})
+            QVERIFY2(in_dialog.contains(QString::fromUtf8(name)), name);
+    }
+
     void damaged_settings_are_said_at_start_in_one_orange_line_data()
     {
         QTest::addColumn<QByteArray>("ini");

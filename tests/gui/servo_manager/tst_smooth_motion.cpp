@@ -165,6 +165,31 @@ private slots:
         QVERIFY(!rig.servos().sliders_follow_playback());
     }
 
+    // With no choice kept the speed sliders work from the first start; a choice kept stays.
+    void smooth_motion_is_on_unless_kept_off_data()
+    {
+        QTest::addColumn<QByteArray>("playback"); // the kept [playback] entries
+        QTest::addColumn<bool>("on");
+        QTest::newRow("nothing kept") << QByteArray() << true;
+        QTest::newRow("kept on") << QByteArray("[playback]\nsmooth_motion=true\n") << true;
+        QTest::newRow("kept off") << QByteArray("[playback]\nsmooth_motion=false\n") << false;
+    }
+
+    void smooth_motion_is_on_unless_kept_off()
+    {
+        QFETCH(QByteArray, playback);
+        QFETCH(bool, on);
+        WindowRig rig(WindowRig::Ports::Pty, playback + "[arm]\nrestart_ms=0\n");
+        QCOMPARE(rig.ui().smooth_motion_action->isChecked(), on);
+        QCOMPARE(rig.servos().smooth_motion(), on);
+        QVERIFY(rig.connect());
+        // Smooth motion steps the column from where its first line put it.
+        rig.ui().angle_sliders[0]->setValue(80);
+        rig.ui().angle_sliders[0]->setValue(70);
+        QCOMPARE(rig.pty.read_available(), QByteArray("1,80,50\n") + (on ? "" : "1,70,50\n"));
+        QCOMPARE(rig.servos().motion_running(), on);
+    }
+
     void each_choice_is_kept_between_runs_data()
     {
         QTest::addColumn<QString>("text");

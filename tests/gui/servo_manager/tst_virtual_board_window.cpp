@@ -53,7 +53,10 @@ struct VirtualWindowRig : WindowRig {
     QString line() const { return ui().connection_label->text(); }
     QColor line_color() const { return ui().connection_label->color(); }
     ArmView* view() const { return window->arm_view ? window->arm_view->view : nullptr; }
-    void slide(int servo, int angle) const { ui().angle_sliders.at(static_cast<std::size_t>(servo))->setValue(angle); }
+    void slide(int servo, int angle) const
+    {
+        drag_slider(*ui().angle_sliders.at(static_cast<std::size_t>(servo)), angle);
+    }
     [[nodiscard]] bool wait_connected() const
     {
         return QTest::qWaitFor([this] { return line() == kConnected; }, kBoardTimeoutMs);

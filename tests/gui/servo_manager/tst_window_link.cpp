@@ -9,6 +9,8 @@
 #include "gui/widgets/StatusLine.h"
 #include "logic/link/ServoLine.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSerialPort>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -190,13 +194,161 @@ private slots:
             QVERIFY(rig.connect());
             rig.link().disconnect_port();
         }
-        rig.ui().angle_sliders[0]->setValue(30);
-        rig.ui().speed_sliders[0]->setValue(70);
+        drag_slider(*rig.ui().angle_sliders[0], 30);
+        drag_slider(*rig.ui().speed_sliders[0], 70);
         QCOMPARE(rig.dialogs.texts(), (QStringList{box, box}));
         QCOMPARE(rig.dialogs.boxes[0].title, QStringLiteral("Ошибка"));
         QCOMPARE(rig.ui().angle_labels[0]->text(), QStringLiteral("30°"));
         QCOMPARE(rig.window->servo_handler->target_speeds[0], 70);
         QCOMPARE(rig.pty.read_available(20), QByteArray());
+    }
+
+    // A box in the middle of a drag would cut it short: the steps move the slider, its label
+    // and the target, nothing counts as told, and the one box opens when the gesture ends.
+    void a_refused_gesture_opens_one_box_at_its_end_data()
+    {
+        QTest::addColumn<bool>("speed"); // the speed slider, else the angle slider
+        QTest::addColumn<bool>("keys");  // stepped with keys, else dragged
+        QTest::addColumn<QString>("label");
+        QTest::newRow("angle, dragged") << false << false << "60°";
+        QTest::newRow("angle, keys") << false << true << "60°";
+        QTest::newRow("speed, dragged") << true << false << "20°/с";
+        QTest::newRow("speed, keys") << true << true << "20°/с";
+    }
+
+    void a_refused_gesture_opens_one_box_at_its_end()
+    {
+        QFETCH(bool, speed);
+        QFETCH(bool, keys);
+        QFETCH(QString, label);
+        WindowRig rig(WindowRig::Ports::None);
+        QSlider& slider = *(speed ? rig.ui().speed_sliders : rig.ui().angle_sliders)[0];
+        const int to = speed ? 20 : 60;
+        if (!keys)
+            slider.setSliderDown(true);
+        for (int value = slider.value() - 1; value >= to; --value) {
+            if (keys)
+                QTest::keyClick(&slider, Qt::Key_Left);
+            else
+                slider.setSliderPosition(value);
+        }
+        QCOMPARE(slider.value(), to);
+        QCOMPARE((speed ? rig.ui().speed_labels : rig.ui().angle_labels)[0]->text(), label);
+        QCOMPARE(speed ? rig.servos().target_speeds[0] : qRound(rig.pose().target(0)), to);
+        QVERIFY(!rig.pose().told(0));
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+        if (keys) {
+            QTRY_COMPARE_WITH_TIMEOUT(rig.dialogs.boxes.size(), 1, 5000); // a second after the last key
+        } else {
+            slider.setSliderDown(false); // the release
+            QCOMPARE(rig.dialogs.boxes.size(), 1);
+        }
+        QCOMPARE(rig.dialogs.texts(), QStringList{"Соединение с портом не установлено."});
+    }
+
+    // A number typed in a value label's box goes as the slider's own step would; Esc is the
+    // box's, not the window's "Остановить".
+    void a_number_typed_under_a_slider_goes_as_its_step_data()
+    {
+        QTest::addColumn<bool>("speed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QByteArray>("wire");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("angle, Enter") << false << int(Qt::Key_Return) << QByteArray("2,37,50\n") << "37°";
+        QTest::newRow("speed, Enter") << true << int(Qt::Key_Enter) << QByteArray("2,90,37\n") << "37°/с";
+        QTest::newRow("angle, Esc") << false << int(Qt::Key_Escape) << QByteArray() << "90°";
+        QTest::newRow("speed, Esc") << true << int(Qt::Key_Escape) << QByteArray() << "50°/с";
+    }
+
+    void a_number_typed_under_a_slider_goes_as_its_step()
+    {
+        QFETCH(bool, speed);
+        QFETCH(int, key);
+        QFETCH(QByteArray, wire);
+        QFETCH(QString, label);
+        WindowRig rig;
+        QVERIFY(rig.show_active());
+        QVERIFY(rig.connect());
+        QSignalSpy stops(rig.ui().actions.stop, &QAction::triggered);
+        ValueLabel* value = (speed ? rig.ui().speed_labels : rig.ui().angle_labels)[1];
+        QTest::mouseDClick(value, Qt::LeftButton);
+        QVERIFY(value->box());
+        QTest::keyClicks(value->box(), QStringLiteral("37"));
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+        QVERIFY(!value->box());
+        QCOMPARE(rig.pty.read_available(200), wire);
+        QCOMPARE(value->text(), label);
+        QCOMPARE((speed ? rig.ui().speed_sliders : rig.ui().angle_sliders)[1]->value(),
+                 wire.isEmpty() ? (speed ? 50 : 90) : 37);
+        QCOMPARE(stops.size(), 0);
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+    }
+
+    // Typed with no connection: the entry ends at once, so its box opens at once.
+    void a_number_typed_with_no_connection_opens_its_box_at_once()
+    {
+        WindowRig rig(WindowRig::Ports::None);
+        QVERIFY(rig.show_active());
+        ValueLabel* value = rig.ui().angle_labels[0];
+        value->open_box();
+        QTest::keyClicks(value->box(), QStringLiteral("45"));
+        QTest::keyClick(value->box(), Qt::Key_Return);
+        QCOMPARE(rig.dialogs.texts(), QStringList{"Соединение с портом не установлено."});
+        QCOMPARE(value->text(), QStringLiteral("45°"));
+    }
+
+    // A port the list doesn't show may be typed; a link is resolved to its device, a name
+    // that doesn't resolve is opened as typed, and none chosen is said as before.
+    void a_port_typed_into_the_box_is_opened_a_link_as_its_device_data()
+    {
+        QTest::addColumn<QString>("typed"); // LINK, DANGLING and DEVICE stand for themselves
+        QTest::addColumn<QString>("line");  // the connection line, or how it starts
+        QTest::newRow("a link to the device") << "LINK"
+                                              << "Подключено к DEVICE";
+        QTest::newRow("the device, not listed") << "DEVICE"
+                                                << "Подключено к DEVICE";
+        QTest::newRow("no such port") << "/dev/kinetra-no-such-port"
+                                      << "Ошибка подключения: ";
+        QTest::newRow("a link leading nowhere") << "DANGLING"
+                                                << "Ошибка подключения: ";
+        QTest::newRow("nothing typed") << ""
+                                       << "Порт не выбран";
+        QTest::newRow("the placeholder") << "Нет доступных портов"
+                                         << "Порт не выбран";
+    }
+
+    void a_port_typed_into_the_box_is_opened_a_link_as_its_device()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+        WindowRig rig(WindowRig::Ports::None);
+        QComboBox& box = *rig.ui().port_combobox;
+        QVERIFY(box.isEditable());
+        QCOMPARE(box.insertPolicy(), QComboBox::NoInsert);
+        QCOMPARE(box.placeholderText(), QStringLiteral("Нет доступных портов"));
+        QCOMPARE(box.count(), 0);
+        QTemporaryDir links;
+        const QString link = QDir(links.path()).filePath(QStringLiteral("usb-Kinetra-if00"));
+        const QString dangling = QDir(links.path()).filePath(QStringLiteral("usb-Gone-if00"));
+        QVERIFY(QFile::link(rig.pty.slave_name(), link));
+        QVERIFY(QFile::link(QDir(links.path()).filePath(QStringLiteral("none")), dangling));
+        const QString device = rig.pty.slave_name();
+        typed.replace(QStringLiteral("DANGLING"), dangling)
+            .replace(QStringLiteral("LINK"), link)
+            .replace(QStringLiteral("DEVICE"), device);
+        line.replace(QStringLiteral("DEVICE"), device);
+        box.setEditText(typed); // as typed: keyClicks takes no Cyrillic
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        QCOMPARE(box.count(), 0); // what is typed is not added to the list
+        QCOMPARE(box.currentText(), typed);
+        rig.link().connect_port();
+        const QString shown = rig.ui().connection_label->text();
+        QVERIFY2(shown.startsWith(line), qPrintable(shown));
+        QCOMPARE(rig.link().is_open(), line.startsWith(QStringLiteral("Подключено")));
+        if (rig.link().is_open()) {
+            rig.ui().angle_sliders[0]->setValue(12);
+            QCOMPARE(rig.pty.read_available(), QByteArray("1,12,50\n"));
+        }
     }
 
     void connecting_reports_in_the_connection_line()
@@ -265,7 +417,7 @@ private slots:
             QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
             QVERIFY(rig.link().has_connection());
             QVERIFY(!rig.link().is_open());
-            rig.ui().angle_sliders[0]->setValue(11);
+            drag_slider(*rig.ui().angle_sliders[0], 11);
             QCOMPARE(rig.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
         }
     }
@@ -318,7 +470,7 @@ private slots:
         rig.link().disconnect_port();
         QVERIFY(!rig.link().reconnect_port(QStringLiteral("/dev/kinetra-no-such-port")));
         QVERIFY(rig.link().has_connection());
-        rig.ui().angle_sliders[0]->setValue(5);
+        drag_slider(*rig.ui().angle_sliders[0], 5);
         QCOMPARE(rig.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
     }
 
@@ -367,7 +519,7 @@ private slots:
         WindowRig rig;
         QVERIFY(rig.connect());
         rig.pty.close_master();
-        rig.ui().angle_sliders[0]->setValue(40);
+        drag_slider(*rig.ui().angle_sliders[0], 40);
         QCOMPARE(rig.dialogs.boxes.size(), 1);
         QVERIFY2(rig.dialogs.boxes[0].text.startsWith(kSendFailure), qPrintable(rig.dialogs.boxes[0].text));
         QVERIFY(rig.dialogs.boxes[0].text.size() > kSendFailure.size());
@@ -375,7 +527,7 @@ private slots:
         QCOMPARE(rig.ui().connection_label->text(),
                  QStringLiteral("Соединение потеряно: %1").arg(rig.pty.slave_name()));
         QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
-        rig.ui().angle_sliders[0]->setValue(41);
+        drag_slider(*rig.ui().angle_sliders[0], 41);
         QCOMPARE(rig.dialogs.texts().value(1), QStringLiteral("Порт закрыт для передачи сигнала."));
         QCOMPARE(rig.ui().angle_labels[0]->text(), QStringLiteral("41°"));
 
@@ -400,9 +552,9 @@ private slots:
         rig.ui().angle_sliders[1]->setValue(20);
         QCOMPARE(rig.pty.read_available(), QByteArray("2,20,50\n"));
 
-        rig.pty.close_master(); // pulled out mid-drag
-        rig.ui().angle_sliders[1]->setValue(21);
-        rig.ui().angle_sliders[1]->setValue(22);
+        rig.pty.close_master(); // pulled out between two drags
+        drag_slider(*rig.ui().angle_sliders[1], 21);
+        drag_slider(*rig.ui().angle_sliders[1], 22);
         QCOMPARE(rig.dialogs.boxes.size(), 2);
         QVERIFY(rig.dialogs.boxes[0].text.startsWith(kSendFailure));
         QCOMPARE(rig.dialogs.boxes[1].text, QStringLiteral("Порт закрыт для передачи сигнала."));
@@ -465,11 +617,11 @@ private slots:
             for (int step = 0; step < 5; ++step)
                 slider->setValue(slider->value() + 1);
         };
-        slider->setValue(100);
+        drag_slider(*slider, 100);
         QCOMPARE(rig.dialogs.boxes.size(), 1);
         QCOMPARE(rig.ui().angle_labels[1]->text(), QStringLiteral("105°"));
         rig.dialogs.while_open = nullptr;
-        slider->setValue(110);
+        drag_slider(*slider, 110);
         QCOMPARE(rig.dialogs.boxes.size(), 2);
     }
 
@@ -535,7 +687,7 @@ private slots:
         QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
         QVERIFY(!rig.link().is_open());
         QVERIFY(rig.dialogs.boxes.isEmpty());
-        rig.ui().angle_sliders[0]->setValue(40);
+        drag_slider(*rig.ui().angle_sliders[0], 40);
         QCOMPARE(rig.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
     }
 
@@ -575,7 +727,7 @@ private slots:
         QCOMPARE(rig.ui().connection_label->text(), QStringLiteral("Отключено"));
         QCOMPARE(rig.ui().connection_label->color(), QColor(Qt::red));
         QVERIFY(rig.pty.slave_released());
-        rig.ui().angle_sliders[0]->setValue(31);
+        drag_slider(*rig.ui().angle_sliders[0], 31);
         QCOMPARE(rig.dialogs.texts(), QStringList{"Порт закрыт для передачи сигнала."});
 
         // Closing the port is no loss of the board: no word of one follows.

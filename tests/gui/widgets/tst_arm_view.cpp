@@ -3,6 +3,7 @@
 #include "AppFolder.h"
 
 #include "gui/widgets/ArmView.h"
+#include "logic/arm/ArmPose.h"
 #include "logic/base/UiLanguage.h"
 
 #include <QEvent>
@@ -230,6 +231,21 @@ private slots:
         rig.view.show_sent(2, 91);
         QTRY_COMPARE(paints, 1);
         rig.view.removeEventFilter(&counter);
+    }
+
+    // 1059 µs is the servo library's pulse for 50°, which the proportion alone reads as 49,9°.
+    void a_whole_angles_pulse_reads_as_that_angle()
+    {
+        const test_support::AppFolder app;
+        qputenv("KINETRA_LANGUAGE", "ru");
+        ArmPose pose;
+        pose.start_measuring();
+        pose.set_pulse(0, 1059);
+        pose.set_pulse(1, 1062);
+        ArmViewRig rig;
+        rig.view.show_pose(pose);
+        QVERIFY2(rig.view.readout().startsWith(QStringLiteral("Колонна 50,0°  Левое плечо 50,2°  ")),
+                 qPrintable(rig.view.readout()));
     }
 
     void a_measured_angle_reads_with_the_decimal_mark_of_the_language_data()

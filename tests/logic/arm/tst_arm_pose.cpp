@@ -103,6 +103,46 @@ private slots:
         QVERIFY(!pose.measured_angle(0));
     }
 
+    // The servo library's pulse for a whole angle is that angle; other widths are none.
+    void a_measured_width_is_the_whole_angle_whose_pulse_it_is_data()
+    {
+        QTest::addColumn<double>("microseconds");
+        QTest::addColumn<double>("trim");
+        QTest::addColumn<bool>("reversed");
+        QTest::addColumn<double>("angle"); // the user's, or NaN for none
+        QTest::newRow("50°'s pulse, as the library truncates it") << 1059.0 << 0.0 << false << 50.0;
+        QTest::newRow("50°'s pulse, rounded") << 1060.0 << 0.0 << false << 50.0;
+        QTest::newRow("1 µs over the rounded pulse") << 1061.0 << 0.0 << false << 50.0;
+        QTest::newRow("2 µs under the rounded pulse") << 1058.0 << 0.0 << false << qQNaN();
+        QTest::newRow("a width 2 µs off") << 1062.0 << 0.0 << false << qQNaN();
+        QTest::newRow("halfway") << 1065.0 << 0.0 << false << qQNaN();
+        QTest::newRow("0°") << 544.0 << 0.0 << false << 0.0;
+        QTest::newRow("180°") << 2400.0 << 0.0 << false << 180.0;
+        QTest::newRow("under 0°") << 530.0 << 0.0 << false << qQNaN();
+        QTest::newRow("through the trim") << 1059.0 << 2.0 << false << 48.0;
+        QTest::newRow("through the reverse") << 1059.0 << 0.0 << true << 130.0;
+    }
+
+    void a_measured_width_is_the_whole_angle_whose_pulse_it_is()
+    {
+        QFETCH(double, microseconds);
+        QFETCH(double, trim);
+        QFETCH(bool, reversed);
+        QFETCH(double, angle);
+        ArmSettings settings;
+        settings.servos[2] = servo_with(trim, reversed);
+        ArmPose pose(settings);
+        QVERIFY(!pose.measured_whole_angle(2)); // nothing measured
+        pose.start_measuring();
+        pose.set_pulse(2, microseconds);
+        const std::optional<double> whole = pose.measured_whole_angle(2);
+        QCOMPARE(whole.has_value(), !qIsNaN(angle));
+        if (whole)
+            QCOMPARE(*whole, angle);
+        // What the arm is drawn at keeps the proportion.
+        QCOMPARE(*pose.measured_angle(2), pose.user_angle_of_pulse(2, microseconds));
+    }
+
     void the_first_angle_the_limits_hold_back_is_named()
     {
         ArmSettings settings;

@@ -317,6 +317,50 @@ private slots:
         QTest::newRow("restart fraction") << sample_with("/restart_ms"_json_pointer, 10.5) << restart;
         QTest::newRow("no home_on_connect") << sample_with("/home_on_connect"_json_pointer, nullptr) << home;
         QTest::newRow("home_on_connect a text") << sample_with("/home_on_connect"_json_pointer, "false") << home;
+        QTest::newRow("sliders_on_connect a text")
+            << sample_with("/sliders_on_connect"_json_pointer, "true")
+            << "Отправить позу слайдеров после подключения: нужно true или false";
+        QTest::newRow("sliders_on_connect null") << QByteArray::fromStdString([] {
+            Json document = Json::parse(kSample.toStdString());
+            document["sliders_on_connect"] = nullptr;
+            return document.dump();
+        }()) << "Отправить позу слайдеров после подключения: нужно true или false";
+        QTest::newRow("both after connecting") << QByteArray::fromStdString([] {
+            Json document = Json::parse(kSample.toStdString());
+            document["home_on_connect"] = true;
+            document["sliders_on_connect"] = true;
+            return document.dump();
+        }()) << "Отправить позу слайдеров после подключения: нельзя вместе с «Ехать домой после подключения»";
+    }
+
+    // An optional member: a file of an older version reads as off, and a file is written
+    // with it only when it is on or the file read had it.
+    void the_sliders_pose_after_connecting_is_optional_in_a_file_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("set");        // set on before writing
+        QTest::addColumn<QString>("written"); // the member written back: "true", "false" or "" for none
+        QTest::newRow("absent") << kSample << false << false << "";
+        QTest::newRow("absent, set on") << kSample << false << true << "true";
+        QTest::newRow("false") << sample_with("/sliders_on_connect"_json_pointer, false) << false << false << "false";
+        QTest::newRow("true") << sample_with("/sliders_on_connect"_json_pointer, true) << true << true << "true";
+    }
+
+    void the_sliders_pose_after_connecting_is_optional_in_a_file()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, on);
+        QFETCH(bool, set);
+        QFETCH(QString, written);
+        arm_settings_file::Document read = arm_settings_file::parse(text);
+        QCOMPARE(read.settings.sliders_on_connect, on);
+        read.settings.sliders_on_connect = set;
+        const Json out = Json::parse(arm_settings_file::to_text(read).toStdString());
+        QCOMPARE(out.contains("sliders_on_connect"), !written.isEmpty());
+        if (!written.isEmpty())
+            QCOMPARE(QString::fromStdString(out["sliders_on_connect"].dump()), written);
+        QCOMPARE(arm_settings_file::parse(arm_settings_file::to_text(read)).settings, read.settings);
     }
 
     void a_bad_file_is_refused_whole()
@@ -464,6 +508,39 @@ private slots:
         QCOMPARE(loaded.settings.servos[1].min, servo2_min);
         QCOMPARE(loaded.settings.restart_ms.value_or(-1), restart_ms);
         QVERIFY(!loaded.settings.home_on_connect);
+    }
+
+    // The arm goes home or to the sliders' pose after connecting, never both: entries that
+    // ask for both keep home, as the older entry says, and count as damaged.
+    void one_way_after_connecting_is_kept_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<bool>("sliders");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("neither kept") << QByteArray("[arm]\nrestart_ms=0\n") << false << false << false;
+        QTest::newRow("sliders") << QByteArray("[arm]\nsliders_on_connect=true\n") << false << true << false;
+        QTest::newRow("home") << QByteArray("[arm]\nhome_on_connect=true\nsliders_on_connect=false\n") << true << false
+                              << false;
+        QTest::newRow("both") << QByteArray("[arm]\nhome_on_connect=true\nsliders_on_connect=true\n") << true << false
+                              << true;
+        QTest::newRow("sliders a word") << QByteArray("[arm]\nsliders_on_connect=yes\n") << false << false << true;
+    }
+
+    void one_way_after_connecting_is_kept()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, home);
+        QFETCH(bool, sliders);
+        QFETCH(bool, damaged);
+        const AppFolder app;
+        app.write(kIni, ini);
+        const arm_settings_store::Loaded loaded = arm_settings_store::load();
+        QCOMPARE(loaded.settings.home_on_connect, home);
+        QCOMPARE(loaded.settings.sliders_on_connect, sliders);
+        QCOMPARE(loaded.damaged, damaged);
+        arm_settings_store::save(loaded.settings);
+        QCOMPARE(arm_settings_store::load().settings, loaded.settings);
     }
 };
 
