@@ -300,6 +300,35 @@ private slots:
         QCOMPARE(steps.last(), QByteArray("1,80,100"));
     }
 
+    // After a restart wait the servos stand at 93°, where the first command glides from; with no
+    // wait nobody knows where they stand, and the first command goes at once.
+    void the_first_command_glides_from_where_a_restart_leaves_the_servos_data()
+    {
+        QTest::addColumn<QString>("settle");
+        QTest::addColumn<bool>("glides");
+        QTest::newRow("a restart waited out") << "100" << true;
+        QTest::newRow("no restart") << "0" << false;
+    }
+
+    void the_first_command_glides_from_where_a_restart_leaves_the_servos()
+    {
+        QFETCH(QString, settle);
+        QFETCH(bool, glides);
+        PtyPair pty;
+        const Pose first{{63, 93, 93, 93}, {100, 100, 100, 100}};
+        CommandFile file(json_of({first}));
+        CliProcess cli({"play", pty.slave_name(), file.path(), "--smooth", "--settle", settle, "--delay", "20"});
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.exit_code(), 0);
+        const QByteArray wire = pty.read_available();
+        if (!glides) {
+            QCOMPARE(wire, lines_of(first));
+            return;
+        }
+        // 30° at 100 °/s: the column alone, in 5° steps, to its target.
+        QCOMPARE(wire, QByteArray("1,88,100\n1,83,100\n1,78,100\n1,73,100\n1,68,100\n1,63,100\n"));
+    }
+
     void progress_on_a_terminal_is_one_line_rewritten_in_place()
     {
         PtyPair pty;
