@@ -1316,6 +1316,45 @@ Exit codes:
     </message>
 </context>
 <context>
+    <name>SequenceCheck</name>
+    <message>
+        <source>Нет команд для проверки</source>
+        <translation>No commands to check</translation>
+    </message>
+    <message>
+        <source>Введите корректное значение задержки (положительное число)</source>
+        <translation>Enter a valid delay (a positive number)</translation>
+    </message>
+    <message>
+        <source>Проверка последовательности…</source>
+        <translation>Checking the sequence…</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Проверка последовательности</source>
+        <translation>Sequence Check</translation>
+    </message>
+    <message>
+        <source>Проверка не удалась: %1</source>
+        <translation>The check failed: %1</translation>
+    </message>
+    <message>
+        <source>Проверка отменена</source>
+        <translation>Check cancelled</translation>
+    </message>
+    <message>
+        <source>%1 с: %2</source>
+        <translation>%1 s: %2</translation>
+    </message>
+    <message>
+        <source>Проверка пройдена: замечаний нет</source>
+        <translation>Check passed: no findings</translation>
+    </message>
+</context>
+<context>
     <name>SequenceVerifier</name>
     <message>
         <source>Виртуальная плата, %1 с, команда %2: «%3» %4 мкс, по плану %5 мкс</source>
@@ -1907,6 +1946,14 @@ Exit codes:
         <source>%1: скорость</source>
         <translation>%1: speed</translation>
     </message>
+    <message>
+        <source>Проверить последовательность</source>
+        <translation>Check Sequence</translation>
+    </message>
+    <message>
+        <source>Проверять на виртуальной плате</source>
+        <translation>Check on the Virtual Board</translation>
+    </message>
 </context>
 <context>
     <name>UserDialogs</name>
@@ -1921,6 +1968,13 @@ Exit codes:
     <message>
         <source>Успех</source>
         <translation>Success</translation>
+    </message>
+</context>
+<context>
+    <name>VerifyResultsWindow</name>
+    <message>
+        <source>Проверка последовательности</source>
+        <translation>Sequence Check</translation>
     </message>
 </context>
 <context>

@@ -78,6 +78,9 @@ public:
     // "Повторять по кругу".
     void set_loop(bool on) { sequencer_.set_loop(on); }
 
+    // Selects the entry at `row` in the list box, and nothing more.
+    void select_command(int row) { select_row(row); }
+
     // What each command does wrong, for the list's warning icons.
     CommandFindings& findings() { return findings_; }
 

@@ -17,6 +17,8 @@ class SerialHandler : public QObject {
     Q_OBJECT
 
 public:
+    // The restart time of the board chosen in the list, as the arm settings have it.
+    int chosen_board_wait_ms() const;
     SerialHandler(ServoControllerApp& parent, PortLister list_ports);
     ~SerialHandler() override;
 
@@ -75,8 +77,6 @@ private:
     // Opens `port` in place of the held connection and waits for the chosen board to
     // restart; false with the reason.
     bool open_port(const QString& port, QString& error);
-    // The restart time of the board chosen in the list, as the arm settings have it.
-    int chosen_board_wait_ms() const;
     void show_restart_wait();
     void virtual_board_stopped(const QString& state);
     void note_virtual_closed();

@@ -3,6 +3,7 @@
 #include "gui/servo_manager/ArmViewWindow.h"
 #include "gui/servo_manager/CommandManager.h"
 #include "gui/servo_manager/FirmwareUploader.h"
+#include "gui/servo_manager/SequenceCheck.h"
 #include "gui/servo_manager/SerialHandler.h"
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
@@ -55,6 +56,7 @@ ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_por
     servo_handler = std::make_unique<ServoHandler>(*this);
     command_manager = std::make_unique<CommandManager>(*this);
     firmware_uploader = std::make_unique<FirmwareUploader>(*this);
+    sequence_check = new SequenceCheck(*this);
     about_info = config::get_path(QStringLiteral("about_file"));
     lic_info = config::get_path(QStringLiteral("LICENSE"));
     lic_info_gpl = config::get_path(QStringLiteral("LICENSE-GPL"));
@@ -121,6 +123,17 @@ void ServoControllerApp::bind_controls()
     on_trigger(a.auto_play, this, [commands] { commands->auto_play(); });
     on_trigger(a.stop, this, [commands] { commands->stop_auto_play(); });
     connect(a.loop, &QAction::toggled, this, [commands](bool on) { commands->set_loop(on); });
+    SequenceCheck* check = sequence_check;
+    on_trigger(a.verify, this, [check] { check->run(); });
+    if (a.verify_on_virtual) {
+        a.verify_on_virtual->setChecked(check->on_virtual_board());
+        connect(a.verify_on_virtual, &QAction::toggled, this,
+                [check](bool on) { guarded([&] { check->set_on_virtual_board(on); }); });
+    }
+    // What the motion choices and the delay change, a check found with the others.
+    for (QAction* choice : {ui->smooth_motion_action, ui->synchronized_action})
+        connect(choice, &QAction::toggled, check, [check] { guarded([&] { check->forget_findings(); }); });
+    connect(ui->delay_entry, &QLineEdit::textChanged, check, [check] { guarded([&] { check->forget_findings(); }); });
 
     on_trigger(a.program_info, this, [this] { show_program_info(); });
     on_trigger(a.license_info, this, [this] { show_license_info(); });
@@ -260,7 +273,12 @@ void ServoControllerApp::show_arm_view(bool open)
         connect(arm_pose.get(), &ArmPose::changed, arm_view, [this] { guarded([&] { refresh_arm_view(); }); });
         // The list's warnings judge the poses by the arm the view draws.
         connect(arm_view, &ArmViewWindow::model_changed, this,
-                [this](const ArmModel& model) { guarded([&] { command_manager->findings().set_model(model); }); });
+                [this](const ArmModel& model) {
+                    guarded([&] {
+                        sequence_check->forget_findings();
+                        command_manager->findings().set_model(model);
+                    });
+                });
     }
     refresh_arm_view();
     arm_view->open();

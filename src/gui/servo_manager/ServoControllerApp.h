@@ -14,6 +14,7 @@ class ArmViewWindow;
 class BoardManager;
 class CommandManager;
 class FirmwareUploader;
+class SequenceCheck;
 class SerialHandler;
 class ServoHandler;
 class UIComponents;
@@ -51,6 +52,9 @@ public:
     std::unique_ptr<ServoHandler> servo_handler;
     std::unique_ptr<CommandManager> command_manager;
     std::unique_ptr<FirmwareUploader> firmware_uploader;
+    // "Проверить последовательность": made with the window, as the list's entries show its
+    // findings.
+    SequenceCheck* sequence_check = nullptr;
     QString about_info;
     QString lic_info;
     QString lic_info_gpl;

@@ -242,6 +242,12 @@ bool ServoHandler::show_pose(const Command& command)
     return true;
 }
 
+void ServoHandler::show_target(const Command& command)
+{
+    for (int i = 0; i < ArmPose::kServos; ++i)
+        pose().set_target(i, within_limits(i, command.angles.at(static_cast<std::size_t>(i))));
+}
+
 void ServoHandler::follow_pose(const Command& command)
 {
     for (std::size_t i = 0; i < 4; ++i) {

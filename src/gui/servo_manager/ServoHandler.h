@@ -95,6 +95,9 @@ public:
     // The same for playback with the sliders following it: each value a slider can't show
     // leaves that slider and its target as they were, and the others follow.
     void follow_pose(const Command& command);
+    // The arm view's target becomes the command's pose, held to the limits: nothing is sent
+    // and the sliders stay, as for a pose a check found wrong.
+    void show_target(const Command& command);
     // "Без платы": while no port is open, every line counts as taken by a board and goes
     // nowhere, with no box. Kept between runs.
     void set_offline(bool on);

@@ -166,6 +166,12 @@ void UIComponents::create_actions()
     a.auto_play = make_action(window, tr("Автоматическое воспроизведение"), {QKeySequence(Qt::Key_F5)}, anywhere);
     a.stop = make_action(window, tr("Остановить"), {QKeySequence(Qt::Key_Escape)}, anywhere);
     a.loop = make_action(window, tr("Повторять по кругу"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, anywhere);
+    a.verify = make_action(window, tr("Проверить последовательность"),
+                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)}, anywhere);
+    if (VirtualBoardSession::available()) {
+        a.verify_on_virtual = new QAction(tr("Проверять на виртуальной плате"), window);
+        a.verify_on_virtual->setCheckable(true);
+    }
     a.loop->setCheckable(true);
     a.arm_view = make_action(window, tr("Вид манипулятора"), {QKeySequence(Qt::Key_F3)}, anywhere);
     a.arm_view->setCheckable(true);
@@ -179,6 +185,7 @@ void UIComponents::create_actions()
     window->addAction(a.new_list);
     window->addActions({a.play_next, a.play_previous});
     window->addAction(a.arm_view);
+    window->addAction(a.verify);
 }
 
 QList<QAction*> UIComponents::arm_view_keys() const
@@ -305,6 +312,10 @@ void UIComponents::create_playback_menu(QMenuBar* bar)
     playback_menu = bar->addMenu(tr("Воспроизведение"));
     playback_menu->addActions({actions.play_selected, actions.play_next, actions.play_previous, actions.auto_play,
                                actions.stop, actions.loop});
+    playback_menu->addSeparator();
+    playback_menu->addAction(actions.verify);
+    if (actions.verify_on_virtual)
+        playback_menu->addAction(actions.verify_on_virtual);
 }
 
 void UIComponents::create_help_menu(QMenuBar* bar)

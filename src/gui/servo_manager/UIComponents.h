@@ -81,6 +81,8 @@ public:
         QAction* auto_play = nullptr;
         QAction* stop = nullptr;
         QAction* loop = nullptr;
+        QAction* verify = nullptr;
+        QAction* verify_on_virtual = nullptr; // none where the virtual board is not built
         QAction* arm_view = nullptr;
         QAction* offline = nullptr;
         // "Язык": the language of the next start, one of the two checked.

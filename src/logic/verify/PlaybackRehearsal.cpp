@@ -87,6 +87,7 @@ bool PlaybackRehearsal::run(const std::vector<Command>& commands, const Hooks& h
     };
     sequencer.start(options_.delay_ms);
     tell_moment();
+    int told_command = command;
     for (int events = 1; sequencer.running(); ++events) {
         if (clock.next_due_ns() > kLongestRunNs) {
             stopped_at_limit_ = true;
@@ -95,9 +96,11 @@ bool PlaybackRehearsal::run(const std::vector<Command>& commands, const Hooks& h
         if (!clock.run_next())
             break; // nothing left to wait for: the run has ended
         tell_moment();
-        if (events % kEventsPerProgress == 0 && hooks.progress &&
-            !hooks.progress(commands.empty() ? 1.0 : static_cast<double>(command) / commands.size()))
+        // At every command, and now and then during a long one.
+        if ((command != told_command || events % kEventsPerProgress == 0) && hooks.progress &&
+            !hooks.progress(static_cast<double>(command) / static_cast<double>(commands.size())))
             return false;
+        told_command = command;
     }
     duration_ns_ = clock.now_ns();
     outpaced_ms_ = sequencer.outpaced_ms();

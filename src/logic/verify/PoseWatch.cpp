@@ -19,7 +19,9 @@ QString millimetres(double depth)
 // Degrees to a tenth, in the current language's way: "95", "95,5".
 QString degrees(double value)
 {
-    return ui_language::locale().toString(std::round(value * 10) / 10, 'g', QLocale::FloatingPointShortest);
+    QLocale locale = ui_language::locale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(std::round(value * 10) / 10, 'g', QLocale::FloatingPointShortest);
 }
 
 } // namespace

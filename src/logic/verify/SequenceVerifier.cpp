@@ -29,8 +29,9 @@ bool has_limits(const ServoSettings& servo)
 
 QString seconds_limit(qint64 ns)
 {
-    return ui_language::locale().toString(static_cast<double>(ns) / kNsPerSecond, 'g',
-                                          QLocale::FloatingPointShortest);
+    QLocale locale = ui_language::locale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(static_cast<double>(ns) / kNsPerSecond, 'g', QLocale::FloatingPointShortest);
 }
 
 // The command being played at `at_ns`, from 1; 0 before the first.

@@ -34,7 +34,9 @@ namespace verify_text {
 
 QString seconds(qint64 ns)
 {
-    return ui_language::locale().toString(static_cast<double>(ns) / kNsPerSecond, 'f', 3);
+    QLocale locale = ui_language::locale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(static_cast<double>(ns) / kNsPerSecond, 'f', 3);
 }
 
 QString finding(const VerifyFinding& finding)

@@ -601,14 +601,19 @@ private slots:
                              "Остановить Esc",
                              "Повторять по кругу Ctrl+L",
                              "-",
+                             "Проверить последовательность Ctrl+Shift+V",
+                             "-",
                              "Плавное движение ",
                              "Согласованное движение ",
                              "Слайдеры следуют за воспроизведением ",
                              "-",
                              "Домой Ctrl+H"};
-        if (VirtualBoardSession::available())
+        if (VirtualBoardSession::available()) {
             expected.insert(expected.indexOf(QStringLiteral("Отключиться ")) + 1,
                             QStringLiteral("Подключить виртуальную плату Ctrl+Shift+B"));
+            expected.insert(expected.indexOf(QStringLiteral("Проверить последовательность Ctrl+Shift+V")) + 1,
+                            QStringLiteral("Проверять на виртуальной плате "));
+        }
         QCOMPARE(shown, expected);
         QVERIFY(rig.ui().actions.loop->isCheckable());
         QVERIFY(!rig.ui().actions.loop->isChecked());
