@@ -18,6 +18,7 @@
 #include "logic/arm/DamagedSettings.h"
 #include "logic/base/Config.h"
 #include "logic/base/Guard.h"
+#include "logic/base/SettingsReadScope.h"
 #include "logic/base/UiLanguage.h"
 #include "logic/base/UserSettings.h"
 #include "logic/firmware/BoardManager.h"
@@ -33,7 +34,7 @@
 #include <QSlider>
 
 #include <algorithm>
-#include <future>
+#include <utility>
 
 // The order of construction carries weight. The arm's pose comes first: the serial link's
 // channel writes what each servo was told into it. The servo handler's motion drives that
@@ -45,11 +46,10 @@
 ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_ports)
     : dialogs(dialogs), board_manager(std::make_unique<BoardManager>())
 {
+    // The start reads some sixty settings: through one open settings object.
+    const SettingsReadScope settings_reads;
     arm_pose = std::make_unique<ArmPose>(arm_settings_store::load().settings);
     serial_handler = std::make_unique<SerialHandler>(*this, std::move(list_ports));
-    // Listing the ports walks every tty the system has and takes about as long as building
-    // the widgets, so it runs beside them; the list is filled in once both are done.
-    std::future<QStringList> ports = std::async(std::launch::async, [this] { return serial_handler->get_ports(); });
     servo_handler = std::make_unique<ServoHandler>(*this);
     command_manager = std::make_unique<CommandManager>(*this);
     firmware_uploader = std::make_unique<FirmwareUploader>(*this);
@@ -58,7 +58,10 @@ ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_por
     lic_info_gpl = config::get_path(QStringLiteral("LICENSE-GPL"));
     ui = std::make_unique<UIComponents>(*this);
     bind_controls();
-    fill_lists(ports.get());
+    // Listing the ports walks every tty the system has and takes about as long as building
+    // the widgets: both entries give a lister already running beside them
+    // (listing_started_now), whose list is ready or nearly so by now.
+    fill_lists(serial_handler->get_ports());
     restore_delay();
     close_bound_ = true;
 }
