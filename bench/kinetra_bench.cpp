@@ -741,9 +741,8 @@ alternating_runs(const WindowProgram& program, const WindowProgram& floor, int r
 
 double median_of(const std::vector<ProcessRun>& runs, double ProcessRun::*field)
 {
-    std::vector<double> values;
-    for (const ProcessRun& run : runs)
-        values.push_back(run.*field);
+    std::vector<double> values(runs.size());
+    std::transform(runs.begin(), runs.end(), values.begin(), [field](const ProcessRun& run) { return run.*field; });
     return percentile(values, 50);
 }
 
