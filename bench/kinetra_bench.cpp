@@ -4,7 +4,7 @@
 // Prints a table; never fails on a time. Process start and idle need an X display (Xvfb);
 // without one those rows are left out and memory is read from offscreen processes. Group
 // names as arguments (wire, pacing, smooth, planner, open, process, viewstart, english, view,
-// idle, lists, edits, reloads, reach)
+// idle, lists, edits, reloads, reach, and floor, which only runs when named)
 // measure only those.
 #include "PeakMemory.h"
 #include "TestSupport.h"
@@ -583,7 +583,11 @@ struct WindowProgram {
     QByteArray settings{};
 };
 
-const WindowProgram kServoManager{QStringLiteral(KINETRA_SERVO_MANAGER), QStringLiteral("Менеджер Сервоприводов")};
+// KINETRA_BENCH_SERVO_MANAGER names another build's staged ServoManager to measure against the
+// same floors, for a before and after; by default it is this build's.
+const QString kServoManagerPath =
+    qEnvironmentVariable("KINETRA_BENCH_SERVO_MANAGER", QStringLiteral(KINETRA_SERVO_MANAGER));
+const WindowProgram kServoManager{kServoManagerPath, QStringLiteral("Менеджер Сервоприводов")};
 const WindowProgram kContentFloor{QStringLiteral(KINETRA_BENCH_CONTENT_FLOOR),
                                   QStringLiteral("Менеджер Сервоприводов")};
 const WindowProgram kEmptyWindow{QStringLiteral(KINETRA_BENCH_WINDOW_PROCESS), QStringLiteral("Empty")};
@@ -593,13 +597,12 @@ const WindowProgram kConnectedWindow{QStringLiteral(KINETRA_BENCH_CONNECTED_WIND
 // view's window is mapped, which the servo manager opens once it is shown itself.
 const QByteArray kViewOpen = "[view]\nopen=true\n";
 const QString kViewTitle = QStringLiteral("Вид манипулятора");
-const WindowProgram kServoManagerWithView{QStringLiteral(KINETRA_SERVO_MANAGER), kViewTitle, {}, kViewOpen};
+const WindowProgram kServoManagerWithView{kServoManagerPath, kViewTitle, {}, kViewOpen};
 const WindowProgram kContentFloorWithView{QStringLiteral(KINETRA_BENCH_CONTENT_FLOOR), kViewTitle, {"--view"}};
 // Russian and English, each told by the settings, so both read the same kind of file.
 const WindowProgram kServoManagerRussian{
-    QStringLiteral(KINETRA_SERVO_MANAGER), QStringLiteral("Менеджер Сервоприводов"), {}, "[ui]\nlanguage=ru\n"};
-const WindowProgram kServoManagerEnglish{
-    QStringLiteral(KINETRA_SERVO_MANAGER), QStringLiteral("Servo Manager"), {}, "[ui]\nlanguage=en\n"};
+    kServoManagerPath, QStringLiteral("Менеджер Сервоприводов"), {}, "[ui]\nlanguage=ru\n"};
+const WindowProgram kServoManagerEnglish{kServoManagerPath, QStringLiteral("Servo Manager"), {}, "[ui]\nlanguage=en\n"};
 const WindowProgram kConnectedWindowWithView{QStringLiteral(KINETRA_BENCH_CONNECTED_WINDOW), kViewTitle, {}, kViewOpen};
 
 // A window program started on the display (or offscreen without one), killed when it goes.
@@ -721,23 +724,57 @@ void processes()
            median(peaks[2]) / 1024, "MiB");
 }
 
-// The start of `program` against `floor`, in turns, each round starting with the other one,
-// to the watched window's map; nothing without a display.
+// `program` and `floor` started in turns, each round starting with the other one.
+std::pair<std::vector<ProcessRun>, std::vector<ProcessRun>>
+alternating_runs(const WindowProgram& program, const WindowProgram& floor, int rounds, MapWatcher* watcher)
+{
+    std::vector<ProcessRun> program_runs, floor_runs;
+    for (int round = 0; round < rounds; ++round) {
+        const bool program_first = round % 2 == 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool the_program = (turn == 0) == program_first;
+            (the_program ? program_runs : floor_runs).push_back(run_process(the_program ? program : floor, watcher));
+        }
+    }
+    return {program_runs, floor_runs};
+}
+
+double median_of(const std::vector<ProcessRun>& runs, double ProcessRun::*field)
+{
+    std::vector<double> values(runs.size());
+    std::transform(runs.begin(), runs.end(), values.begin(), [field](const ProcessRun& run) { return run.*field; });
+    return percentile(values, 50);
+}
+
+// The start of `program` against `floor`, in turns, to the watched window's map; nothing
+// without a display.
 void alternating_starts(const char* figure, const WindowProgram& program, const WindowProgram& floor, int rounds)
 {
     MapWatcher* const watcher = display_watcher();
     if (!watcher)
         return;
-    std::vector<double> program_ms, floor_ms;
-    for (int round = 0; round < rounds; ++round) {
-        const bool program_first = round % 2 == 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool the_program = (turn == 0) == program_first;
-            const ProcessRun run = run_process(the_program ? program : floor, watcher);
-            (the_program ? program_ms : floor_ms).push_back(run.start_to_shown_ms);
-        }
+    const auto [program_runs, floor_runs] = alternating_runs(program, floor, rounds, watcher);
+    report(figure, median_of(program_runs, &ProcessRun::start_to_shown_ms),
+           median_of(floor_runs, &ProcessRun::start_to_shown_ms), "ms");
+}
+
+// The servo manager and its content floor alone, in turns: the start, its CPU and the peak
+// memory, with no third program between them.
+void against_the_content_floor()
+{
+    MapWatcher* const watcher = display_watcher();
+    const auto [program_runs, floor_runs] = alternating_runs(kServoManager, kContentFloor, 61, watcher);
+    if (watcher) {
+        report("process start to shown window, against the content floor, the two alone in turns",
+               median_of(program_runs, &ProcessRun::start_to_shown_ms),
+               median_of(floor_runs, &ProcessRun::start_to_shown_ms), "ms");
+        report("CPU time of all threads to shown window, against the content floor, the two alone in turns",
+               median_of(program_runs, &ProcessRun::cpu_to_shown_ms),
+               median_of(floor_runs, &ProcessRun::cpu_to_shown_ms), "ms");
     }
-    report(figure, percentile(program_ms, 50), percentile(floor_ms, 50), "ms");
+    report("peak resident memory, against the content floor, the two alone in turns",
+           median_of(program_runs, &ProcessRun::peak_kib) / 1024, median_of(floor_runs, &ProcessRun::peak_kib) / 1024,
+           "MiB");
 }
 
 // The servo manager started with its arm view open, against the content floor opening the
@@ -1113,6 +1150,9 @@ int main(int argc, char* argv[])
         window_open();
     if (wanted("process"))
         processes();
+    // Only when named: the process group has the same pair among its three.
+    if (picked.contains("floor"))
+        against_the_content_floor();
     if (wanted("viewstart"))
         start_with_the_view();
     if (wanted("english"))

@@ -2,7 +2,9 @@
 // libsimavr loop running the same firmware held to real time and fed the same lines, and
 // its CPU while idle after the last line. Then the window on it: how soon a column line
 // written to the board shows in the arm view, and how long a disconnect waits for the
-// emulator's thread. Printed as the main benchmark's table.
+// emulator's thread. Last the first connect of a process, which loads the board's module,
+// against one with the module already loaded. Printed as the main benchmark's table.
+// Arguments pick the groups: "board" (all but the last) and "connect"; none measures both.
 #include "TestSupport.h"
 
 #include "gui/servo_manager/ArmViewWindow.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryFile>
@@ -270,12 +273,68 @@ WindowFigures window_figures()
     return figures;
 }
 
+struct ConnectTimes {
+    double port_open_ms = -1;
+    double connected_ms = -1;
+};
+
+// The first connect of a fresh window process, with its module loaded before the click or by it.
+std::optional<ConnectTimes> first_connect(bool module_loaded)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(KINETRA_BENCH_VIRTUAL_CONNECT),
+                  module_loaded ? QStringList{QStringLiteral("--loaded")} : QStringList{});
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    const QList<QByteArray> numbers = process.readAllStandardOutput().trimmed().split(' ');
+    if (numbers.size() != 2)
+        return std::nullopt;
+    return ConnectTimes{numbers[0].toDouble(), numbers[1].toDouble()};
+}
+
+constexpr int kConnectRounds = 15;
+
+// The two take turns, each round starting with the other one, so a busy spell of the machine
+// falls on both alike.
+void first_connects()
+{
+    std::vector<double> open_first, open_loaded, connected_first, connected_loaded;
+    for (int round = 0; round < kConnectRounds; ++round)
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool loaded = (turn == 0) == (round % 2 == 0);
+            const std::optional<ConnectTimes> times = first_connect(loaded);
+            if (!times)
+                continue;
+            (loaded ? open_loaded : open_first).push_back(times->port_open_ms);
+            (loaded ? connected_loaded : connected_first).push_back(times->connected_ms);
+        }
+    const double connected = median(connected_first);
+    const double connected_floor = median(connected_loaded);
+    const double open = median(open_first);
+    const double open_floor = median(open_loaded);
+    std::printf("| first virtual-board connect, click to \"Подключено к виртуальной плате\", against the module "
+                "loaded before, median of %zu | %.1f ms | %.1f ms | %.2f |\n",
+                connected_first.size(), connected, connected_floor, connected / connected_floor);
+    std::printf("| first virtual-board connect, click to its port open, against the module loaded before, median of "
+                "%zu | %.2f ms | %.2f ms | %.2f |\n",
+                open_first.size(), open, open_floor, open / open_floor);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    const QStringList picked = application.arguments().mid(1);
+    const auto wanted = [&](const char* group) { return picked.isEmpty() || picked.contains(QLatin1String(group)); };
+    if (!wanted("board")) {
+        std::printf("| figure | value | floor | ratio |\n|---|---:|---:|---:|\n");
+        if (wanted("connect"))
+            first_connects();
+        return 0;
+    }
     QFile resource(QStringLiteral(":/virtual/controller.elf"));
     QTemporaryFile firmware;
     if (!resource.open(QIODevice::ReadOnly) || !firmware.open() || firmware.write(resource.readAll()) <= 0 ||
@@ -318,5 +377,7 @@ int main(int argc, char* argv[])
                 window.disconnect_paused_ms);
     std::printf("| disconnect until the emulator's thread ended, longest of %d | %.2f ms | (absolute) | |\n",
                 kDisconnects, window.disconnect_longest_ms);
+    if (wanted("connect"))
+        first_connects();
     return 0;
 }

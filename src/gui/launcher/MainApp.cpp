@@ -1,5 +1,6 @@
 #include "gui/launcher/MainApp.h"
 
+#include "gui/servo_manager/SerialHandler.h"
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/shell/WindowIcon.h"
 #include "gui/shell/WindowState.h"
@@ -149,7 +150,8 @@ void MainApp::launch_controller_manager()
     }
     // A window whose construction fails is taken down with it; nothing is registered.
     // Once built it owns itself and goes when it is closed.
-    auto* window = new ServoControllerApp(dialogs_);
+    // The port scan runs while the window is built.
+    auto* window = new ServoControllerApp(dialogs_, SerialHandler::listing_started_now(&SerialHandler::system_ports));
     registry.set_window_instance(window);
     window->show();
     // Reported as the process ends, once for every window this launcher built.

@@ -20,6 +20,7 @@
 #include "logic/arm/DamagedSettings.h"
 #include "logic/base/Config.h"
 #include "logic/base/Guard.h"
+#include "logic/base/SettingsReadScope.h"
 #include "logic/base/UiLanguage.h"
 #include "logic/base/UserSettings.h"
 #include "logic/firmware/BoardManager.h"
@@ -36,7 +37,7 @@
 #include <QSlider>
 
 #include <algorithm>
-#include <future>
+#include <utility>
 
 // The order of construction carries weight. The arm's pose comes first: the serial link's
 // channel writes what each servo was told into it. The servo handler's motion drives that
@@ -46,13 +47,14 @@
 // the lists are filled once the widgets exist. close_bound_ is set at the very end: until
 // the window is whole, a close asks nothing and runs no close hook.
 ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_ports)
-    : dialogs(dialogs), arm_pose(std::make_unique<ArmPose>(arm_settings_store::load().settings)),
-      board_manager(std::make_unique<BoardManager>())
+    : dialogs(dialogs), board_manager(std::make_unique<BoardManager>())
 {
+    // The start reads some sixty settings: through one open settings object, which the
+    // initialisation list would not yet have open for the arm's pose.
+    const SettingsReadScope settings_reads;
+    // cppcheck-suppress useInitializationList
+    arm_pose = std::make_unique<ArmPose>(arm_settings_store::load().settings);
     serial_handler = std::make_unique<SerialHandler>(*this, std::move(list_ports));
-    // Listing the ports walks every tty the system has and takes about as long as building
-    // the widgets, so it runs beside them; the list is filled in once both are done.
-    std::future<QStringList> ports = std::async(std::launch::async, [this] { return serial_handler->get_ports(); });
     servo_handler = std::make_unique<ServoHandler>(*this);
     command_manager = std::make_unique<CommandManager>(*this);
     firmware_uploader = std::make_unique<FirmwareUploader>(*this);
@@ -62,7 +64,10 @@ ServoControllerApp::ServoControllerApp(UserDialogs& dialogs, PortLister list_por
     lic_info_gpl = config::get_path(QStringLiteral("LICENSE-GPL"));
     ui = std::make_unique<UIComponents>(*this);
     bind_controls();
-    fill_lists(ports.get());
+    // Listing the ports walks every tty the system has and takes about as long as building
+    // the widgets: both entries give a lister already running beside them
+    // (listing_started_now), whose list is ready or nearly so by now.
+    fill_lists(serial_handler->get_ports());
     restore_delay();
     close_bound_ = true;
 }

@@ -29,6 +29,8 @@ class ServoControllerApp : public QMainWindow {
     Q_OBJECT
 
 public:
+    // `list_ports` is asked once the widgets are built, on this thread: one from
+    // SerialHandler::listing_started_now has been listing beside them.
     explicit ServoControllerApp(UserDialogs& dialogs = UserDialogs::system(),
                                 PortLister list_ports = &ServoChannel::system_ports);
     ~ServoControllerApp() override;

@@ -1,6 +1,7 @@
 #include "logic/base/UserSettings.h"
 
 #include "logic/base/ConsoleLine.h"
+#include "logic/base/SettingsReadScope.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -8,10 +9,23 @@
 namespace user_settings {
 namespace {
 
+const QString kOrganization = QStringLiteral("Kinetra");
+const QString kApplication = QStringLiteral("ServoManager");
+
 QSettings open_settings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Kinetra"),
-                     QStringLiteral("ServoManager"));
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, kOrganization, kApplication);
+}
+
+// A read goes through the shared object of a SettingsReadScope when one is alive, else
+// through an object of its own.
+template <typename Read>
+auto read(Read read_from)
+{
+    if (const QSettings* shared = SettingsReadScope::current())
+        return read_from(*shared);
+    const QSettings settings = open_settings();
+    return read_from(settings);
 }
 
 void report_unsaved(const QSettings& settings)
@@ -38,7 +52,7 @@ void store(const QString& key, const QVariant& value)
 
 bool flag(const QString& key, bool fallback)
 {
-    return open_settings().value(key, fallback).toBool();
+    return read([&](const QSettings& settings) { return settings.value(key, fallback).toBool(); });
 }
 
 void set_flag(const QString& key, bool on)
@@ -48,7 +62,7 @@ void set_flag(const QString& key, bool on)
 
 QString text(const QString& key)
 {
-    return open_settings().value(key).toString();
+    return read([&](const QSettings& settings) { return settings.value(key).toString(); });
 }
 
 void set_text(const QString& key, const QString& value)
@@ -58,7 +72,7 @@ void set_text(const QString& key, const QString& value)
 
 QStringList list(const QString& key)
 {
-    return open_settings().value(key).toStringList();
+    return read([&](const QSettings& settings) { return settings.value(key).toStringList(); });
 }
 
 void set_list(const QString& key, const QStringList& values)
@@ -68,7 +82,7 @@ void set_list(const QString& key, const QStringList& values)
 
 QVariant value(const QString& key, const QVariant& fallback)
 {
-    return open_settings().value(key, fallback);
+    return read([&](const QSettings& settings) { return settings.value(key, fallback); });
 }
 
 void set_value(const QString& key, const QVariant& value)
@@ -83,6 +97,11 @@ void set_values(const std::vector<std::pair<QString, QVariant>>& values)
         settings.setValue(key, value);
     settings.sync();
     check_saved(settings);
+}
+
+std::unique_ptr<QSettings> open_file()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kOrganization, kApplication);
 }
 
 } // namespace user_settings

@@ -4,8 +4,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <utility>
 #include <vector>
+
+class QSettings;
 
 // The choices a user makes in the program's menus, kept between runs in an INI file in
 // the user's configuration folder: never the application folder, never the registry.
@@ -26,5 +29,8 @@ QVariant value(const QString& key, const QVariant& fallback = {});
 void set_value(const QString& key, const QVariant& value);
 // Writes the values in one go, reporting as set_flag does.
 void set_values(const std::vector<std::pair<QString, QVariant>>& values);
+
+// The file the functions above read and write, opened anew: for SettingsReadScope.
+std::unique_ptr<QSettings> open_file();
 
 } // namespace user_settings

@@ -73,7 +73,8 @@ std::optional<QString> BoardManager::fqbn_of(const QString& display_name) const
 
 QString BoardManager::current_name_of(const QString& kept) const
 {
-    if (!available_board.is_object() || available_board.contains(kept.toStdString()))
+    // Nothing kept (a first start) names no board: neither file is read for it.
+    if (kept.isEmpty() || !available_board.is_object() || available_board.contains(kept.toStdString()))
         return kept;
     for (const QString& file : {boards, ui_language::english_twin(boards)}) {
         const std::optional<std::string> fqbn = fqbn_in_file(file, kept.toStdString());
