@@ -13,6 +13,7 @@
 #include "gui/widgets/CommandListModel.h"
 #include "gui/widgets/DocumentViewer.h"
 #include "gui/widgets/StatusLine.h"
+#include "logic/arm/ArmModelSettings.h"
 #include "logic/arm/ArmPose.h"
 #include "logic/arm/ArmSettingsStore.h"
 #include "logic/arm/DamagedSettings.h"
@@ -373,9 +374,15 @@ void ServoControllerApp::show_wiring_info()
 
 void ServoControllerApp::edit_arm_settings()
 {
-    ArmSettingsDialog dialog(this, dialogs, servo_names(), arm_pose->settings());
+    ArmSettingsDialog dialog(this, dialogs, servo_names(), arm_pose->settings(), arm_model_settings::load());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // An imported file's build of the arm is the window's from now on, as "Размеры…" keeps it.
+    if (const std::optional<ArmModel>& model = dialog.imported_model()) {
+        arm_model_settings::save(sane_model(*model));
+        if (arm_view)
+            arm_view->view->set_model(*model);
+    }
     const ArmSettings settings = dialog.settings();
     const ServoHandler::Applied applied = servo_handler->apply_arm_settings(settings);
     arm_settings_store::save(settings);

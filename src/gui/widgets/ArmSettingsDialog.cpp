@@ -37,8 +37,8 @@ QSpinBox* angle_box()
 
 ArmSettingsDialog::ArmSettingsDialog(QWidget* parent, UserDialogs& dialogs,
                                      const std::array<QString, ArmSettings::kServos>& names,
-                                     const ArmSettings& settings)
-    : QDialog(parent), dialogs_(dialogs), names_(names)
+                                     const ArmSettings& settings, const std::optional<ArmModel>& model)
+    : QDialog(parent), dialogs_(dialogs), names_(names), model_(model)
 {
     setWindowTitle(tr("Настройка манипулятора"));
     auto* layout = new QVBoxLayout(this);
@@ -168,7 +168,7 @@ void ArmSettingsDialog::export_settings()
     if (path.isEmpty())
         return;
     try {
-        arm_settings_file::save(path, {settings(), kept_members_});
+        arm_settings_file::save(path, {settings(), kept_members_, model_});
     } catch (const std::exception& e) {
         dialogs_.error(this, tr("Не удалось экспортировать настройку: %1").arg(QString::fromUtf8(e.what())));
     }
@@ -187,5 +187,9 @@ void ArmSettingsDialog::import_settings()
         return;
     }
     kept_members_ = std::move(document.members);
+    if (document.model) {
+        model_ = document.model;
+        imported_model_ = document.model;
+    }
     show_settings(document.settings);
 }
