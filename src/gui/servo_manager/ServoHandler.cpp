@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -57,6 +58,15 @@ ServoHandler::ServoHandler(ServoControllerApp& parent)
     });
     connect(&channel(), &ServoChannel::ready, this,
             [this](bool restarted) { guarded([&] { board_ready(restarted); }); });
+    grip_tick_.setSingleShot(true);
+    grip_tick_.setInterval(MotionPlanner::kTickMs);
+    connect(&grip_tick_, &QTimer::timeout, this, guard([this] {
+        if (!grip_waiting_)
+            return;
+        const std::array<int, 4> angles = *std::exchange(grip_waiting_, std::nullopt);
+        grip_tick_.start();
+        apply_grip(angles);
+    }));
 }
 
 ServoChannel& ServoHandler::channel() const
@@ -167,12 +177,57 @@ void ServoHandler::show_angle(int num, int angle)
     target_angles.at(num) = angle;
     parent.ui->angle_labels.at(num)->setText(QStringLiteral("%1°").arg(angle));
     pose().set_target(num, angle);
+    if (!placing_grip_)
+        note_target_moved();
 }
 
 bool ServoHandler::move_servo(int index, const ServoValue& angle, const ServoValue& speed)
 {
     pose().set_target(index, angle);
+    note_target_moved();
     return motion_.move(index, angle, speed);
+}
+
+void ServoHandler::stop_motion()
+{
+    motion_.stop();
+    grip_waiting_.reset();
+}
+
+void ServoHandler::note_target_moved()
+{
+    grip_waiting_.reset();
+    emit targets_moved();
+}
+
+void ServoHandler::place_grip(const std::array<int, 4>& angles)
+{
+    if (grip_tick_.isActive()) {
+        grip_waiting_ = angles;
+        return;
+    }
+    grip_tick_.start();
+    apply_grip(angles);
+}
+
+void ServoHandler::apply_grip(const std::array<int, 4>& angles)
+{
+    placing_grip_ = true;
+    const auto done = qScopeGuard([this] { placing_grip_ = false; });
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        const int num = static_cast<int>(i);
+        QSlider& slider = *parent.ui->angle_sliders.at(i);
+        const int angle = std::clamp(angles[i], slider.minimum(), slider.maximum());
+        if (angle == target_angles[i])
+            continue;
+        {
+            const QSignalBlocker quiet(slider);
+            slider.setValue(angle);
+        }
+        // As the slider would: its label and target, then the servo through the motion.
+        show_angle(num, angle);
+        motion_.move(num, angle, target_speeds[i]);
+    }
 }
 
 void ServoHandler::show_speed(int num, int speed)
