@@ -602,15 +602,19 @@ private slots:
     {
         QTest::addColumn<QByteArray>("language");
         QTest::addColumn<QStringList>("angles");
+        QTest::addColumn<QString>("grip"); // and the grip's position, in millimetres
         // Russian first: installing English can't be undone in this process.
-        QTest::newRow("Russian") << QByteArray("ru") << QStringList{"45,5°", "-12,3°", "—", "180,0°"};
-        QTest::newRow("English") << QByteArray("en") << QStringList{"45.5°", "-12.3°", "—", "180.0°"};
+        QTest::newRow("Russian") << QByteArray("ru") << QStringList{"45,5°", "-12,3°", "—", "180,0°"}
+                                 << "Захват: X -69,2, Y 119,9, Z 19,5 мм";
+        QTest::newRow("English") << QByteArray("en") << QStringList{"45.5°", "-12.3°", "—", "180.0°"}
+                                 << "Grip: X -69.2, Y 119.9, Z 19.5 mm";
     }
 
     void a_measured_angle_reads_with_the_decimal_mark_of_the_language()
     {
         QFETCH(QByteArray, language);
         QFETCH(QStringList, angles);
+        QFETCH(QString, grip);
         const test_support::AppFolder app;
         qputenv("KINETRA_LANGUAGE", language);
         if (language == "en")
@@ -623,6 +627,8 @@ private slots:
         QCOMPARE(parts.size(), angles.size());
         for (qsizetype i = 0; i < parts.size(); ++i)
             QVERIFY2(parts[i].endsWith(QLatin1Char(' ') + angles[i]), qPrintable(parts[i]));
+        rig.view.show_target({120, 40, 40, 90});
+        QCOMPARE(rig.view.grip_label()->text(), grip);
     }
 };
 
