@@ -164,7 +164,7 @@ void ArmView::show_pulses(const std::optional<Pulses>& pulses)
     const bool lines_change = pulses.has_value() != pulses_.has_value();
     pulses_ = pulses;
     if (lines_change)
-        grip_label_->setGeometry(frame().label.toRect());
+        place_grip_label();
     update();
 }
 
@@ -211,7 +211,6 @@ void ArmView::arm_changed()
     jog_.set_arm(model_, settings_);
     side_reach_ = QImage();
     top_reach_ = QPainterPath();
-    grip_label_->setGeometry(frame().label.toRect());
     show_grip_position();
     update();
 }
@@ -319,14 +318,27 @@ QRectF ArmView::top_world() const
     return with_margin(sweep, sweep.bottom);
 }
 
+QRectF ArmView::text_rect() const
+{
+    const double line = fontMetrics().height();
+    const QRectF whole = QRectF(rect()).adjusted(kMarginPx, kMarginPx, -kMarginPx, -kMarginPx);
+    // The grip's position, the readout, the pulses while measuring, the warning.
+    const double lines = measuring() ? 4.0 : 3.0;
+    return {whole.left(), whole.bottom() - lines * line, whole.width(), lines * line};
+}
+
+void ArmView::place_grip_label()
+{
+    const QRectF text = text_rect();
+    grip_label_->setGeometry(QRectF(text.left(), text.top(), text.width(), fontMetrics().height()).toRect());
+}
+
 ArmView::Frame ArmView::frame() const
 {
     const double line = fontMetrics().height();
     const QRectF whole = QRectF(rect()).adjusted(kMarginPx, kMarginPx, -kMarginPx, -kMarginPx);
     Frame frame;
-    // The grip's position, the readout, the pulses while measuring, the warning.
-    const double lines = measuring() ? 4.0 : 3.0;
-    frame.text = QRectF(whole.left(), whole.bottom() - lines * line, whole.width(), lines * line);
+    frame.text = text_rect();
     frame.label = QRectF(frame.text.left(), frame.text.top(), frame.text.width(), line);
     const double pane_width = (whole.width() - kMarginPx) / 2.0;
     const double pane_top = whole.top() + line; // under the pane's caption
@@ -408,7 +420,7 @@ void ArmView::paintEvent(QPaintEvent* event)
 void ArmView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    grip_label_->setGeometry(frame().label.toRect());
+    place_grip_label();
 }
 
 void ArmView::draw_grid(QPainter& painter, const QRectF& pane, const QPointF& origin, double scale) const

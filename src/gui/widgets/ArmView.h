@@ -156,6 +156,9 @@ private:
         }
     };
     Frame frame() const;
+    // The lines under the panes; the grip's position is the first.
+    QRectF text_rect() const;
+    void place_grip_label();
     // The side pane's millimetres: the room the arm takes over its reach, and the floor;
     // the top pane's: the column's sweep. Each with a margin.
     QRectF side_world() const;
