@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -53,10 +54,19 @@ void ArmReach::Box::add(double across, double up)
 
 ArmReach::ArmReach(const ArmModel& model, const ArmSettings& settings) : model_(sane_model(model)), settings_(settings)
 {
-    const auto [column_low, column_high] = range_of(settings_.servos[0]);
-    const auto [left_low, left_high] = range_of(settings_.servos[1]);
-    const auto [right_low, right_high] = range_of(settings_.servos[2]);
-    const auto [grip_low, grip_high] = range_of(settings_.servos[3]);
+    // Plain names, not bindings of a pair: the lambdas below take them.
+    const std::pair<double, double> column_range = range_of(settings_.servos[0]);
+    const std::pair<double, double> left_range = range_of(settings_.servos[1]);
+    const std::pair<double, double> right_range = range_of(settings_.servos[2]);
+    const std::pair<double, double> grip_range = range_of(settings_.servos[3]);
+    const double column_low = column_range.first;
+    const double column_high = column_range.second;
+    const double left_low = left_range.first;
+    const double left_high = left_range.second;
+    const double right_low = right_range.first;
+    const double right_high = right_range.second;
+    const double grip_low = grip_range.first;
+    const double grip_high = grip_range.second;
     const ArmModel::Joint& column = model_.joints[0];
     column_from_ = column.sign * column_low + column.offset_deg;
     column_to_ = column.sign * column_high + column.offset_deg;
