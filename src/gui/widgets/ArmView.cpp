@@ -339,7 +339,6 @@ ArmView::Frame ArmView::frame() const
     const QRectF whole = QRectF(rect()).adjusted(kMarginPx, kMarginPx, -kMarginPx, -kMarginPx);
     Frame frame;
     frame.text = text_rect();
-    frame.label = QRectF(frame.text.left(), frame.text.top(), frame.text.width(), line);
     const double pane_width = (whole.width() - kMarginPx) / 2.0;
     const double pane_top = whole.top() + line; // under the pane's caption
     const double pane_height = std::max(1.0, frame.text.top() - kMarginPx - pane_top);

@@ -140,7 +140,6 @@ private:
         QRectF side;
         QRectF top;
         QRectF text;
-        QRectF label;
         double side_scale = 1.0;
         double top_scale = 1.0;
         QPointF side_origin;
@@ -171,18 +170,21 @@ private:
     void draw_text(QPainter& painter, const Frame& frame) const;
     void draw_side_arm(QPainter& painter, const Frame& frame, const ArmPoints& points, bool outline) const;
     void draw_top_arm(QPainter& painter, const Frame& frame, const ArmPoints& points, bool outline) const;
-    // The grid of `step_mm` over a pane whose origin is drawn at `origin`, and the scale bar
-    // in its lower right corner.
+    // The grid over a pane whose millimetres' origin is drawn at `origin`, its step the
+    // finest round one for `scale`, and the scale bar of that step in the pane's lower right.
     void draw_grid(QPainter& painter, const QRectF& pane, const QPointF& origin, double scale) const;
     void draw_scale(QPainter& painter, const QRectF& pane, double scale) const;
+    // The side view's reach as an image of its pane, and the top view's sweep as a path,
+    // made again only when the pane or the arm changed.
     const QImage& side_reach(const Frame& frame);
     const QPainterPath& top_reach(const Frame& frame);
     QColor part_color(int servo, bool below_floor) const;
 
-    // The grip tip's pixel in each pane, for a press on it.
+    // Which view's drag is under way, if any: a press near the grip tip in one starts it.
     enum class Drag { None, Side, Top };
     void start_drag(const QPointF& at);
     void drag_to(const QPointF& at);
+    // Shows the asked point and hands the targets on.
     void place(const GripJog::Placed& placed);
     // A key that moves the grip, with the modifiers that change its step: true when it is one.
     bool jog(int key, Qt::KeyboardModifiers modifiers, bool apply);
