@@ -1,15 +1,17 @@
 // Measures what users feel, each figure beside its floor from the same run:
 // slider to wire, playback pacing, smooth motion ticks, window open, process start, memory,
-// idle cost, big lists and their edits, the motion planner's ticks, the grip's inverse solve.
+// idle cost, big lists and their edits, the motion planner's ticks, the grip's inverse solve,
+// the arm view's frame and a drag of its grip.
 // Prints a table; never fails on a time. Process start and idle need an X display (Xvfb);
 // without one those rows are left out and memory is read from offscreen processes. Group
 // names as arguments (wire, pacing, smooth, planner, open, process, viewstart, english, view,
-// idle, lists, edits, reloads, reach, and floor, which only runs when named)
+// drag, idle, lists, edits, reloads, reach, and floor, which only runs when named)
 // measure only those.
 #include "PeakMemory.h"
 #include "TestSupport.h"
 
 #include "gui/launcher/MainApp.h"
+#include "gui/servo_manager/ArmViewWindow.h"
 #include "gui/servo_manager/CommandManager.h"
 #include "gui/servo_manager/SerialHandler.h"
 #include "gui/servo_manager/ServoControllerApp.h"
@@ -31,6 +33,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -804,7 +807,9 @@ protected:
 };
 
 // One frame of the arm view at its first size, the arm lagging behind its target so both
-// are drawn, against a frame of a widget that only fills its background, in turns.
+// are drawn, against a frame of a widget that only fills its background, in turns. Then the
+// view with its grid, scale and reach against the same view without them, as it drew before
+// it had them, in turns too.
 void arm_view_frame()
 {
     ArmView view;
@@ -812,6 +817,12 @@ void arm_view_frame()
     view.show_target({60, 60, 150, 120});
     for (int servo = 0; servo < 4; ++servo)
         view.show_sent(servo, 90.0 - 10.0 * servo);
+    ArmView plain;
+    plain.resize(480, 360);
+    plain.show_target({60, 60, 150, 120});
+    for (int servo = 0; servo < 4; ++servo)
+        plain.show_sent(servo, 90.0 - 10.0 * servo);
+    plain.set_guides_shown(false);
     BackgroundOnly floor;
     floor.resize(480, 360);
     QImage image(480, 360, QImage::Format_ARGB32_Premultiplied);
@@ -820,17 +831,86 @@ void arm_view_frame()
         widget.render(&image);
         return ms_since(start);
     };
-    std::vector<double> frames, floor_frames;
+    std::vector<double> frames, floor_frames, plain_frames;
     for (int i = 0; i < 2100; ++i) {
         const double view_ms = frame_ms(view);
         const double floor_ms = frame_ms(floor);
+        const double plain_ms = frame_ms(plain);
         if (i < 100)
             continue; // fonts and caches warm up
         frames.push_back(view_ms);
         floor_frames.push_back(floor_ms);
+        plain_frames.push_back(plain_ms);
     }
     report("arm view frame at 480x360, median", percentile(frames, 50), percentile(floor_frames, 50), "ms");
     report("arm view frame at 480x360, 99th percentile", percentile(frames, 99), percentile(floor_frames, 99), "ms");
+    report("arm view frame with grid and reach, against without them, median", percentile(frames, 50),
+           percentile(plain_frames, 50), "ms");
+    report("arm view frame with grid and reach, against without them, 99th percentile", percentile(frames, 99),
+           percentile(plain_frames, 99), "ms");
+}
+
+// A drag step of the grip against a slider step, with the window connected to a pty and the
+// arm view open: from the pointer's move on the view to its lines handed to the servo channel
+// (the drag's set goes out within the event, as a slider's line does within its change),
+// against the grip's slider moved to its line handed on, in turns. Each step comes after the
+// event loop idled through the 50 ms tick of the drag's last set, so the drag's step is the
+// first of a tick and goes at once, and the slider's starts as cold.
+void drag_step()
+{
+    AppFolder app;
+    app.write_settings("[arm]\nrestart_ms=0\n"); // a pty is no board that restarts
+    RecordingDialogs dialogs;
+    PtyPair pty;
+    auto window = make_window(dialogs, {pty.slave_name()});
+    window->serial_handler->connect_port();
+    window->ui->actions.arm_view->trigger();
+    ArmView& view = *window->arm_view->view;
+    int lines = 0;
+    QObject::connect(&window->servo_channel(), &ServoChannel::told, [&lines] { ++lines; });
+    const auto mouse = [&view](QEvent::Type type, const QPointF& at) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, view.mapToGlobal(at), button, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+    };
+    const auto idle_a_tick = [] {
+        QTimer tick;
+        tick.setSingleShot(true);
+        tick.start(MotionPlanner::kTickMs + 5);
+        while (tick.isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    const ArmPoints aim = view.target();
+    const QPointF tip = view.side_pixel(aim.grip_tip);
+    mouse(QEvent::MouseButtonPress, tip);
+    std::vector<double> drags, slides;
+    int silent = 0;
+    for (int i = 0; i < 330; ++i) {
+        idle_a_tick();
+        const int before = lines;
+        // Up and out, and back, by turns: both shoulders move at every step.
+        const QPointF to = tip + QPointF(i % 2 == 0 ? 6.0 : -6.0, i % 2 == 0 ? -20.0 : 0.0);
+        auto start = Clock::now();
+        mouse(QEvent::MouseMove, to);
+        const double drag_ms = ms_since(start);
+        silent += lines == before ? 1 : 0;
+        pty.read_available();
+        idle_a_tick();
+        start = Clock::now();
+        window->ui->angle_sliders[3]->setValue(i % 2 == 0 ? 80 : 100);
+        const double slide_ms = ms_since(start);
+        pty.read_available();
+        if (i < 30)
+            continue; // caches warm up
+        drags.push_back(drag_ms);
+        slides.push_back(slide_ms);
+    }
+    if (silent > 0)
+        std::fprintf(stderr, "  %d drag steps sent nothing\n", silent);
+    report("drag step, pointer event to its lines handed to the channel, against a slider step's, median",
+           percentile(drags, 50), percentile(slides, 50), "ms");
+    report("drag step, pointer event to its lines handed to the channel, against a slider step's, 99th percentile",
+           percentile(drags, 99), percentile(slides, 99), "ms");
 }
 
 // The grip's inverse solve against arm_points, the forward model it inverts: the same 1,000
@@ -1159,6 +1239,8 @@ int main(int argc, char* argv[])
         start_in_english();
     if (wanted("view"))
         arm_view_frame();
+    if (wanted("drag"))
+        drag_step();
     if (wanted("idle"))
         idle();
     if (wanted("lists"))

@@ -267,6 +267,46 @@
         <source>Плечи вне пределов: разность %1°</source>
         <translation>Shoulders out of limits: difference %1°</translation>
     </message>
+    <message>
+        <source>Положение захвата</source>
+        <translation>Grip position</translation>
+    </message>
+    <message>
+        <source>Захват: X %1, Y %2, Z %3 мм</source>
+        <translation>Grip: X %1, Y %2, Z %3 mm</translation>
+    </message>
+    <message>
+        <source>← / →: колонна влево / вправо на 1°</source>
+        <translation>← / →: the column left / right by 1°</translation>
+    </message>
+    <message>
+        <source>↑ / ↓: кончик захвата от колонны / к колонне на 5 мм</source>
+        <translation>↑ / ↓: the grip tip out from / in towards the column by 5 mm</translation>
+    </message>
+    <message>
+        <source>Page Up / Page Down: кончик захвата вверх / вниз на 5 мм</source>
+        <translation>Page Up / Page Down: the grip tip up / down by 5 mm</translation>
+    </message>
+    <message>
+        <source>Home / End: захват открыть / закрыть на 5°</source>
+        <translation>Home / End: open / close the grip by 5°</translation>
+    </message>
+    <message>
+        <source>Shift: шаг в миллиметрах — 1 мм</source>
+        <translation>Shift: a step in millimetres is 1 mm</translation>
+    </message>
+    <message>
+        <source>Ctrl: каждый шаг вчетверо больше (20 мм, 4°, 20°)</source>
+        <translation>Ctrl: each step four times as big (20 mm, 4°, 20°)</translation>
+    </message>
+    <message>
+        <source>Каждое нажатие — один шаг, удержание клавиши повторяет его; клавиши действуют, пока вид манипулятора в фокусе (щелчок по нему или Tab).</source>
+        <translation>Each press is one step, and holding the key repeats it; the keys work while the arm view has the focus (click it or press Tab).</translation>
+    </message>
+    <message>
+        <source>%1 мм</source>
+        <translation>%1 mm</translation>
+    </message>
 </context>
 <context>
     <name>ArmViewWindow</name>
@@ -281,6 +321,14 @@
     <message>
         <source>Размеры…</source>
         <translation>Dimensions…</translation>
+    </message>
+    <message>
+        <source>Управление с клавиатуры…</source>
+        <translation>Keyboard Control…</translation>
+    </message>
+    <message>
+        <source>Управление с клавиатуры</source>
+        <translation>Keyboard Control</translation>
     </message>
 </context>
 <context>
@@ -563,17 +611,6 @@
 </translation>
     </message>
     <message>
-        <source>  --settings ФАЙЛ  Настройка манипулятора из файла, сохранённого кнопкой
-                   «Экспорт…» в окне: пределы, поправки и обратное
-                   направление сервоприводов. Без него берётся настройка окна.
-</source>
-        <translation>  --settings FILE  The arm settings from a file saved with the &quot;Export…&quot;
-                   button in the window: the servos&apos; limits, trims and
-                   reversed directions. Without it the window&apos;s settings are
-                   used.
-</translation>
-    </message>
-    <message>
         <source>  --raw            Без настройки манипулятора: углы уходят как заданы.
 </source>
         <translation>  --raw            No arm settings: the angles go out as given.
@@ -647,25 +684,6 @@ board. It needs no window and no display.
         <source>  kinetra-cli reach X Y Z [--settings ФАЙЛ]
 </source>
         <translation>  kinetra-cli reach X Y Z [--settings FILE]
-</translation>
-    </message>
-    <message>
-        <source>  reach  Углы колонны, левого и правого плеча, которые ставят кончик захвата
-         в точку X, Y, Z в мм (X вправо от основания, Y вперёд, Z над столом,
-         как на виде манипулятора), целыми градусами через пробел. Размеры —
-         из «Размеры…» окна, пределы сервоприводов — из --settings или из
-         настройки окна; из двух положений локтя — ближнее к домашнему.
-         Числа пишутся с точкой, отрицательные — с минусом: reach -40 120 60.
-         Недостижимая точка называет ближайшую достижимую, код выхода 1.
-</source>
-        <translation>  reach  The column, left and right shoulder angles that put the grip tip at
-         the point X, Y, Z in mm (X to the right of the base, Y ahead, Z above
-         the table, as the arm view has them), in whole degrees separated by
-         spaces. The dimensions come from the window&apos;s &quot;Dimensions…&quot;, the
-         servos&apos; limits from --settings or the window&apos;s settings; of the
-         elbow&apos;s two poses, the one nearer home. Numbers take a point, and a
-         negative one a minus: reach -40 120 60. A point out of reach names
-         the nearest reachable one, exit code 1.
 </translation>
     </message>
     <message>
@@ -846,6 +864,37 @@ Exit codes:
                    first command sets them at once. Without --smooth and
                    --no-smooth, as chosen in the window (&quot;Smooth Motion&quot;, on at
                    first), with --raw too.
+</translation>
+    </message>
+    <message>
+        <source>  reach  Углы колонны, левого и правого плеча, которые ставят кончик захвата
+         в точку X, Y, Z в мм (X вправо от основания, Y вперёд, Z над столом,
+         как на виде манипулятора), целыми градусами через пробел. Размеры и
+         пределы сервоприводов — из --settings (размеры — если они там есть)
+         или из окна; из двух положений локтя — ближнее к домашнему.
+         Числа пишутся с точкой, отрицательные — с минусом: reach -40 120 60.
+         Недостижимая точка называет ближайшую достижимую, код выхода 1.
+</source>
+        <translation>  reach  The column, left and right shoulder angles that put the grip tip at
+         the point X, Y, Z in mm (X to the right of the base, Y ahead, Z above
+         the table, as the arm view has them), in whole degrees separated by
+         spaces. The dimensions and the servos&apos; limits come from --settings
+         (the dimensions when it has them) or from the window; of the elbow&apos;s
+         two poses, the one nearer home. Numbers take a point, and a negative
+         one a minus: reach -40 120 60. A point out of reach names the nearest
+         reachable one, exit code 1.
+</translation>
+    </message>
+    <message>
+        <source>  --settings ФАЙЛ  Настройка манипулятора из файла, сохранённого кнопкой
+                   «Экспорт…» в окне: пределы, поправки и обратное
+                   направление сервоприводов, для reach и размеры, если они
+                   там есть. Без него берётся настройка окна.
+</source>
+        <translation>  --settings FILE  The arm settings from a file saved with the &quot;Export…&quot;
+                   button in the window: the servos&apos; limits, trims and
+                   reversed directions, and for reach the dimensions when the
+                   file has them. Without it the window&apos;s settings are used.
 </translation>
     </message>
 </context>
@@ -1540,6 +1589,10 @@ Exit codes:
         <source>Перезапустить сейчас</source>
         <translation>Restart Now</translation>
     </message>
+    <message>
+        <source>Точка недостижима: захват остановлен на границе</source>
+        <translation>Point out of reach: the grip stopped at the boundary</translation>
+    </message>
 </context>
 <context>
     <name>ServoHandler</name>
@@ -2094,6 +2147,50 @@ Exit codes:
     <message>
         <source>Отправить позу слайдеров после подключения: нельзя вместе с «Ехать домой после подключения»</source>
         <translation>Send the sliders&apos; pose after connecting: can&apos;t be on with &quot;Go home after connecting&quot;</translation>
+    </message>
+    <message>
+        <source>основание</source>
+        <translation>base</translation>
+    </message>
+    <message>
+        <source>нижнее звено</source>
+        <translation>lower link</translation>
+    </message>
+    <message>
+        <source>верхнее звено</source>
+        <translation>upper link</translation>
+    </message>
+    <message>
+        <source>захват</source>
+        <translation>grip</translation>
+    </message>
+    <message>
+        <source>Размеры: %1</source>
+        <translation>Dimensions: %1</translation>
+    </message>
+    <message>
+        <source>«%1»: %2</source>
+        <translation>&quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>%1: нужно число от %2 до %3 мм</source>
+        <translation>%1: a number from %2 to %3 mm is needed</translation>
+    </message>
+    <message>
+        <source>зеркальная установка (sign): нужно 1 или −1</source>
+        <translation>mirrored mounting (sign): 1 or −1 is needed</translation>
+    </message>
+    <message>
+        <source>смещение нуля: нужно число от −%1 до %1</source>
+        <translation>zero offset: a number from −%1 to %1 is needed</translation>
+    </message>
+    <message>
+        <source>разность углов плеч: нужно целое число от −%1 до %1</source>
+        <translation>shoulder angle difference: a whole number from −%1 to %1 is needed</translation>
+    </message>
+    <message>
+        <source>разность углов плеч: «от» больше «до»</source>
+        <translation>shoulder angle difference: &quot;from&quot; is greater than &quot;to&quot;</translation>
     </message>
 </context>
 <context>

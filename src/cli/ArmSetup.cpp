@@ -12,7 +12,9 @@ std::optional<ArmSetup> ArmSetup::of(const CliRequest& request, Console& console
     ArmSetup setup;
     if (!request.settings_file.isEmpty()) {
         try {
-            setup.settings = arm_settings_file::load(request.settings_file).settings;
+            const arm_settings_file::Document document = arm_settings_file::load(request.settings_file);
+            setup.settings = document.settings;
+            setup.model = document.model;
         } catch (const std::exception& e) {
             console.error(tr("Не удалось прочитать настройку манипулятора %1: %2")
                               .arg(request.settings_file, QString::fromUtf8(e.what())));

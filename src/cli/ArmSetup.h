@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/arm/ArmGeometry.h"
 #include "logic/arm/ArmSettings.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,8 @@ struct ArmSetup {
 public:
     ArmSettings settings;
     int settle_ms = 2000;
+    // The arm's build the file of --settings carries, when it has one.
+    std::optional<ArmModel> model;
 
     // The settings: none with --raw, the file of --settings, or the window's kept ones.
     // The wait: --settle when given, then the settings' own number, then the rule for

@@ -178,8 +178,9 @@ int KinetraCli::play(const CliRequest& request)
 
 int KinetraCli::reach(const CliRequest& request)
 {
-    // The arm as the window draws it ("Размеры…"), within the servos' limits of the settings
-    // file or the window's; with no pose to start from, the elbow goes the way nearer home.
+    // The arm as the settings file builds it, or else as the window draws it ("Размеры…"),
+    // within the servos' limits of the settings file or the window's; with no pose to start
+    // from, the elbow goes the way nearer home.
     const std::optional<ArmSetup> arm = ArmSetup::of(request, console_);
     if (!arm)
         return kFailure;
@@ -187,7 +188,8 @@ int KinetraCli::reach(const CliRequest& request)
     for (std::size_t i = 0; i < home.size(); ++i)
         home.at(i) = arm->settings.servos.at(i).home;
     const auto& [x, y, z] = request.point;
-    const GripSolution solution = solve_grip({x, y, z}, home, arm_model_settings::load(), arm->settings);
+    const GripSolution solution =
+        solve_grip({x, y, z}, home, arm->model.value_or(arm_model_settings::load()), arm->settings);
     if (!solution.reachable) {
         console_.error(tr("Точка недостижима: ближайшая точка %1, %2, %3 мм")
                            .arg(millimetres(solution.nearest.x), millimetres(solution.nearest.y),

@@ -53,7 +53,8 @@ int VerifyRun::run()
     options.restarting = arm->settle_ms > 0;
     options.longest_ns = request_.longest_ns;
     options.on_virtual_board = request_.on_virtual_board;
-    const SequenceVerifier verifier(arm->settings, arm_model_settings::load(), options);
+    // The arm as the settings file builds it, else as the window's "Размеры…" keeps it.
+    const SequenceVerifier verifier(arm->settings, arm->model.value_or(arm_model_settings::load()), options);
 
     console_.set_quiet(request_.quiet);
     const VerifyReport report = verifier.verify(commands, [this](double done) {

@@ -391,6 +391,37 @@ private slots:
                            points.grip_tip.height - point[2].toDouble()) < 2.5);
     }
 
+    // An exported file carries the arm's build: reach takes it over the window's kept one.
+    void reach_takes_the_arms_build_from_the_settings_file_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("angles");
+        const QByteArray with_build = kColumnFrom30To150.chopped(1) + R"(, "model": {"base_mm": 60, "lower_mm": 120,
+            "upper_mm": 80, "grip_mm": 40, "column": {"sign": 1, "offset_deg": 0},
+            "left_shoulder": {"sign": 1, "offset_deg": 0}, "right_shoulder": {"sign": 1, "offset_deg": 0},
+            "grip": {"sign": 1, "offset_deg": 0}, "shoulders_min_deg": -180, "shoulders_max_deg": 180}})";
+        const QByteArray kept_longer("[view]\nmodel\\lower_mm=120\n");
+        const QByteArray kept_shorter("[view]\nmodel\\lower_mm=100\n");
+        QTest::newRow("the file's build") << QByteArray() << with_build << "90 87 71";
+        QTest::newRow("the file's build over the kept one") << kept_shorter << with_build << "90 87 71";
+        QTest::newRow("a file without one: the kept build") << kept_longer << kColumnFrom30To150 << "90 87 71";
+        QTest::newRow("a file without one, nothing kept") << QByteArray() << kColumnFrom30To150 << "90 90 90";
+    }
+
+    void reach_takes_the_arms_build_from_the_settings_file()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, angles);
+        const SettingsHome home(ini);
+        CliProcess cli({"reach", "0", "120", "140", "--settings", home.file("arm.json", file)}, QString(), home.path());
+        QVERIFY(cli.finished());
+        QCOMPARE(cli.err(), QString());
+        QCOMPARE(cli.exit_code(), 0);
+        QCOMPARE(cli.out(), angles + '\n');
+    }
+
     void reach_names_the_nearest_point_of_one_out_of_reach_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -1,5 +1,6 @@
 #include "gui/servo_manager/ArmViewWindow.h"
 
+#include "gui/shell/UserDialogs.h"
 #include "gui/shell/WindowPlacement.h"
 #include "gui/widgets/ArmModelDialog.h"
 #include "gui/widgets/ArmView.h"
@@ -29,8 +30,8 @@ QList<QRect> screen_areas()
 
 } // namespace
 
-ArmViewWindow::ArmViewWindow(QWidget& owner, const QList<QAction*>& window_keys)
-    : QWidget(&owner, Qt::Window), owner_(owner)
+ArmViewWindow::ArmViewWindow(QWidget& owner, const QList<QAction*>& window_keys, UserDialogs& dialogs)
+    : QWidget(&owner, Qt::Window), owner_(owner), dialogs_(dialogs)
 {
     setWindowTitle(tr("Вид манипулятора"));
     setMinimumSize(320, 240);
@@ -51,12 +52,18 @@ ArmViewWindow::ArmViewWindow(QWidget& owner, const QList<QAction*>& window_keys)
 
     dimensions = new QAction(tr("Размеры…"), this);
     connect(dimensions, &QAction::triggered, this, guard([this] { edit_model(); }));
+    keyboard_help = new QAction(tr("Управление с клавиатуры…"), this);
+    connect(keyboard_help, &QAction::triggered, this, guard([this] {
+                dialogs_.information(this, tr("Управление с клавиатуры"),
+                                     ArmView::keyboard_help().join(QLatin1Char('\n')));
+            }));
 }
 
 void ArmViewWindow::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     menu.addAction(dimensions);
+    menu.addAction(keyboard_help);
     menu.exec(event->globalPos());
 }
 

@@ -7,6 +7,7 @@
 
 class ArmView;
 class QAction;
+class UserDialogs;
 
 // "Вид манипулятора": the arm view in a window of its own beside the servo manager, which
 // owns it and takes it along when it closes. It keeps its place, its size and the arm's
@@ -17,8 +18,9 @@ class ArmViewWindow : public QWidget {
 public:
     static constexpr QSize kFirstSize{480, 360};
 
-    // `window_keys`: the owner's window-wide entries, whose keys work here as well.
-    ArmViewWindow(QWidget& owner, const QList<QAction*>& window_keys);
+    // `window_keys`: the owner's window-wide entries, whose keys work here as well;
+    // `dialogs`: the owner's boxes.
+    ArmViewWindow(QWidget& owner, const QList<QAction*>& window_keys, UserDialogs& dialogs);
 
     // Shows it at its kept place, or beside the owner the first time.
     void open();
@@ -31,6 +33,8 @@ public:
     ArmView* view = nullptr;
     // "Размеры…", in the window's context menu.
     QAction* dimensions = nullptr;
+    // "Управление с клавиатуры…" there too: the keys that move the grip, in a box.
+    QAction* keyboard_help = nullptr;
 
 signals:
     // Closed from its own title bar or by Ctrl+W.
@@ -44,4 +48,5 @@ protected:
 
 private:
     QWidget& owner_;
+    UserDialogs& dialogs_;
 };

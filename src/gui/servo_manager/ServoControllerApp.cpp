@@ -15,6 +15,7 @@
 #include "gui/widgets/DocumentViewer.h"
 #include "gui/widgets/StatusLine.h"
 #include "gui/widgets/ValueLabel.h"
+#include "logic/arm/ArmModelSettings.h"
 #include "logic/arm/ArmPose.h"
 #include "logic/arm/ArmSettingsStore.h"
 #include "logic/arm/DamagedSettings.h"
@@ -272,7 +273,7 @@ void ServoControllerApp::show_arm_view(bool open)
         return;
     }
     if (!arm_view) {
-        arm_view = new ArmViewWindow(*this, ui->arm_view_keys());
+        arm_view = new ArmViewWindow(*this, ui->arm_view_keys(), dialogs);
         connect(arm_view, &ArmViewWindow::closed, ui->actions.arm_view,
                 [this] { ui->actions.arm_view->setChecked(false); });
         connect(arm_pose.get(), &ArmPose::changed, arm_view, [this] { guarded([&] { refresh_arm_view(); }); });
@@ -284,9 +285,31 @@ void ServoControllerApp::show_arm_view(bool open)
                         command_manager->findings().set_model(model);
                     });
                 });
+        bind_grip_placement();
     }
     refresh_arm_view();
     arm_view->open();
+}
+
+void ServoControllerApp::bind_grip_placement()
+{
+    ArmView* view = arm_view->view;
+    connect(view, &ArmView::grip_placed, this, [this](const ArmView::GripTargets& angles, bool reachable) {
+        guarded([&] { place_grip(angles, reachable); });
+    });
+    // A slider, a command, "Домой" or playback: the asked point follows the targets again.
+    connect(servo_handler.get(), &ServoHandler::targets_moved, view, [view] { view->forget_asked_grip(); });
+}
+
+void ServoControllerApp::place_grip(const std::array<int, 4>& angles, bool reachable)
+{
+    servo_handler->place_grip(angles);
+    const QString stopped = tr("Точка недостижима: захват остановлен на границе");
+    StatusLine& status = *ui->message_label;
+    if (!reachable)
+        status.show_text(stopped, kWarningColor);
+    else if (status.shown_text() == stopped) // back in reach: the line no longer holds
+        status.show_text(QString(), Qt::blue);
 }
 
 void ServoControllerApp::refresh_arm_view()
@@ -422,9 +445,15 @@ void ServoControllerApp::show_wiring_info()
 
 void ServoControllerApp::edit_arm_settings()
 {
-    ArmSettingsDialog dialog(this, dialogs, servo_names(), arm_pose->settings());
+    ArmSettingsDialog dialog(this, dialogs, servo_names(), arm_pose->settings(), arm_model_settings::load());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // An imported file's build of the arm is the window's from now on, as "Размеры…" keeps it.
+    if (const std::optional<ArmModel>& model = dialog.imported_model()) {
+        arm_model_settings::save(sane_model(*model));
+        if (arm_view)
+            arm_view->view->set_model(*model);
+    }
     const ArmSettings settings = dialog.settings();
     const ServoHandler::Applied applied = servo_handler->apply_arm_settings(settings);
     arm_settings_store::save(settings);

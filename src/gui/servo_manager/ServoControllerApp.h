@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <array>
 #include <memory>
 
 class ArmPose;
@@ -86,6 +87,10 @@ private:
     void restore_delay();
     void show_arm_view(bool open);
     void refresh_arm_view();
+    // The arm view's drag and keys place the grip through the servo handler, and the view
+    // hears of every other move of the targets.
+    void bind_grip_placement();
+    void place_grip(const std::array<int, 4>& angles, bool reachable);
     void set_offline(bool on);
     void wire_language_menu();
     // While working without a board and no port is open, the connection line says so.

@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -64,6 +65,15 @@ ServoHandler::ServoHandler(ServoControllerApp& parent)
     burst_end_.setSingleShot(true);
     burst_end_.setInterval(kKeyBurstEndMs);
     connect(&burst_end_, &QTimer::timeout, this, [this] { guarded([&] { show_held_refusal(); }); });
+    grip_tick_.setSingleShot(true);
+    grip_tick_.setInterval(TrajectoryPlanner::kTickMs);
+    connect(&grip_tick_, &QTimer::timeout, this, guard([this] {
+        if (!grip_waiting_)
+            return;
+        const std::array<int, 4> angles = *std::exchange(grip_waiting_, std::nullopt);
+        grip_tick_.start();
+        apply_grip(angles);
+    }));
 }
 
 ServoChannel& ServoHandler::channel() const
@@ -218,12 +228,57 @@ void ServoHandler::show_angle(int num, int angle)
     target_angles.at(num) = angle;
     parent.ui->angle_labels.at(num)->setText(QStringLiteral("%1°").arg(angle));
     pose().set_target(num, angle);
+    if (!placing_grip_)
+        note_target_moved();
 }
 
 bool ServoHandler::move_servo(int index, const ServoValue& angle, const ServoValue& speed, const SmoothMotion::Way& way)
 {
     pose().set_target(index, angle);
+    note_target_moved();
     return motion_.move(index, angle, speed, way);
+}
+
+void ServoHandler::stop_motion()
+{
+    motion_.stop();
+    grip_waiting_.reset();
+}
+
+void ServoHandler::note_target_moved()
+{
+    grip_waiting_.reset();
+    emit targets_moved();
+}
+
+void ServoHandler::place_grip(const std::array<int, 4>& angles)
+{
+    if (grip_tick_.isActive()) {
+        grip_waiting_ = angles;
+        return;
+    }
+    grip_tick_.start();
+    apply_grip(angles);
+}
+
+void ServoHandler::apply_grip(const std::array<int, 4>& angles)
+{
+    placing_grip_ = true;
+    const auto done = qScopeGuard([this] { placing_grip_ = false; });
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        const int num = static_cast<int>(i);
+        QSlider& slider = *parent.ui->angle_sliders.at(i);
+        const int angle = std::clamp(angles[i], slider.minimum(), slider.maximum());
+        if (angle == target_angles[i])
+            continue;
+        {
+            const QSignalBlocker quiet(slider);
+            slider.setValue(angle);
+        }
+        // As the slider would: its label and target, then the servo through the motion.
+        show_angle(num, angle);
+        motion_.move(num, angle, target_speeds[i]);
+    }
 }
 
 void ServoHandler::show_speed(int num, int speed)

@@ -42,8 +42,9 @@ public:
     // or at once as the playback menu says, eased and arriving with others as `way` says;
     // false when a line sent at once did not go.
     bool move_servo(int index, const ServoValue& angle, const ServoValue& speed, const SmoothMotion::Way& way = {});
-    // Ends every motion where it stands, with no further line.
-    void stop_motion() { motion_.stop(); }
+    // Ends every motion where it stands, with no further line: a placement of the grip
+    // waiting for its tick goes too.
+    void stop_motion();
     bool motion_running() const { return motion_.moving(); }
     // A board that does not restart on open (or a test) needs no wait before moving smoothly.
     void set_board_settle_ms(int settle_ms) { motion_.set_settle_ms(settle_ms); }
@@ -76,6 +77,17 @@ public:
     // The targets a recorded pose takes, set without the sliders and without a line: for a
     // caller that records poses it never slid to, as the tests do.
     void set_targets(const std::array<int, 4>& angles, const std::array<int, 4>& speeds);
+
+    // The grip placed by its position (the arm view's drag and keys): four targets that go
+    // out as a slider's do, the sliders following them without sends of their own and each
+    // servo whose target changes moved through the motion, smooth or at once. At most one set
+    // goes a tick (50 ms), so a drag never outruns the line: a set given within a tick of the
+    // last waits for the tick's end, and a newer one takes its place.
+    void place_grip(const std::array<int, 4>& angles);
+    // A set given to place_grip waits for the tick.
+    bool grip_waiting() const { return grip_waiting_.has_value(); }
+    // A set went out less than a tick ago: one given now would wait.
+    bool grip_tick_running() const { return grip_tick_.isActive(); }
 
     // All four servos to their home angles (smooth when smooth motion is on), the sliders
     // with them; false when a line did not go.
@@ -122,6 +134,9 @@ signals:
     // or failed (and reported), which ended every motion; motion_finished() follows.
     void motion_finished();
     void motion_send_failed();
+    // A slider, a command, "Домой" or playback moved a target: anything but place_grip. A set
+    // of place_grip still waiting for its tick was dropped, the newer move winning.
+    void targets_moved();
 
 private:
     ServoChannel& channel() const;
@@ -140,6 +155,10 @@ private:
     void show_held_refusal();
     void show_angle(int num, int angle);
     void show_speed(int num, int speed);
+    // One set of place_grip, now.
+    void apply_grip(const std::array<int, 4>& angles);
+    // Every target change but the grip's own comes through here.
+    void note_target_moved();
 
     // A slider held on its groove keeps stepping while a box is open; those steps
     // must not stack a box on top of the open one.
@@ -153,6 +172,10 @@ private:
     bool sliders_follow_playback_ = false;
     bool synchronized_ = false;
     bool offline_ = false;
+    // The grip's tick, the set waiting for its end, and whether a set is being applied.
+    QTimer grip_tick_;
+    std::optional<std::array<int, 4>> grip_waiting_;
+    bool placing_grip_ = false;
     // Every line goes through it: at once, or in steps at the servo's speed when smooth
     // motion is on.
     SmoothMotion motion_;

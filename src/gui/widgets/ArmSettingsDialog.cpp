@@ -51,8 +51,8 @@ std::optional<int> limit_of(const QSpinBox* box)
 
 ArmSettingsDialog::ArmSettingsDialog(QWidget* parent, UserDialogs& dialogs,
                                      const std::array<QString, ArmSettings::kServos>& names,
-                                     const ArmSettings& settings)
-    : QDialog(parent), dialogs_(dialogs), names_(names)
+                                     const ArmSettings& settings, const std::optional<ArmModel>& model)
+    : QDialog(parent), dialogs_(dialogs), names_(names), model_(model)
 {
     setWindowTitle(tr("Настройка манипулятора"));
     auto* layout = new QVBoxLayout(this);
@@ -218,7 +218,7 @@ void ArmSettingsDialog::export_settings()
     if (path.isEmpty())
         return;
     try {
-        arm_settings_file::save(path, {settings(), kept_members_});
+        arm_settings_file::save(path, {settings(), kept_members_, model_});
     } catch (const std::exception& e) {
         dialogs_.error(this, tr("Не удалось экспортировать настройку: %1").arg(QString::fromUtf8(e.what())));
     }
@@ -237,5 +237,9 @@ void ArmSettingsDialog::import_settings()
         return;
     }
     kept_members_ = std::move(document.members);
+    if (document.model) {
+        model_ = document.model;
+        imported_model_ = document.model;
+    }
     show_settings(document.settings);
 }

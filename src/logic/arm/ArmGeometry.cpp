@@ -826,3 +826,14 @@ GripSolution solve_grip(const ArmSpacePoint& goal, const ArmAngles& current, con
 {
     return GripSolver(built, settings).whole(goal, current);
 }
+
+bool grip_reaches(const ArmPlanePoint& point, const ArmModel& built, const ArmSettings& settings)
+{
+    if (point.height < -kSlackMm)
+        return false;
+    const ArmModel model = sane_model(built);
+    const Limits limits = limits_of(model, settings);
+    bool found = false;
+    exact_shoulders(Plane(model), limits, point, limits.lo[1], [&found](const ExactPair&) { found = true; });
+    return found;
+}

@@ -117,3 +117,8 @@ GripSolution solve_grip_exact(const ArmSpacePoint& goal, const ArmAngles& curren
 // degrees. The grip tip then stands within about 2.4 mm of the exact pose's.
 GripSolution solve_grip(const ArmSpacePoint& goal, const ArmAngles& current, const ArmModel& built,
                         const ArmSettings& settings);
+
+// Whether a pose within the servos' limits in `settings` and the shoulders' limit puts the
+// grip tip on a point of the arm's own plane, above the table: the column's turn plays no
+// part. What the arm view shades as the arm's reach; cheap, as the exact solve in reach is.
+bool grip_reaches(const ArmPlanePoint& point, const ArmModel& built, const ArmSettings& settings);

@@ -143,6 +143,111 @@ Json trim_value(double trim)
     return trim;
 }
 
+// The model's members, named as "Размеры…" keeps them under view/model/.
+const std::array<const char*, 4> kJointKeys{"column", "left_shoulder", "right_shoulder", "grip"};
+// Further than a whole turn either way is no zero a servo horn is mounted at.
+constexpr double kMaxOffsetDeg = 360.0;
+
+struct Length {
+    const char* key;
+    double ArmModel::*value;
+    const char* field;
+};
+const std::array<Length, 4> kLengths{{
+    {"base_mm", &ArmModel::base_mm, QT_TRANSLATE_NOOP("arm_settings_file", "основание")},
+    {"lower_mm", &ArmModel::lower_mm, QT_TRANSLATE_NOOP("arm_settings_file", "нижнее звено")},
+    {"upper_mm", &ArmModel::upper_mm, QT_TRANSLATE_NOOP("arm_settings_file", "верхнее звено")},
+    {"grip_mm", &ArmModel::grip_mm, QT_TRANSLATE_NOOP("arm_settings_file", "захват")},
+}};
+
+[[noreturn]] void fail_model(const QString& fault)
+{
+    fail(QCoreApplication::translate("arm_settings_file", "Размеры: %1").arg(fault));
+}
+
+[[noreturn]] void fail_joint(std::size_t index, const QString& fault)
+{
+    fail_model(QCoreApplication::translate("arm_settings_file", "«%1»: %2").arg(ArmSettings::servo_name(index), fault));
+}
+
+// A finite number from `low` to `high`: from any other value, nothing.
+std::optional<double> number_in(const Json& value, double low, double high)
+{
+    if (!value.is_number())
+        return std::nullopt;
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || number < low || number > high)
+        return std::nullopt;
+    return number;
+}
+
+ArmModel model_of(const Json& entry)
+{
+    if (!entry.is_object())
+        fail_model(QCoreApplication::translate("arm_settings_file", "нужен объект JSON"));
+    ArmModel model;
+    for (const Length& length : kLengths) {
+        const auto mm = number_in(member(entry, length.key), ArmModel::kMinLengthMm, ArmModel::kMaxLengthMm);
+        if (!mm)
+            fail_model(QCoreApplication::translate("arm_settings_file", "%1: нужно число от %2 до %3 мм")
+                           .arg(QCoreApplication::translate("arm_settings_file", length.field))
+                           .arg(ArmModel::kMinLengthMm)
+                           .arg(ArmModel::kMaxLengthMm));
+        model.*length.value = *mm;
+    }
+    for (std::size_t i = 0; i < kJointKeys.size(); ++i) {
+        const Json& joint = member(entry, kJointKeys.at(i));
+        if (!joint.is_object())
+            fail_joint(i, QCoreApplication::translate("arm_settings_file", "нужен объект JSON"));
+        const Json& sign = member(joint, "sign");
+        if (!sign.is_number_integer() || (sign.get<std::int64_t>() != 1 && sign.get<std::int64_t>() != -1))
+            fail_joint(i,
+                       QCoreApplication::translate("arm_settings_file", "зеркальная установка (sign): нужно 1 или −1"));
+        const auto offset = number_in(member(joint, "offset_deg"), -kMaxOffsetDeg, kMaxOffsetDeg);
+        if (!offset)
+            fail_joint(i, QCoreApplication::translate("arm_settings_file", "смещение нуля: нужно число от −%1 до %1")
+                              .arg(kMaxOffsetDeg));
+        model.joints.at(i) = {static_cast<int>(sign.get<std::int64_t>()), *offset};
+    }
+    constexpr int kLimit = ArmModel::kShoulderDifferenceLimitDeg;
+    const auto from = whole_in(member(entry, "shoulders_min_deg"), -kLimit, kLimit);
+    const auto to = whole_in(member(entry, "shoulders_max_deg"), -kLimit, kLimit);
+    if (!from || !to)
+        fail_model(
+            QCoreApplication::translate("arm_settings_file", "разность углов плеч: нужно целое число от −%1 до %1")
+                .arg(kLimit));
+    if (*from > *to)
+        fail_model(QCoreApplication::translate("arm_settings_file", "разность углов плеч: «от» больше «до»"));
+    model.shoulders_min_deg = *from;
+    model.shoulders_max_deg = *to;
+    return model;
+}
+
+// A number that is whole is written as one.
+Json number_value(double number)
+{
+    if (number == std::floor(number) && std::abs(number) < 1e9)
+        return static_cast<int>(number);
+    return number;
+}
+
+Json model_entry(const ArmModel& model, const Json& kept)
+{
+    Json entry = kept.is_object() ? kept : Json::object();
+    for (const Length& length : kLengths)
+        entry[length.key] = number_value(model.*length.value);
+    for (std::size_t i = 0; i < kJointKeys.size(); ++i) {
+        const Json& kept_joint = member(entry, kJointKeys.at(i));
+        Json joint = kept_joint.is_object() ? kept_joint : Json::object();
+        joint["sign"] = model.joints.at(i).sign;
+        joint["offset_deg"] = number_value(model.joints.at(i).offset_deg);
+        entry[kJointKeys.at(i)] = std::move(joint);
+    }
+    entry["shoulders_min_deg"] = model.shoulders_min_deg;
+    entry["shoulders_max_deg"] = model.shoulders_max_deg;
+    return entry;
+}
+
 Json servo_entry(const ServoSettings& servo, const Json& kept)
 {
     Json entry = kept.is_object() ? kept : Json::object();
@@ -174,6 +279,10 @@ QByteArray to_text(const Document& document)
     // Files of older versions have no such member, and a file without it reads the same.
     if (settings.sliders_on_connect || out.contains("sliders_on_connect"))
         out["sliders_on_connect"] = settings.sliders_on_connect;
+    if (document.model) {
+        const Json kept_model = out.contains("model") ? out["model"] : Json();
+        out["model"] = model_entry(*document.model, kept_model);
+    }
     return QByteArray::fromStdString(out.dump(4, ' ', false) + "\n");
 }
 
@@ -209,6 +318,8 @@ Document parse(const QByteArray& text)
     if (loaded.settings.home_on_connect && loaded.settings.sliders_on_connect)
         fail(QCoreApplication::translate("arm_settings_file", "Отправить позу слайдеров после подключения: нельзя "
                                                               "вместе с «Ехать домой после подключения»"));
+    if (document.contains("model"))
+        loaded.model = model_of(document["model"]);
     loaded.members = std::move(document);
     return loaded;
 }

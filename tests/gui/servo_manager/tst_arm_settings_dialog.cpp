@@ -4,11 +4,14 @@
 #include "StallingReader.h"
 #include "TestSupport.h"
 
+#include "gui/servo_manager/ArmViewWindow.h"
 #include "gui/servo_manager/ServoControllerApp.h"
 #include "gui/servo_manager/ServoHandler.h"
 #include "gui/servo_manager/UIComponents.h"
 #include "gui/widgets/ArmSettingsDialog.h"
+#include "gui/widgets/ArmView.h"
 #include "gui/widgets/StatusLine.h"
+#include "logic/arm/ArmModelSettings.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,6 +36,7 @@ using namespace test_support;
 namespace {
 
 struct DialogRig : WindowRig {
+    using WindowRig::WindowRig;
     // Opens the dialog from its menu entry and runs `use` on it while it is open.
     void in_dialog(const std::function<void(ArmSettingsDialog&)>& use) const
     {
@@ -454,6 +458,58 @@ private slots:
         const arm_settings_file::Document written = arm_settings_file::load(exported);
         QCOMPARE(written.settings, changed_settings());
         QVERIFY(!written.members.contains("x"));
+    }
+
+    // The arm's build ("Размеры…") goes out with an export and comes in with an import, which
+    // the window keeps on OK; a file without it leaves the kept build as it is.
+    void the_arms_build_travels_with_the_settings()
+    {
+        QTemporaryDir dir;
+        const QString with_build = dir.filePath(QStringLiteral("arm.json"));
+        {
+            DialogRig rig(WindowRig::Ports::None, WindowRig::kNoRestartWait +
+                                                      "[view]\nmodel\\lower_mm=120\n"
+                                                      "model\\column\\sign=-1\nmodel\\shoulders_max_deg=45\n");
+            rig.dialogs.save_answers << with_build;
+            rig.in_dialog([](ArmSettingsDialog& dialog) { dialog.export_button->click(); });
+            QVERIFY(rig.dialogs.boxes.isEmpty());
+        }
+        const arm_settings_file::Document written = arm_settings_file::load(with_build);
+        QVERIFY(written.model);
+        QCOMPARE(written.model->lower_mm, 120.0);
+        QCOMPARE(written.model->joints[0].sign, -1);
+        QCOMPARE(written.model->shoulders_max_deg, 45);
+        QCOMPARE(written.model->upper_mm, ArmModel{}.upper_mm);
+
+        const QString without_build = dir.filePath(QStringLiteral("plain.json"));
+        arm_settings_file::save(without_build, {rig_defaults(), {}, std::nullopt});
+        DialogRig fresh;
+        QVERIFY(fresh.show_active());
+        fresh.ui().actions.arm_view->trigger();
+        QVERIFY(fresh.window->arm_view);
+        // Imported and cancelled: nothing kept.
+        fresh.dialogs.open_answers << with_build;
+        fresh.in_dialog([](ArmSettingsDialog& dialog) { dialog.import_button->click(); });
+        QCOMPARE(arm_model_settings::load().lower_mm, ArmModel{}.lower_mm);
+        // Imported and taken: kept, and drawn.
+        fresh.dialogs.open_answers << with_build;
+        fresh.in_dialog([](ArmSettingsDialog& dialog) {
+            dialog.import_button->click();
+            find_by_text<QPushButton>(&dialog, QStringLiteral("ОК"))->click();
+        });
+        QVERIFY(fresh.dialogs.boxes.isEmpty());
+        QCOMPARE(arm_model_settings::load().lower_mm, 120.0);
+        QCOMPARE(arm_model_settings::load().joints[0].sign, -1);
+        QCOMPARE(arm_model_settings::load().shoulders_max_deg, 45);
+        QCOMPARE(fresh.window->arm_view->view->model().lower_mm, 120.0);
+        // A file without a build: the kept one stays.
+        fresh.dialogs.open_answers << without_build;
+        fresh.in_dialog([](ArmSettingsDialog& dialog) {
+            dialog.import_button->click();
+            find_by_text<QPushButton>(&dialog, QStringLiteral("ОК"))->click();
+        });
+        QCOMPARE(arm_model_settings::load().lower_mm, 120.0);
+        QCOMPARE(fresh.window->arm_view->view->model().lower_mm, 120.0);
     }
 };
 

@@ -11,6 +11,8 @@
 #include "gui/widgets/ArmModelDialog.h"
 #include "gui/widgets/ArmView.h"
 #include "gui/widgets/StatusLine.h"
+#include "logic/arm/GripJog.h"
+#include "logic/motion/MotionPlanner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,8 +20,11 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
@@ -59,6 +64,33 @@ struct ArmWindowRig : WindowRig {
     {
         return QDir(app.settings_path()).filePath(QStringLiteral("Kinetra/ServoManager.ini"));
     }
+    int slider(int servo) const { return ui().angle_sliders.at(static_cast<std::size_t>(servo))->value(); }
+    // The view focused in its active window, so the grip's keys reach it.
+    [[nodiscard]] bool focus_view() const
+    {
+        if (!activate_view())
+            return false;
+        view().setFocus();
+        return QTest::qWaitFor([this] { return view().hasFocus(); });
+    }
+    QPointF side_tip() const
+    {
+        const ArmPoints aim = view().target();
+        return view().side_pixel(aim.grip_tip);
+    }
+    void mouse(QEvent::Type type, const QPointF& at) const
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, view().mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&view(), &event);
+    }
+    void press(const QPointF& at) const { mouse(QEvent::MouseButtonPress, at); }
+    void move(const QPointF& at) const { mouse(QEvent::MouseMove, at); }
+    void release(const QPointF& at) const { mouse(QEvent::MouseButtonRelease, at); }
+    QString grip_line() const { return view().grip_label()->text(); }
+    // Whether a set of the grip went out less than a tick ago, so the next would wait.
+    bool grip_tick_running() const { return servos().grip_tick_running(); }
     QVariant kept(const QString& key) const { return QSettings(settings_file(), QSettings::IniFormat).value(key); }
     void keep(const QString& key, const QVariant& value) const
     {
@@ -291,7 +323,7 @@ private slots:
         QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10),
                                   rig.view_window()->mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(rig.view_window()->view, &request);
-        QCOMPARE(offered, QList<QAction*>{rig.view_window()->dimensions});
+        QCOMPARE(offered, (QList<QAction*>{rig.view_window()->dimensions, rig.view_window()->keyboard_help}));
     }
 
     void the_arms_dimensions_are_asked_drawn_and_kept()
@@ -335,6 +367,248 @@ private slots:
         QVERIFY(again->arm_view);
         QCOMPARE(again->arm_view->view->model().lower_mm, 120.0);
         QCOMPARE(again->arm_view->view->model().joints[0].offset_deg, 180.0);
+    }
+
+    // Placing the grip by its position: a drag of its tip and the keys, over a pty.
+    void a_drag_of_the_tip_sends_a_sliders_lines_and_edits_nothing()
+    {
+        ArmWindowRig rig;
+        QVERIFY(rig.connect());
+        QVERIFY(rig.open_view());
+        const QPointF tip = rig.side_tip();
+        rig.press(tip);
+        rig.move(tip + QPointF(0, -20)); // up, in the arm's plane
+        rig.release(tip + QPointF(0, -20));
+        // The sliders follow, and each servo whose target moved gets a slider's line.
+        const std::array<int, 4> targets = rig.servos().target_angles;
+        QCOMPARE(targets[0], 90);
+        QVERIFY(targets[1] != 90 || targets[2] != 90);
+        for (int servo = 0; servo < 4; ++servo)
+            QCOMPARE(rig.slider(servo), targets.at(static_cast<std::size_t>(servo)));
+        QCOMPARE(rig.pose().targets(), (ArmAngles{90.0, double(targets[1]), double(targets[2]), 90.0}));
+        QByteArray lines;
+        for (int servo = 1; servo <= 2; ++servo)
+            if (targets.at(static_cast<std::size_t>(servo)) != 90)
+                lines += QByteArray::number(servo + 1) + "," + QByteArray::number(targets.at(servo)) + ",50\n";
+        QCOMPARE(rig.pty.read_available(), lines);
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+        // The dashed target follows the pointer; the solid arm what was told.
+        QCOMPARE(rig.view().arm_angles(), rig.view().target_angles());
+        // No edit of the list: nothing to undo, nothing unsaved.
+        QVERIFY(!rig.ui().actions.undo->isEnabled());
+        QVERIFY(!rig.commands().has_unsaved_changes());
+        QVERIFY(rig.entries().isEmpty());
+    }
+
+    void a_drag_hands_on_one_set_a_tick_the_newest_winning()
+    {
+        ArmWindowRig rig;
+        QVERIFY(rig.connect());
+        QVERIFY(rig.open_view());
+        const QPointF tip = rig.side_tip();
+        rig.press(tip);
+        rig.move(tip + QPointF(0, -15));
+        const std::array<int, 4> first = rig.servos().target_angles;
+        const QByteArray first_lines = rig.pty.read_available();
+        QVERIFY(!first_lines.isEmpty());
+        // Within the tick: these wait, the newer in place of the older.
+        rig.move(tip + QPointF(-30, -15));
+        QVERIFY(rig.servos().grip_waiting());
+        QCOMPARE(rig.servos().target_angles, first);
+        rig.move(tip + QPointF(-30, 25));
+        QCOMPARE(rig.servos().target_angles, first);
+        QCOMPARE(rig.pty.read_available(), QByteArray());
+        QTRY_VERIFY(!rig.servos().grip_waiting());
+        const std::array<int, 4> newest = rig.servos().target_angles;
+        QByteArray newest_lines;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (newest[i] != first[i])
+                newest_lines += QByteArray::number(int(i) + 1) + "," + QByteArray::number(newest[i]) + ",50\n";
+        QVERIFY(!newest_lines.isEmpty());
+        QCOMPARE(rig.pty.read_available(), newest_lines);
+        // A slider moved meanwhile wins over a set still waiting.
+        QTRY_VERIFY(!rig.grip_tick_running());
+        rig.move(tip + QPointF(-10, 0));
+        rig.move(tip + QPointF(10, 10));
+        QVERIFY(rig.servos().grip_waiting());
+        rig.slide(0, 60);
+        QVERIFY(!rig.servos().grip_waiting());
+        rig.release(tip);
+        rig.pty.read_available();
+        QTest::qWait(2 * MotionPlanner::kTickMs);
+        QCOMPARE(rig.pty.read_available(), QByteArray());
+        QCOMPARE(rig.servos().target_angles[0], 60);
+    }
+
+    void a_drag_out_of_reach_stops_on_its_boundary_and_says_so()
+    {
+        ArmWindowRig rig;
+        QVERIFY(rig.connect());
+        QVERIFY(rig.open_view());
+        const QPointF tip = rig.side_tip();
+        rig.press(tip);
+        rig.move(tip + QPointF(250, 0));
+        QCOMPARE(rig.status(), QString("Точка недостижима: захват остановлен на границе"));
+        QCOMPARE(rig.ui().message_label->color(), kWarningColor);
+        // On the boundary: the arm stretched out from its shoulder, to the whole degree.
+        const std::array<int, 4>& held = rig.servos().target_angles;
+        const ArmSpacePoint stretched = grip_position({double(held[0]), double(held[1]), double(held[2]), 0});
+        QVERIFY(std::abs(std::hypot(stretched.x, stretched.y, stretched.z - 60.0) - 200.0) < 2.5);
+        const ArmSpacePoint asked = rig.view().asked_grip();
+        QVERIFY(std::abs(std::hypot(asked.x, asked.y, asked.z - 60.0) - 200.0) < 0.01);
+        QTRY_VERIFY(!rig.grip_tick_running());
+        // Back in reach: the line no longer holds.
+        rig.move(tip + QPointF(-10, 0));
+        QCOMPARE(rig.status(), QString());
+        rig.release(tip);
+    }
+
+    void the_keys_move_the_grip_and_send_its_lines_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QByteArray>("lines");
+        QTest::newRow("Left") << int(Qt::Key_Left) << int(Qt::NoModifier) << QByteArray("1,91,50\n");
+        QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << int(Qt::ControlModifier) << QByteArray("1,86,50\n");
+        QTest::newRow("Home") << int(Qt::Key_Home) << int(Qt::NoModifier) << QByteArray("4,95,50\n");
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << QByteArray("4,70,50\n");
+        // The shoulders, as the solve of the asked point puts them.
+        QTest::newRow("Up") << int(Qt::Key_Up) << int(Qt::NoModifier) << QByteArray();
+        QTest::newRow("Ctrl+Page Down") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << QByteArray();
+    }
+
+    void the_keys_move_the_grip_and_send_its_lines()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QByteArray, lines);
+        ArmWindowRig rig;
+        QVERIFY(rig.connect());
+        QVERIFY(rig.show_active());
+        QVERIFY(rig.open_view());
+        QVERIFY(rig.focus_view());
+        const ArmAngles home{90, 90, 90, 90};
+        if (lines.isEmpty()) {
+            GripJog jog;
+            jog.set_arm({}, {});
+            const GripJog::Placed placed = key == Qt::Key_Up ? jog.reach_out(5, home) : jog.rise(-20, home);
+            for (int servo = 1; servo <= 2; ++servo)
+                if (placed.angles.at(static_cast<std::size_t>(servo)) != 90)
+                    lines += QByteArray::number(servo + 1) + "," +
+                             QByteArray::number(placed.angles.at(static_cast<std::size_t>(servo))) + ",50\n";
+            QVERIFY(!lines.isEmpty());
+        }
+        QTest::keyClick(&rig.view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(rig.pty.read_available(), lines);
+        QVERIFY(rig.dialogs.boxes.isEmpty());
+    }
+
+    void steps_move_the_asked_point_and_other_moves_reset_it()
+    {
+        ArmWindowRig rig;
+        QVERIFY(rig.connect());
+        QVERIFY(rig.show_active());
+        QVERIFY(rig.open_view());
+        QVERIFY(rig.focus_view());
+        rig.slide(1, 40);
+        rig.slide(2, 40);
+        QCOMPARE(rig.grip_line(), QString("Захват: X 0,0, Y 138,4, Z 19,5 мм"));
+        rig.pty.read_available();
+        // One 1 mm step alone rounds back to the same whole degrees: nothing goes out.
+        QTest::keyClick(&rig.view(), Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(rig.grip_line(), QString("Захват: X 0,0, Y 139,4, Z 19,5 мм"));
+        QCOMPARE(rig.pty.read_available(), QByteArray());
+        for (int step = 0; step < 4; ++step)
+            QTest::keyClick(&rig.view(), Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(rig.grip_line(), QString("Захват: X 0,0, Y 143,4, Z 19,5 мм"));
+        QTRY_VERIFY(!rig.servos().grip_waiting());
+        QVERIFY(rig.servos().target_angles != (std::array<int, 4>{90, 40, 40, 90}));
+        QVERIFY(!rig.pty.read_available().isEmpty());
+        // A slider moves the target: the point is where the targets put the tip again.
+        rig.slide(1, 90);
+        rig.slide(2, 90);
+        QCOMPARE(rig.grip_line(), QString("Захват: X 0,0, Y 120,0, Z 140,0 мм"));
+        QTest::keyClick(&rig.view(), Qt::Key_PageUp);
+        QCOMPARE(rig.grip_line(), QString("Захват: X 0,0, Y 120,0, Z 145,0 мм"));
+        // "Домой" does as well.
+        QTRY_VERIFY(!rig.grip_tick_running());
+        QTest::keyClick(&rig.view(), Qt::Key_H, Qt::ControlModifier);
+        QCOMPARE(rig.grip_line(), QString("Захват: X 0,0, Y 120,0, Z 140,0 мм"));
+        // And a command played.
+        rig.record({90, 40, 40, 90});
+        rig.select(0);
+        QTest::keyClick(&rig.view(), Qt::Key_PageUp);
+        rig.ui().actions.go_to_pose->trigger();
+        QCOMPARE(rig.grip_line(), QString("Захват: X 0,0, Y 138,4, Z 19,5 мм"));
+    }
+
+    void a_release_or_a_lost_focus_sends_nothing_more()
+    {
+        ArmWindowRig rig;
+        QVERIFY(rig.connect());
+        QVERIFY(rig.show_active());
+        QVERIFY(rig.open_view());
+        QVERIFY(rig.focus_view());
+        // Held: the keyboard repeats the press, each repeat one step.
+        for (bool repeat : {false, true, true}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier, QString(), repeat);
+            QApplication::sendEvent(&rig.view(), &press);
+        }
+        QCOMPARE(rig.grip_line(), QString("Захват: X 0,0, Y 120,0, Z 155,0 мм"));
+        QTRY_VERIFY(!rig.servos().grip_waiting());
+        const std::array<int, 4> placed = rig.servos().target_angles;
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageUp, Qt::NoModifier);
+        QApplication::sendEvent(&rig.view(), &release);
+        // The servo manager active again: the view loses the focus.
+        rig.window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), rig.window.get());
+        QVERIFY(QApplication::focusWidget() != &rig.view());
+        rig.pty.read_available();
+        QTest::qWait(3 * MotionPlanner::kTickMs);
+        QCOMPARE(rig.pty.read_available(), QByteArray());
+        QCOMPARE(rig.servos().target_angles, placed);
+    }
+
+    void no_window_key_is_a_key_of_the_grip()
+    {
+        ArmWindowRig rig(WindowRig::Ports::None);
+        QVERIFY(rig.show_active());
+        QVERIFY(rig.open_view());
+        QVERIFY(rig.focus_view());
+        const QList<int> keys{Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,   Qt::Key_Down,
+                              Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+        const QList<int> held{Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
+                              Qt::ShiftModifier | Qt::ControlModifier};
+        QList<QKeySequence> grip_keys;
+        for (const int key : keys)
+            for (const int modifiers : held)
+                grip_keys << QKeySequence(key | modifiers);
+        const QList<QAction*> window_keys = rig.view_window()->actions();
+        QVERIFY(window_keys.size() >= 8);
+        for (const QAction* action : window_keys)
+            for (const QKeySequence& shortcut : action->shortcuts())
+                QVERIFY2(!grip_keys.contains(shortcut), qPrintable(shortcut.toString()));
+        // With the view focused, the window's keys still work and the grip's move the grip.
+        QTest::keyClick(&rig.view(), Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(rig.ui().actions.loop->isChecked());
+        rig.offline().trigger();
+        QTest::keyClick(&rig.view(), Qt::Key_Home);
+        QCOMPARE(rig.servos().target_angles[3], 95);
+    }
+
+    void the_keyboard_help_shows_the_keys()
+    {
+        ArmWindowRig rig(WindowRig::Ports::None);
+        QVERIFY(rig.open_view());
+        QAction* help = rig.view_window()->keyboard_help;
+        QCOMPARE(help->text(), QString("Управление с клавиатуры…"));
+        help->trigger();
+        QCOMPARE(rig.dialogs.boxes.size(), 1);
+        QCOMPARE(rig.dialogs.boxes[0].title, QString("Управление с клавиатуры"));
+        const QStringList lines = rig.dialogs.boxes[0].text.split('\n');
+        QCOMPARE(lines, ArmView::keyboard_help());
+        QCOMPARE(lines.value(0), QString("← / →: колонна влево / вправо на 1°"));
+        QCOMPARE(lines.value(3), QString("Home / End: захват открыть / закрыть на 5°"));
     }
 
     // "Без платы": poses made and played with nothing connected.

@@ -6,11 +6,21 @@
 #include "logic/arm/ArmPose.h"
 #include "logic/base/UiLanguage.h"
 
+#include "logic/arm/ArmReach.h"
+
+#include <QApplication>
 #include <QEvent>
 #include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 
+#include <cmath>
+#include <numbers>
+
 #include <optional>
+
+Q_DECLARE_METATYPE(ArmModel)
 
 namespace {
 
@@ -60,6 +70,34 @@ int orange_pixels(const QImage& image)
         }
     return count;
 }
+
+// A mouse event as the pointer gives it, the left button held through a move.
+void send_mouse(QWidget& widget, QEvent::Type type, const QPointF& at)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+double distance(const ArmSpacePoint& a, const ArmSpacePoint& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+// What the view handed on for each placement of the grip.
+struct Placements {
+    QList<ArmView::GripTargets> targets;
+    QList<bool> reachable;
+
+    explicit Placements(ArmView& view)
+    {
+        QObject::connect(&view, &ArmView::grip_placed, &view, [this](const ArmView::GripTargets& angles, bool in) {
+            targets << angles;
+            reachable << in;
+        });
+    }
+};
 
 ArmModel shoulders_within(int from, int to)
 {
@@ -248,19 +286,351 @@ private slots:
                  qPrintable(rig.view.readout()));
     }
 
+    void millimetres_map_to_pixels_and_back_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("across");
+        QTest::addColumn<double>("up");
+        QTest::newRow("the shoulder") << QSize(480, 360) << 0.0 << 60.0;
+        QTest::newRow("ahead and low") << QSize(480, 360) << 187.5 << 12.25;
+        QTest::newRow("behind and high") << QSize(480, 360) << -80.0 << 250.0;
+        QTest::newRow("a larger view") << QSize(900, 700) << 120.0 << -20.0;
+        QTest::newRow("the smallest view") << ArmView::kMinimumSize << -45.5 << 140.0;
+    }
+
+    void millimetres_map_to_pixels_and_back()
+    {
+        QFETCH(QSize, size);
+        QFETCH(double, across);
+        QFETCH(double, up);
+        ArmView view;
+        view.resize(size);
+        const ArmPlanePoint side = view.side_point(view.side_pixel({across, up}));
+        QVERIFY(std::abs(side.reach - across) < 1e-9 && std::abs(side.height - up) < 1e-9);
+        const ArmTopPoint top = view.top_point(view.top_pixel({across, up}));
+        QVERIFY(std::abs(top.x - across) < 1e-9 && std::abs(top.y - up) < 1e-9);
+        // Reach to the right and height up in the side view; x to the right and y up from above.
+        QVERIFY(view.side_pixel({across + 10, up}).x() > view.side_pixel({across, up}).x());
+        QVERIFY(view.side_pixel({across, up + 10}).y() < view.side_pixel({across, up}).y());
+        QVERIFY(view.top_pixel({across + 10, up}).x() > view.top_pixel({across, up}).x());
+        QVERIFY(view.top_pixel({across, up + 10}).y() < view.top_pixel({across, up}).y());
+    }
+
+    // Drawn inside each pane, and filling it across or up but for its margins.
+    void the_arms_reach_fills_its_panes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<ArmModel>("model");
+        ArmModel longer;
+        longer.lower_mm = 160;
+        longer.base_mm = 120;
+        QTest::newRow("the default arm at the first size") << QSize(480, 360) << ArmModel{};
+        QTest::newRow("the default arm, larger") << QSize(1000, 500) << ArmModel{};
+        QTest::newRow("a longer arm") << QSize(480, 360) << longer;
+    }
+
+    void the_arms_reach_fills_its_panes()
+    {
+        QFETCH(QSize, size);
+        QFETCH(ArmModel, model);
+        ArmView view;
+        view.resize(size);
+        view.set_model(model);
+        const ArmReach reach(model);
+        const auto fills = [](const QRectF& pane, const QRectF& drawn) {
+            return pane.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn) &&
+                   (drawn.width() >= 0.9 * pane.width() || drawn.height() >= 0.9 * pane.height());
+        };
+        const QRectF side(view.side_pixel({reach.side().low, reach.side().top}),
+                          view.side_pixel({reach.side().high, reach.side().bottom}));
+        QVERIFY2(fills(view.side_pane(), side),
+                 qPrintable(QString("%1 in %2").arg(side.width()).arg(view.side_pane().width())));
+        const QRectF top(view.top_pixel({reach.top().low, reach.top().top}),
+                         view.top_pixel({reach.top().high, reach.top().bottom}));
+        QVERIFY2(fills(view.top_pane(), top),
+                 qPrintable(QString("%1 in %2").arg(top.width()).arg(view.top_pane().width())));
+    }
+
+    void the_grid_stands_a_round_number_of_millimetres_apart_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("side_mm");
+        QTest::addColumn<double>("top_mm");
+        QTest::newRow("the first size") << QSize(480, 360) << 50.0 << 50.0;
+        QTest::newRow("the smallest") << ArmView::kMinimumSize << 100.0 << 100.0;
+        QTest::newRow("large") << QSize(1400, 900) << 20.0 << 20.0;
+    }
+
+    void the_grid_stands_a_round_number_of_millimetres_apart()
+    {
+        QFETCH(QSize, size);
+        QFETCH(double, side_mm);
+        QFETCH(double, top_mm);
+        ArmViewRig rig;
+        rig.view.resize(size);
+        // The arm reaching back, out of the way of the lines looked at ahead of it.
+        const ArmAngles pose{90, 170, 150, 0};
+        rig.view.show_target(pose);
+        rig.told(pose);
+        QCOMPARE(rig.view.side_grid_mm(), side_mm);
+        QCOMPARE(rig.view.top_grid_mm(), top_mm);
+        // The finest round step whose lines stand 24 pixels apart or more.
+        const double side_px = rig.view.side_pixel({1, 0}).x() - rig.view.side_pixel({0, 0}).x();
+        const double top_px = rig.view.top_pixel({1, 0}).x() - rig.view.top_pixel({0, 0}).x();
+        QVERIFY(side_mm * side_px >= 24 && side_mm * side_px / 2.5 < 24);
+        QVERIFY(top_mm * top_px >= 24 && top_mm * top_px / 2.5 < 24);
+        const QImage image = rig.image();
+        // The line in the pixel its millimetres fall in, and nothing of it half a step on.
+        const auto line_at = [&](const QPointF& pixel) {
+            return image.pixelColor(static_cast<int>(std::floor(pixel.x())), static_cast<int>(pixel.y()));
+        };
+        for (const double mm : {side_mm, 2 * side_mm}) {
+            QCOMPARE(line_at(rig.view.side_pixel({mm, 270.0})), ArmView::kGridColor);
+            QCOMPARE(line_at(rig.view.side_pixel({mm + side_mm / 2.0, 270.0})), QColor(Qt::white));
+        }
+        QCOMPARE(line_at(rig.view.top_pixel({-top_mm, 205.0})), ArmView::kGridColor);
+        QCOMPARE(line_at(rig.view.top_pixel({-top_mm * 1.5, 205.0})), QColor(Qt::white));
+    }
+
+    void the_reach_is_shaded_data()
+    {
+        QTest::addColumn<bool>("side");
+        QTest::addColumn<double>("across");
+        QTest::addColumn<double>("up");
+        QTest::addColumn<bool>("shaded");
+        QTest::newRow("from the side, behind and up") << true << -58.0 << 192.0 << true;
+        QTest::newRow("from the side, ahead and low") << true << 135.0 << 15.0 << true;
+        QTest::newRow("from the side, nearer the shoulder than the links fold") << true << 0.0 << 85.0 << false;
+        QTest::newRow("from the side, past the stretched arm") << true << 205.0 << 120.0 << false;
+        QTest::newRow("from the side, under the table") << true << 135.0 << -15.0 << false;
+        QTest::newRow("from above, ahead to the left") << false << -120.0 << 60.0 << true;
+        QTest::newRow("from above, close behind") << false << -40.0 << -40.0 << true;
+        QTest::newRow("from above, far behind") << false << -120.0 << -60.0 << false;
+        QTest::newRow("from above, past the reach") << false << 160.0 << 130.0 << false;
+    }
+
+    void the_reach_is_shaded()
+    {
+        QFETCH(bool, side);
+        QFETCH(double, across);
+        QFETCH(double, up);
+        QFETCH(bool, shaded);
+        ArmViewRig rig;
+        const ArmAngles low_ahead{90, 10, 60, 0};
+        rig.view.show_target(low_ahead);
+        rig.told(low_ahead);
+        const QImage image = rig.image();
+        if (side)
+            QCOMPARE(ArmReach().reaches({across, up}), shaded);
+        const QPointF pixel = side ? rig.view.side_pixel({across, up}) : rig.view.top_pixel({across, up});
+        QCOMPARE(at(image, pixel), shaded ? ArmView::kReachColor : QColor(Qt::white));
+        // Without the guides, nothing of it.
+        rig.view.set_guides_shown(false);
+        QCOMPARE(at(rig.image(), pixel), QColor(Qt::white));
+    }
+
+    void the_grip_position_is_a_label_under_the_drawing()
+    {
+        ArmViewRig rig;
+        rig.view.show_target({90, 90, 90, 90});
+        rig.image(); // laid out as it is drawn
+        QLabel* label = rig.view.grip_label();
+        QVERIFY(label);
+        QCOMPARE(label->text(), QString("Захват: X 0,0, Y 120,0, Z 140,0 мм"));
+        QCOMPARE(label->accessibleName(), QString("Положение захвата"));
+        QVERIFY(label->geometry().top() > rig.view.side_pane().bottom());
+        QVERIFY(rig.view.rect().contains(label->geometry()));
+        rig.view.show_target({120, 40, 40, 90});
+        QCOMPARE(label->text(), QString("Захват: X -69,2, Y 119,9, Z 19,5 мм"));
+    }
+
+    void the_keys_step_the_asked_point_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QList<double>>("moved"); // the asked point's x, y, z
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("grip");
+        const int none = Qt::NoModifier;
+        const int shift = Qt::ShiftModifier;
+        const int ctrl = Qt::ControlModifier;
+        const QList<double> still{0, 0, 0};
+        // The tip 120 mm ahead of the axis, turned a degree round it.
+        const double aside = 120.0 * std::sin(std::numbers::pi / 180.0);
+        const double back = 120.0 * std::cos(std::numbers::pi / 180.0) - 120.0;
+        QTest::newRow("Left: the column to the left")
+            << int(Qt::Key_Left) << none << QList<double>{-aside, back, 0} << 91 << 90;
+        QTest::newRow("Right") << int(Qt::Key_Right) << none << QList<double>{aside, back, 0} << 89 << 90;
+        QTest::newRow("Shift+Left: degrees as they were")
+            << int(Qt::Key_Left) << shift << QList<double>{-aside, back, 0} << 91 << 90;
+        QTest::newRow("Ctrl+Right: four degrees") << int(Qt::Key_Right) << ctrl << QList<double>{} << 86 << 90;
+        QTest::newRow("Up: out") << int(Qt::Key_Up) << none << QList<double>{0, 5, 0} << 90 << 90;
+        QTest::newRow("Down: in") << int(Qt::Key_Down) << none << QList<double>{0, -5, 0} << 90 << 90;
+        QTest::newRow("Shift+Up: a millimetre") << int(Qt::Key_Up) << shift << QList<double>{0, 1, 0} << 90 << 90;
+        QTest::newRow("Ctrl+Down: 20 mm") << int(Qt::Key_Down) << ctrl << QList<double>{0, -20, 0} << 90 << 90;
+        QTest::newRow("Ctrl+Shift+Up: 4 mm") << int(Qt::Key_Up) << ctrl + shift << QList<double>{0, 4, 0} << 90 << 90;
+        QTest::newRow("the number pad's Up")
+            << int(Qt::Key_Up) << int(Qt::KeypadModifier) << QList<double>{0, 5, 0} << 90 << 90;
+        QTest::newRow("Page Up: up") << int(Qt::Key_PageUp) << none << QList<double>{0, 0, 5} << 90 << 90;
+        QTest::newRow("Page Down: down") << int(Qt::Key_PageDown) << none << QList<double>{0, 0, -5} << 90 << 90;
+        QTest::newRow("Shift+Page Down") << int(Qt::Key_PageDown) << shift << QList<double>{0, 0, -1} << 90 << 90;
+        QTest::newRow("Ctrl+Page Up") << int(Qt::Key_PageUp) << ctrl << QList<double>{0, 0, 20} << 90 << 90;
+        QTest::newRow("Home: the grip open") << int(Qt::Key_Home) << none << still << 90 << 95;
+        QTest::newRow("End: closed") << int(Qt::Key_End) << none << still << 90 << 85;
+        QTest::newRow("Ctrl+Home: 20°") << int(Qt::Key_Home) << ctrl << still << 90 << 110;
+        QTest::newRow("Shift+End: degrees as they were") << int(Qt::Key_End) << shift << still << 90 << 85;
+        // Not the view's: nothing placed.
+        QTest::newRow("Alt+Up") << int(Qt::Key_Up) << int(Qt::AltModifier) << still << -1 << -1;
+        QTest::newRow("Insert") << int(Qt::Key_Insert) << none << still << -1 << -1;
+    }
+
+    void the_keys_step_the_asked_point()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QList<double>, moved);
+        QFETCH(int, column);
+        QFETCH(int, grip);
+        ArmViewRig rig;
+        const ArmAngles home{90, 90, 90, 90};
+        rig.view.show_target(home);
+        const ArmSpacePoint before = rig.view.asked_grip();
+        Placements placed(rig.view);
+        QTest::keyClick(&rig.view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (column < 0) {
+            QVERIFY(placed.targets.isEmpty());
+            QCOMPARE(distance(rig.view.asked_grip(), before), 0.0);
+            return;
+        }
+        QCOMPARE(placed.targets.size(), 1);
+        QCOMPARE(placed.targets[0][0], column);
+        QCOMPARE(placed.targets[0][3], grip);
+        QVERIFY(placed.reachable[0]);
+        const ArmSpacePoint asked = rig.view.asked_grip();
+        if (!moved.isEmpty()) {
+            const ArmSpacePoint goal{before.x + moved[0], before.y + moved[1], before.z + moved[2]};
+            QVERIFY2(distance(asked, goal) < 1e-9, qPrintable(QString::number(distance(asked, goal))));
+        }
+        // The targets handed on put the tip where asked, to the whole degree.
+        const ArmView::GripTargets& t = placed.targets[0];
+        QVERIFY(distance(grip_position({double(t[0]), double(t[1]), double(t[2]), 0}), asked) < 2.5);
+        QCOMPARE(rig.view.grip_label()->text(),
+                 QString("Захват: X %1, Y %2, Z %3 мм")
+                     .arg(QLocale(QLocale::Russian).toString(asked.x + 0.0, 'f', 1).replace("-0,0", "0,0"),
+                          QLocale(QLocale::Russian).toString(asked.y, 'f', 1),
+                          QLocale(QLocale::Russian).toString(asked.z, 'f', 1)));
+    }
+
+    void each_press_is_one_step_and_a_release_none()
+    {
+        ArmViewRig rig;
+        rig.view.show_target({90, 90, 90, 90});
+        Placements placed(rig.view);
+        const auto send = [&](QEvent::Type type, bool repeat) {
+            QKeyEvent event(type, Qt::Key_PageUp, Qt::ShiftModifier, QString(), repeat);
+            QApplication::sendEvent(&rig.view, &event);
+        };
+        send(QEvent::KeyPress, false);
+        send(QEvent::KeyPress, true); // held: the keyboard repeats it
+        send(QEvent::KeyPress, true);
+        send(QEvent::KeyRelease, false);
+        QCOMPARE(placed.targets.size(), 3);
+        QCOMPARE(rig.view.asked_grip().z, 143.0);
+        QFocusEvent lost(QEvent::FocusOut);
+        QApplication::sendEvent(&rig.view, &lost);
+        QCOMPARE(placed.targets.size(), 3);
+        // Other code moved the targets: the point is where they put the tip again.
+        rig.view.show_target({90, 80, 90, 90});
+        QCOMPARE(rig.view.asked_grip().z, 143.0);
+        rig.view.forget_asked_grip();
+        QVERIFY(distance(rig.view.asked_grip(), grip_position({90, 80, 90, 90})) < 1e-9);
+    }
+
+    void a_drag_of_the_tip_moves_the_asked_point_data()
+    {
+        QTest::addColumn<bool>("side");
+        QTest::addColumn<QPointF>("by"); // pixels
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("from the side, out and down") << true << QPointF(12, 20) << true;
+        QTest::newRow("from the side, in and up") << true << QPointF(-15, -10) << true;
+        QTest::newRow("from above, to the left and in") << false << QPointF(-30, 10) << true;
+        QTest::newRow("from the side, past the reach") << true << QPointF(200, -20) << false;
+        QTest::newRow("from above, past the reach") << false << QPointF(150, -150) << false;
+    }
+
+    void a_drag_of_the_tip_moves_the_asked_point()
+    {
+        QFETCH(bool, side);
+        QFETCH(QPointF, by);
+        QFETCH(bool, reachable);
+        ArmViewRig rig;
+        const ArmAngles home{90, 90, 90, 90};
+        rig.view.show_target(home);
+        const ArmSpacePoint before = rig.view.asked_grip();
+        const ArmPoints aim = rig.view.target();
+        // A press a few pixels off the tip takes it, and the tip moves by what the pointer does.
+        const QPointF tip = side ? rig.view.side_pixel(aim.grip_tip) : rig.view.top_pixel(aim.top(aim.grip_tip));
+        const QPointF press = tip + QPointF(3, -4);
+        Placements placed(rig.view);
+        send_mouse(rig.view, QEvent::MouseButtonPress, press);
+        send_mouse(rig.view, QEvent::MouseMove, press + by / 2);
+        send_mouse(rig.view, QEvent::MouseMove, press + by);
+        send_mouse(rig.view, QEvent::MouseButtonRelease, press + by);
+        QCOMPARE(placed.targets.size(), 2);
+        QCOMPARE(placed.reachable.last(), reachable);
+        const ArmSpacePoint asked = rig.view.asked_grip();
+        ArmSpacePoint pointer;
+        if (side) {
+            const ArmPlanePoint at = rig.view.side_point(tip + by);
+            pointer = {0.0, at.reach, at.height}; // the column stands straight ahead
+            QCOMPARE(placed.targets.last()[0], 90);
+        } else {
+            const ArmTopPoint at = rig.view.top_point(tip + by);
+            pointer = {at.x, at.y, before.z}; // at its height
+        }
+        if (reachable) {
+            QVERIFY2(distance(asked, pointer) < 1e-6, qPrintable(QString::number(distance(asked, pointer))));
+        } else {
+            // Held on the boundary of the reach, as near the pointer as it goes.
+            QVERIFY(distance(asked, pointer) > 1.0);
+            QVERIFY(std::abs(std::hypot(asked.x, asked.y, asked.z - 60.0) - 200.0) < 0.01);
+        }
+        QCOMPARE(placed.targets.last()[3], 90);
+        // Moves after the release drag nothing.
+        send_mouse(rig.view, QEvent::MouseMove, press);
+        QCOMPARE(placed.targets.size(), 2);
+    }
+
+    void a_press_away_from_the_tip_drags_nothing()
+    {
+        ArmViewRig rig;
+        rig.view.show_target({90, 90, 90, 90});
+        const ArmPoints aim = rig.view.target();
+        Placements placed(rig.view);
+        const QPointF away = rig.view.side_pixel(aim.grip_tip) + QPointF(0, 25);
+        send_mouse(rig.view, QEvent::MouseButtonPress, away);
+        send_mouse(rig.view, QEvent::MouseMove, away + QPointF(10, 10));
+        send_mouse(rig.view, QEvent::MouseButtonRelease, away + QPointF(10, 10));
+        QVERIFY(placed.targets.isEmpty());
+    }
+
     void a_measured_angle_reads_with_the_decimal_mark_of_the_language_data()
     {
         QTest::addColumn<QByteArray>("language");
         QTest::addColumn<QStringList>("angles");
+        QTest::addColumn<QString>("grip"); // and the grip's position, in millimetres
         // Russian first: installing English can't be undone in this process.
-        QTest::newRow("Russian") << QByteArray("ru") << QStringList{"45,5°", "-12,3°", "—", "180,0°"};
-        QTest::newRow("English") << QByteArray("en") << QStringList{"45.5°", "-12.3°", "—", "180.0°"};
+        QTest::newRow("Russian") << QByteArray("ru") << QStringList{"45,5°", "-12,3°", "—", "180,0°"}
+                                 << "Захват: X -69,2, Y 119,9, Z 19,5 мм";
+        QTest::newRow("English") << QByteArray("en") << QStringList{"45.5°", "-12.3°", "—", "180.0°"}
+                                 << "Grip: X -69.2, Y 119.9, Z 19.5 mm";
     }
 
     void a_measured_angle_reads_with_the_decimal_mark_of_the_language()
     {
         QFETCH(QByteArray, language);
         QFETCH(QStringList, angles);
+        QFETCH(QString, grip);
         const test_support::AppFolder app;
         qputenv("KINETRA_LANGUAGE", language);
         if (language == "en")
@@ -273,6 +643,8 @@ private slots:
         QCOMPARE(parts.size(), angles.size());
         for (qsizetype i = 0; i < parts.size(); ++i)
             QVERIFY2(parts[i].endsWith(QLatin1Char(' ') + angles[i]), qPrintable(parts[i]));
+        rig.view.show_target({120, 40, 40, 90});
+        QCOMPARE(rig.view.grip_label()->text(), grip);
     }
 };
 

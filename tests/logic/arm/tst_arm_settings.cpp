@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <iterator>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +50,49 @@ QByteArray sample_with(const Json::json_pointer& where, const Json& value)
 }
 
 const QString kIni = QStringLiteral("user-settings/Kinetra/ServoManager.ini");
+
+// A build of the arm other than the default in every kind of value, as a file's "model".
+const char* const kModel = R"({"base_mm": 60, "lower_mm": 120, "upper_mm": 80, "grip_mm": 40.5,
+    "column": {"sign": -1, "offset_deg": 180}, "left_shoulder": {"sign": 1, "offset_deg": 0},
+    "right_shoulder": {"sign": 1, "offset_deg": -2.5}, "grip": {"sign": -1, "offset_deg": 90},
+    "shoulders_min_deg": -40, "shoulders_max_deg": 60})";
+
+ArmModel model_of_kModel()
+{
+    ArmModel model;
+    model.lower_mm = 120;
+    model.grip_mm = 40.5;
+    model.joints = {{{-1, 180.0}, {1, 0.0}, {1, -2.5}, {-1, 90.0}}};
+    model.shoulders_min_deg = -40;
+    model.shoulders_max_deg = 60;
+    return model;
+}
+
+// Every value of the build, to compare two.
+QString described(const ArmModel& model)
+{
+    QStringList values{QString::number(model.base_mm), QString::number(model.lower_mm), QString::number(model.upper_mm),
+                       QString::number(model.grip_mm)};
+    for (const ArmModel::Joint& joint : model.joints)
+        values << QStringLiteral("%1/%2").arg(joint.sign).arg(joint.offset_deg);
+    values << QString::number(model.shoulders_min_deg) << QString::number(model.shoulders_max_deg);
+    return values.join(u' ');
+}
+
+// The sample with kModel as its "model", one member of it replaced (or removed when null).
+QByteArray sample_with_model(const std::string& where = {}, const Json& value = Json())
+{
+    Json document = Json::parse(kSample.toStdString());
+    document["model"] = Json::parse(kModel);
+    if (!where.empty()) {
+        const Json::json_pointer at("/model" + where);
+        if (value.is_null())
+            document[at.parent_pointer()].erase(at.back());
+        else
+            document[at] = value;
+    }
+    return QByteArray::fromStdString(document.dump());
+}
 
 } // namespace
 
@@ -400,6 +445,61 @@ private slots:
         QVERIFY(!written["servos"][0].contains("max_speed"));
         QCOMPARE(arm_settings_file::parse(QByteArray::fromStdString(written.dump())).settings, read.settings);
     }
+
+    void the_arms_build_travels_with_the_settings()
+    {
+        // Read, and written back with the same values and the other tools' member in it.
+        QByteArray text = sample_with_model("/note", "робот Пети");
+        arm_settings_file::Document read = arm_settings_file::parse(text);
+        QVERIFY(read.model);
+        QCOMPARE(described(*read.model), described(model_of_kModel()));
+        read.model->upper_mm = 95.5;
+        const arm_settings_file::Document again = arm_settings_file::parse(arm_settings_file::to_text(read));
+        QVERIFY(again.model);
+        QCOMPARE(again.model->upper_mm, 95.5);
+        QCOMPARE(described(*again.model), described(*read.model));
+        QVERIFY(again.members["model"]["note"] == Json("робот Пети"));
+        QCOMPARE(again.settings, read.settings);
+
+        // A file without it has none; one given is written at its end, as the file describes.
+        arm_settings_file::Document plain = arm_settings_file::parse(kSample);
+        QVERIFY(!plain.model);
+        QVERIFY(!Json::parse(arm_settings_file::to_text(plain).toStdString()).contains("model"));
+        plain.model = model_of_kModel();
+        const Json written = Json::parse(arm_settings_file::to_text(plain).toStdString());
+        QCOMPARE((std::prev(written.end())).key(), std::string("model"));
+        QVERIFY(written["model"] == Json::parse(kModel));
+    }
+
+    // Each fault named as "Размеры…" names the field.
+    void a_bad_build_is_refused_whole_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reason");
+        const QString length = QStringLiteral("Размеры: %1: нужно число от 10 до 500 мм");
+        const QString sign = QStringLiteral("Размеры: «%1»: зеркальная установка (sign): нужно 1 или −1");
+        const QString offset = QStringLiteral("Размеры: «%1»: смещение нуля: нужно число от −360 до 360");
+        const QString shoulders = QStringLiteral("Размеры: разность углов плеч: нужно целое число от −180 до 180");
+        QTest::newRow("not an object") << sample_with("/model"_json_pointer, Json::array({1}))
+                                       << "Размеры: нужен объект JSON";
+        QTest::newRow("no length") << sample_with_model("/lower_mm") << length.arg("нижнее звено");
+        QTest::newRow("a length too short") << sample_with_model("/base_mm", 9.5) << length.arg("основание");
+        QTest::newRow("a length too long") << sample_with_model("/grip_mm", 500.5) << length.arg("захват");
+        QTest::newRow("a length as text") << sample_with_model("/upper_mm", "80") << length.arg("верхнее звено");
+        QTest::newRow("no joint") << sample_with_model("/grip") << "Размеры: «Захват»: нужен объект JSON";
+        QTest::newRow("no sign") << sample_with_model("/column/sign") << sign.arg("Колонна");
+        QTest::newRow("a sign of 0") << sample_with_model("/left_shoulder/sign", 0) << sign.arg("Левое плечо");
+        QTest::newRow("a sign of -1.0") << sample_with_model("/column/sign", -1.0) << sign.arg("Колонна");
+        QTest::newRow("no offset") << sample_with_model("/right_shoulder/offset_deg") << offset.arg("Правое плечо");
+        QTest::newRow("an offset past a turn") << sample_with_model("/grip/offset_deg", -361) << offset.arg("Захват");
+        QTest::newRow("no shoulders' end") << sample_with_model("/shoulders_min_deg") << shoulders;
+        QTest::newRow("a shoulders' end with a fraction") << sample_with_model("/shoulders_max_deg", 10.5) << shoulders;
+        QTest::newRow("a shoulders' end past 180") << sample_with_model("/shoulders_max_deg", 181) << shoulders;
+        QTest::newRow("the shoulders' ends the wrong way round")
+            << sample_with_model("/shoulders_min_deg", 70) << "Размеры: разность углов плеч: «от» больше «до»";
+    }
+
+    void a_bad_build_is_refused_whole() { a_bad_file_is_refused_whole(); }
 
     void a_file_saved_loads_and_only_regular_files_are_read()
     {
