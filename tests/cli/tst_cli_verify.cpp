@@ -84,6 +84,30 @@ private slots:
                               "Commands checked: 2, time 1.000 s, findings: 1"}));
     }
 
+    // The settings file's model decides where the table is: its left shoulder mounted turned
+    // by -90° hangs the lower arm at 0° straight down through it.
+    void the_settings_files_model_judges_the_poses()
+    {
+        Folder folder;
+        const QByteArray poses = R"([{"angles":[90,0,90,0],"speeds":[50,50,50,50]}])";
+        QByteArray settings = kGripLimited;
+        settings.chop(1);
+        settings += R"(,"model":{"base_mm":60,"lower_mm":80,"upper_mm":80,"grip_mm":40,)"
+                    R"("column":{"sign":1,"offset_deg":0},"left_shoulder":{"sign":1,"offset_deg":-90},)"
+                    R"("right_shoulder":{"sign":1,"offset_deg":0},"grip":{"sign":1,"offset_deg":0},)"
+                    R"("shoulders_min_deg":-180,"shoulders_max_deg":180}})";
+        CliProcess hung({"verify", folder.file("poses.json", poses), "--settings", folder.file("arm.json", settings),
+                         "--no-smooth"});
+        QVERIFY(hung.finished());
+        QCOMPARE(hung.exit_code(), 1);
+        QVERIFY2(hung.out().startsWith("Команда 1, 0,000 с: локоть ниже уровня стола на 20 мм\n"), qPrintable(hung.out()));
+
+        CliProcess upright({"verify", folder.file("poses.json", poses), "--settings",
+                            folder.file("plain.json", kGripLimited), "--no-smooth"});
+        QVERIFY(upright.finished());
+        QCOMPARE(upright.exit_code(), 0);
+    }
+
     // A board that does not restart leaves the start unknown: said once, before the findings,
     // and no finding of its own.
     void an_unknown_start_is_noted_before_the_summary()
