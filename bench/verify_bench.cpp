@@ -72,8 +72,7 @@ struct Fed {
 
 // The floor: the firmware on libsimavr alone from the sketch's start to the same end, the bytes
 // raised into the UART at their times and the line's pace, no frame looked at.
-double bare_emulator_ms(const QString& firmware_path, const std::vector<PlaybackRehearsal::Line>& lines,
-                        double run_ms)
+double bare_emulator_ms(const QString& firmware_path, const std::vector<PlaybackRehearsal::Line>& lines, double run_ms)
 {
     elf_firmware_t firmware{};
     if (elf_read_firmware(firmware_path.toLocal8Bit().constData(), &firmware) != 0)
@@ -94,9 +93,9 @@ double bare_emulator_ms(const QString& firmware_path, const std::vector<Playback
     std::deque<Fed> fed;
     for (const PlaybackRehearsal::Line& line : lines)
         for (const char byte : line.bytes)
-            fed.push_back({static_cast<uint64_t>((sketch_ms + static_cast<double>(line.sent_ns) / kNsPerMs) *
-                                                 kCyclesPerMs),
-                           static_cast<uint8_t>(byte)});
+            fed.push_back(
+                {static_cast<uint64_t>((sketch_ms + static_cast<double>(line.sent_ns) / kNsPerMs) * kCyclesPerMs),
+                 static_cast<uint8_t>(byte)});
     const uint64_t base = avr->cycle;
     const auto end = static_cast<uint64_t>((sketch_ms + run_ms) * kCyclesPerMs);
     uint64_t next_byte = 0;
@@ -163,16 +162,15 @@ int main(int argc, char* argv[])
         timer.start();
         passed = verifier.verify(commands).passed() && passed;
         on_board.push_back(static_cast<double>(timer.nsecsElapsed()) / kNsPerMs);
-        bare.push_back(bare_emulator_ms(firmware.fileName(), lines,
-                                        static_cast<double>(rehearsal.duration_ns()) / kNsPerMs));
+        bare.push_back(
+            bare_emulator_ms(firmware.fileName(), lines, static_cast<double>(rehearsal.duration_ns()) / kNsPerMs));
     }
     const double simulated_ms = static_cast<double>(rehearsal.duration_ns()) / kNsPerMs;
 
     std::printf("| figure | value | floor | ratio |\n|---|---:|---:|---:|\n");
     row("verify on the model, 1,000 commands (28 min of motion), process", median(verify), median(check));
     std::printf("| verify --virtual, %.1f s of motion%s | %.3f ms | %.3f ms | %.2f |\n", simulated_ms / 1000,
-                passed ? "" : " (found something!)", median(on_board), median(bare),
-                median(on_board) / median(bare));
+                passed ? "" : " (found something!)", median(on_board), median(bare), median(on_board) / median(bare));
     std::printf("| verify --virtual, times real time | %.2f | (absolute) | |\n",
                 (simulated_ms + VirtualBoardSession::kRestartMs) / median(on_board));
     std::printf("| bare emulator, times real time | %.2f | (absolute) | |\n",

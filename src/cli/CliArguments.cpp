@@ -169,8 +169,8 @@ const Subcommand kVerify{
 const std::vector<std::pair<QString, const Subcommand*>>& subcommands_in_help_order()
 {
     static const std::vector<std::pair<QString, const Subcommand*>> order{
-        {QStringLiteral("ports"), &kPorts}, {QStringLiteral("send"), &kSend},   {QStringLiteral("play"), &kPlay},
-        {QStringLiteral("check"), &kCheck}, {QStringLiteral("flash"), &kFlash}, {QStringLiteral("reach"), &kReach},
+        {QStringLiteral("ports"), &kPorts},  {QStringLiteral("send"), &kSend},   {QStringLiteral("play"), &kPlay},
+        {QStringLiteral("check"), &kCheck},  {QStringLiteral("flash"), &kFlash}, {QStringLiteral("reach"), &kReach},
         {QStringLiteral("verify"), &kVerify}};
     return order;
 }
@@ -214,7 +214,8 @@ QString parse_error(const QCommandLineParser& parser, const QStringList& argumen
         for (const QString& name : option->names())
             if (arguments.last() == dashed(name))
                 return QCoreApplication::translate("CliArguments", "Не задано значение параметра %1").arg(dashed(name));
-    for (const QCommandLineOption* option : {&kHelp, &kVersion, &kLoop, &kSmooth, &kNoSmooth, &kQuiet, &kRaw, &kVirtual})
+    for (const QCommandLineOption* option :
+         {&kHelp, &kVersion, &kLoop, &kSmooth, &kNoSmooth, &kQuiet, &kRaw, &kVirtual})
         for (const QString& name : option->names())
             for (const QString& argument : arguments)
                 if (argument.startsWith(dashed(name) + u'='))
@@ -569,9 +570,9 @@ const OptionHelp kOptionHelp[] = {
                                   "                   эмулированном ATmega328P, строки в запланированное время;\n"
                                   "                   ширина импульса каждого сервопривода должна совпадать с\n"
                                   "                   планом в пределах 2 мкс, когда строка успела дойти (40 мс).\n")},
-    {"max-time", QT_TRANSLATE_NOOP("CliArguments",
-                                   "  --max-time С     verify: замечание, если вся последовательность идёт дольше\n"
-                                   "                   С секунд.\n")},
+    {"max-time",
+     QT_TRANSLATE_NOOP("CliArguments", "  --max-time С     verify: замечание, если вся последовательность идёт дольше\n"
+                                       "                   С секунд.\n")},
     {"junit", QT_TRANSLATE_NOOP("CliArguments",
                                 "  --junit ОТЧЁТ.xml\n"
                                 "                   verify: отчёт JUnit XML для CI — testcase на каждую команду\n"

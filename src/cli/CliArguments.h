@@ -28,14 +28,14 @@ struct CliRequest {
     bool raw = false;          // send, play: no arm settings at all
     QString board;             // send, play: the FQBN whose restart time to wait
     int delay_ms = 500;
-    int loop_count = 1;         // 0: until stopped
-    std::optional<bool> smooth; // --smooth or --no-smooth; nothing: as the window keeps it
+    int loop_count = 1;               // 0: until stopped
+    std::optional<bool> smooth;       // --smooth or --no-smooth; nothing: as the window keeps it
     std::optional<bool> synchronized; // --synchronized or --no-synchronized; none: the window's choice
     bool quiet = false;
     // verify
-    bool on_virtual_board = false;      // --virtual: on the emulated board too
-    std::optional<qint64> longest_ns;   // --max-time, in nanoseconds
-    QString junit;                      // --junit: the report's file
+    bool on_virtual_board = false;    // --virtual: on the emulated board too
+    std::optional<qint64> longest_ns; // --max-time, in nanoseconds
+    QString junit;                    // --junit: the report's file
 };
 
 // Reads the command line with QCommandLineParser. A usage error says, in the program's

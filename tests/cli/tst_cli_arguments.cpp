@@ -183,11 +183,10 @@ private slots:
         QTest::addColumn<QStringList>("options"); // its options, in the help's order
         QTest::newRow("ports") << "ports" << QStringList{};
         QTest::newRow("send") << "send" << QStringList{"--settle", "--board", "--settings", "--raw", "--trace"};
-        QTest::newRow("play") << "play"
-                              << QStringList{"--settle",       "--board",        "--settings",        "--raw",
-                                             "--delay",        "--loop",         "--loop-count",      "--smooth",
-                                             "--no-smooth",    "--synchronized", "--no-synchronized", "--quiet",
-                                             "--trace"};
+        QTest::newRow("play") << "play" << QStringList{"--settle",    "--board",        "--settings",        "--raw",
+                                                       "--delay",     "--loop",         "--loop-count",      "--smooth",
+                                                       "--no-smooth", "--synchronized", "--no-synchronized", "--quiet",
+                                                       "--trace"};
         QTest::newRow("check") << "check" << QStringList{};
         QTest::newRow("flash") << "flash" << QStringList{};
     }

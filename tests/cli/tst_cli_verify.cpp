@@ -26,7 +26,7 @@ struct Folder {
     QTemporaryDir dir;
     QString file(const QString& name, const QByteArray& text) const
     {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
             return {};
@@ -74,9 +74,8 @@ private slots:
         environment.insert("KINETRA_LANGUAGE", "en");
         environment.insert("XDG_CONFIG_HOME", folder.dir.path());
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(KINETRA_CLI),
-                      {"verify", folder.file("poses.json", kGripTooFar), "--settings",
-                       folder.file("arm.json", kGripLimited), "--no-smooth"});
+        process.start(QStringLiteral(KINETRA_CLI), {"verify", folder.file("poses.json", kGripTooFar), "--settings",
+                                                    folder.file("arm.json", kGripLimited), "--no-smooth"});
         QVERIFY(process.waitForFinished(20000));
         QCOMPARE(process.exitCode(), 1);
         QCOMPARE(lines_of(QString::fromUtf8(process.readAllStandardOutput())),
@@ -100,7 +99,8 @@ private slots:
                          "--no-smooth"});
         QVERIFY(hung.finished());
         QCOMPARE(hung.exit_code(), 1);
-        QVERIFY2(hung.out().startsWith("Команда 1, 0,000 с: локоть ниже уровня стола на 20 мм\n"), qPrintable(hung.out()));
+        QVERIFY2(hung.out().startsWith("Команда 1, 0,000 с: локоть ниже уровня стола на 20 мм\n"),
+                 qPrintable(hung.out()));
 
         CliProcess upright({"verify", folder.file("poses.json", poses), "--settings",
                             folder.file("plain.json", kGripLimited), "--no-smooth"});
@@ -155,7 +155,8 @@ private slots:
         CliProcess cli({"verify", folder.file("poses.json", kPasses), "--junit", report});
         QVERIFY(cli.finished());
         QCOMPARE(cli.exit_code(), 1);
-        QVERIFY2(cli.err().startsWith(QStringLiteral("Не удалось записать файл %1: ").arg(report)), qPrintable(cli.err()));
+        QVERIFY2(cli.err().startsWith(QStringLiteral("Не удалось записать файл %1: ").arg(report)),
+                 qPrintable(cli.err()));
     }
 
     void a_usage_error_is_status_2_data()
@@ -191,11 +192,16 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("error"); // its start
-        QTest::newRow("not JSON") << "bad" << "Не удалось загрузить файл: ";
-        QTest::newRow("a FIFO") << "fifo" << "Не удалось загрузить файл: ";
-        QTest::newRow("over 256 MiB") << "sparse" << "Не удалось загрузить файл: Файл слишком большой";
-        QTest::newRow("bad settings") << "settings" << "Не удалось прочитать настройку манипулятора ";
-        QTest::newRow("settings in a FIFO") << "settings fifo" << "Не удалось прочитать настройку манипулятора ";
+        QTest::newRow("not JSON") << "bad"
+                                  << "Не удалось загрузить файл: ";
+        QTest::newRow("a FIFO") << "fifo"
+                                << "Не удалось загрузить файл: ";
+        QTest::newRow("over 256 MiB") << "sparse"
+                                      << "Не удалось загрузить файл: Файл слишком большой";
+        QTest::newRow("bad settings") << "settings"
+                                      << "Не удалось прочитать настройку манипулятора ";
+        QTest::newRow("settings in a FIFO") << "settings fifo"
+                                            << "Не удалось прочитать настройку манипулятора ";
     }
 
     void a_file_it_cant_read_is_status_3()

@@ -232,7 +232,8 @@ private slots:
         CliProcess verify({"verify", commands, "--smooth", "--no-synchronized", "--virtual"});
         QVERIFY(verify.finished(60000));
         QCOMPARE(verify.exit_code(), 0);
-        CliProcess play({"play", "virtual", commands, "--smooth", "--no-synchronized", "--quiet", "--trace", trace.path});
+        CliProcess play(
+            {"play", "virtual", commands, "--smooth", "--no-synchronized", "--quiet", "--trace", trace.path});
         QVERIFY(play.finished(60000));
         QCOMPARE(play.exit_code(), 0);
 
@@ -241,7 +242,7 @@ private slots:
         PlaybackRehearsal::Hooks hooks;
         hooks.line = [&](const PlaybackRehearsal::Line& line) {
             planned.at(static_cast<std::size_t>(line.servo))
-                .emplace_back(line.sent_ns / 1e6, ChipReplay::planned_width(line.bytes));
+                .emplace_back(static_cast<double>(line.sent_ns) / 1e6, ChipReplay::planned_width(line.bytes));
         };
         PlaybackRehearsal rehearsal(ArmSettings{}, {500, true, false, true});
         QVERIFY(rehearsal.run(command_file::parse(poses), hooks));

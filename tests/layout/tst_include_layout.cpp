@@ -99,9 +99,10 @@ private slots:
             << QStringList{R"(logic/virtual/Board.cpp:2: "logic/commands/Command.h")"};
         QTest::newRow("the check of a sequence on the layers, the firmware and the board's insides")
             << "logic/verify/Check.cpp"
-            << QByteArray("#include \"logic/motion/SmoothMotion.h\"\n#include \"logic/arm/ArmPose.h\"\n"
-                          "#include \"logic/virtual/VirtualBoardSession.h\"\n#include \"logic/virtual/ChipTimeBoard.h\"\n"
-                          "#include \"logic/firmware/ArduinoCli.h\"\n")
+            << QByteArray(
+                   "#include \"logic/motion/SmoothMotion.h\"\n#include \"logic/arm/ArmPose.h\"\n"
+                   "#include \"logic/virtual/VirtualBoardSession.h\"\n#include \"logic/virtual/ChipTimeBoard.h\"\n"
+                   "#include \"logic/firmware/ArduinoCli.h\"\n")
             << QStringList{R"(logic/verify/Check.cpp:4: "logic/virtual/ChipTimeBoard.h")",
                            R"(logic/verify/Check.cpp:5: "logic/firmware/ArduinoCli.h")"};
         QTest::newRow("motion on the check of a sequence")

@@ -41,8 +41,7 @@ SequenceCheck::SequenceCheck(ServoControllerApp& parent)
     : QObject(&parent), parent_(parent), on_virtual_board_(user_settings::flag(kOnVirtualBoardKey))
 {
     CommandManager& commands = *parent.command_manager;
-    commands.findings().add_check(
-        [this](const std::vector<Command>&, int row) { return reasons(row); });
+    commands.findings().add_check([this](const std::vector<Command>&, int row) { return reasons(row); });
     connect(&commands.command_list, &CommandList::edited, this, [this] { forget_findings(); });
     connect(parent.arm_pose.get(), &ArmPose::changed, this, [this] {
         if (!reasons_.empty() && parent_.arm_pose->settings() != checked_settings_)
@@ -167,9 +166,9 @@ void SequenceCheck::show_result(const VerifyReport& report)
     // findings hold only for the list they were found in.
     for (const VerifyFinding& finding : report.findings)
         if (finding.check == VerifyFinding::Check::Command && finding.command > 0)
-            reasons_[finding.command - 1] << (finding.at_ns ? tr("%1 с: %2").arg(verify_text::seconds(*finding.at_ns),
-                                                                                  finding.what)
-                                                            : finding.what);
+            reasons_[finding.command - 1]
+                << (finding.at_ns ? tr("%1 с: %2").arg(verify_text::seconds(*finding.at_ns), finding.what)
+                                  : finding.what);
     parent_.command_manager->findings().recheck();
 
     if (!results_) {

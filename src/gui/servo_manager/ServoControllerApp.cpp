@@ -278,13 +278,12 @@ void ServoControllerApp::show_arm_view(bool open)
                 [this] { ui->actions.arm_view->setChecked(false); });
         connect(arm_pose.get(), &ArmPose::changed, arm_view, [this] { guarded([&] { refresh_arm_view(); }); });
         // The list's warnings judge the poses by the arm the view draws.
-        connect(arm_view, &ArmViewWindow::model_changed, this,
-                [this](const ArmModel& model) {
-                    guarded([&] {
-                        sequence_check->forget_findings();
-                        command_manager->findings().set_model(model);
-                    });
-                });
+        connect(arm_view, &ArmViewWindow::model_changed, this, [this](const ArmModel& model) {
+            guarded([&] {
+                sequence_check->forget_findings();
+                command_manager->findings().set_model(model);
+            });
+        });
         bind_grip_placement();
     }
     refresh_arm_view();

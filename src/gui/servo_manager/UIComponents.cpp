@@ -166,8 +166,8 @@ void UIComponents::create_actions()
     a.auto_play = make_action(window, tr("Автоматическое воспроизведение"), {QKeySequence(Qt::Key_F5)}, anywhere);
     a.stop = make_action(window, tr("Остановить"), {QKeySequence(Qt::Key_Escape)}, anywhere);
     a.loop = make_action(window, tr("Повторять по кругу"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, anywhere);
-    a.verify = make_action(window, tr("Проверить последовательность"),
-                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)}, anywhere);
+    a.verify = make_action(window, tr("Проверить последовательность"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
+                           anywhere);
     if (VirtualBoardSession::available()) {
         a.verify_on_virtual = new QAction(tr("Проверять на виртуальной плате"), window);
         a.verify_on_virtual->setCheckable(true);
@@ -262,6 +262,8 @@ void UIComponents::create_edit_menu(QMenuBar* bar)
     edit->addMenu(easing_menu);
 }
 
+// The analyser can't see that the menu, the group's parent, deletes the group.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
 void UIComponents::create_easing_menu()
 {
     easing_menu = new QMenu(tr("Сглаживание"), &parent);
@@ -275,6 +277,7 @@ void UIComponents::create_easing_menu()
     }
     easing_actions[0]->setChecked(true);
 }
+// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 void UIComponents::create_view_menu(QMenuBar* bar)
 {

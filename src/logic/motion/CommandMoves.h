@@ -11,6 +11,7 @@
 // in a check of a sequence alike: each servo to its angle held to its limits, so a motion
 // plans the way the servo can go rather than past its end, at the command's speed and
 // easing, its servos arriving together when they share `group`.
+// NOLINTNEXTLINE(bugprone-exception-escape): json values move without throwing
 struct CommandMove {
     int servo = 0;
     ServoValue angle;

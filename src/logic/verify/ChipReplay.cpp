@@ -76,8 +76,8 @@ ChipReplay::Outcome ChipReplay::run(qint64 run_ns, const std::function<bool(doub
         const double run_ms = at_ms - VirtualBoardSession::kRestartMs;
         double planned_us = 0;
         if (!agrees(servos_.at(static_cast<std::size_t>(servo)), run_ms, microseconds, planned_us))
-            outcome.mismatch = Mismatch{static_cast<qint64>(std::llround(run_ms * kNsPerMs)), servo, planned_us,
-                                        microseconds};
+            outcome.mismatch =
+                Mismatch{static_cast<qint64>(std::llround(run_ms * kNsPerMs)), servo, planned_us, microseconds};
     });
     QObject::connect(&board, &VirtualBoardSession::stopped, [&](const QString& state) {
         outcome.failure = tr("Виртуальная плата остановилась: %1").arg(state);

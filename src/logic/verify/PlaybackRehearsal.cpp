@@ -75,7 +75,9 @@ bool PlaybackRehearsal::run(const std::vector<Command>& commands, const Hooks& h
                  hooks.played(command, clock.now_ns(), before, standing);
          },
          [&](int index) { return commands.at(static_cast<std::size_t>(index)).delay; },
-         [&] { return motion.moving(); }, [&] { return channel.bytes_sent(); }, {}},
+         [&] { return motion.moving(); },
+         [&] { return channel.bytes_sent(); },
+         {}},
         clock);
     QObject::connect(&motion, &SmoothMotion::finished, [&] { sequencer.motion_finished(); });
 

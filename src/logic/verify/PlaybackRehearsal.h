@@ -42,8 +42,7 @@ public:
         std::function<void(int command, qint64 at_ns, const ArmPose::Told& told)> moment;
         // Command `command` was just played: where the servos stood before it, and after the
         // lines it sent at once.
-        std::function<void(int command, qint64 at_ns, const ArmPose::Told& before, const ArmPose::Told& after)>
-            played;
+        std::function<void(int command, qint64 at_ns, const ArmPose::Told& before, const ArmPose::Told& after)> played;
         std::function<void(const Line& line)> line;
         // How far the run has come, from 0 to 1; false cancels it.
         std::function<bool(double done)> progress;

@@ -36,8 +36,8 @@ void PoseWatch::look(int command, qint64 at_ns, const ArmAngles& angles)
     if (elbow_depth > kSlack)
         keep(command, Kind::Elbow, elbow_depth, at_ns,
              tr("локоть ниже уровня стола на %1 мм").arg(millimetres(elbow_depth)));
-    const double grip_depth = -std::min({points.wrist.height, points.grip_tip.height, points.upper_jaw_tip.height,
-                                         points.lower_jaw_tip.height});
+    const double grip_depth = -std::min(
+        {points.wrist.height, points.grip_tip.height, points.upper_jaw_tip.height, points.lower_jaw_tip.height});
     if (grip_depth > kSlack)
         keep(command, Kind::Grip, grip_depth, at_ns,
              tr("захват ниже уровня стола на %1 мм").arg(millimetres(grip_depth)));

@@ -79,8 +79,8 @@ VerifyReport SequenceVerifier::verify(const std::vector<Command>& commands, cons
     if (progress)
         hooks.progress = [&](double done) { return progress(done * share); };
 
-    PlaybackRehearsal rehearsal(settings_, {options_.delay_ms, options_.smooth, options_.synchronized,
-                                            options_.restarting});
+    PlaybackRehearsal rehearsal(settings_,
+                                {options_.delay_ms, options_.smooth, options_.synchronized, options_.restarting});
     if (!rehearsal.run(commands, hooks)) {
         report.cancelled = true;
         return report;
@@ -109,14 +109,13 @@ VerifyReport SequenceVerifier::verify(const std::vector<Command>& commands, cons
             report.findings.push_back({VerifyFinding::Check::VirtualBoard, 0, std::nullopt, outcome.failure});
         if (const auto& mismatch = outcome.mismatch) {
             const int command = command_at(report.command_start_ns, mismatch->at_ns);
-            report.findings.push_back(
-                {VerifyFinding::Check::VirtualBoard, command, mismatch->at_ns,
-                 tr("Виртуальная плата, %1 с, команда %2: «%3» %4 мкс, по плану %5 мкс")
-                     .arg(verify_text::seconds(mismatch->at_ns))
-                     .arg(command)
-                     .arg(ArmSettings::servo_name(static_cast<std::size_t>(mismatch->servo)))
-                     .arg(std::lround(mismatch->measured_us))
-                     .arg(std::lround(mismatch->planned_us))});
+            report.findings.push_back({VerifyFinding::Check::VirtualBoard, command, mismatch->at_ns,
+                                       tr("Виртуальная плата, %1 с, команда %2: «%3» %4 мкс, по плану %5 мкс")
+                                           .arg(verify_text::seconds(mismatch->at_ns))
+                                           .arg(command)
+                                           .arg(ArmSettings::servo_name(static_cast<std::size_t>(mismatch->servo)))
+                                           .arg(std::lround(mismatch->measured_us))
+                                           .arg(std::lround(mismatch->planned_us))});
         }
     }
     return report;
@@ -156,23 +155,23 @@ std::optional<VerifyFinding> SequenceVerifier::unlimited_jump(int command, qint6
     // From a start nobody knows, nothing says how far it went.
     if (!has_limits(settings_.servos.at(at)) || !before || !after || *before == *after)
         return std::nullopt;
-    return VerifyFinding{VerifyFinding::Check::Command, command, at_ns,
-                         tr("«%1»: без плавного движения пределы скорости не соблюдаются")
-                             .arg(ArmSettings::servo_name(at))};
+    return VerifyFinding{
+        VerifyFinding::Check::Command, command, at_ns,
+        tr("«%1»: без плавного движения пределы скорости не соблюдаются").arg(ArmSettings::servo_name(at))};
 }
 
 void SequenceVerifier::add_run_findings(VerifyReport& report, const PlaybackRehearsal& rehearsal) const
 {
     if (rehearsal.stopped_at_limit())
-        report.findings.push_back(
-            {VerifyFinding::Check::Time, command_at(report.command_start_ns, report.duration_ns), report.duration_ns,
-             tr("Последовательность идёт дольше 31 суток: проверка остановлена на команде %1")
-                 .arg(command_at(report.command_start_ns, report.duration_ns))});
+        report.findings.push_back({VerifyFinding::Check::Time, command_at(report.command_start_ns, report.duration_ns),
+                                   report.duration_ns,
+                                   tr("Последовательность идёт дольше 31 суток: проверка остановлена на команде %1")
+                                       .arg(command_at(report.command_start_ns, report.duration_ns))});
     else if (options_.longest_ns && report.duration_ns > *options_.longest_ns)
-        report.findings.push_back({VerifyFinding::Check::Time, 0, report.duration_ns,
-                                   tr("Последовательность идёт %1 с, дольше предела %2 с")
-                                       .arg(verify_text::seconds(report.duration_ns),
-                                            seconds_limit(*options_.longest_ns))});
+        report.findings.push_back(
+            {VerifyFinding::Check::Time, 0, report.duration_ns,
+             tr("Последовательность идёт %1 с, дольше предела %2 с")
+                 .arg(verify_text::seconds(report.duration_ns), seconds_limit(*options_.longest_ns))});
     if (const int wire_ms = rehearsal.outpaced_ms(); wire_ms > 0)
         report.findings.push_back({VerifyFinding::Check::Line, 0, std::nullopt, outpaced_warning(wire_ms)});
     if (rehearsal.longest_wait_ns() > kLongestLineWaitNs) {

@@ -43,7 +43,8 @@ private:
     // What a command's numbers say by themselves: angles no servo takes, angles the limits hold.
     std::vector<VerifyFinding> angle_findings(const std::vector<Command>& commands) const;
     // A servo with limits of its own that jumped, smooth motion being off.
-    std::optional<VerifyFinding> unlimited_jump(int command, qint64 at_ns, int servo, const std::optional<double>& before,
+    std::optional<VerifyFinding> unlimited_jump(int command, qint64 at_ns, int servo,
+                                                const std::optional<double>& before,
                                                 const std::optional<double>& after) const;
     void add_run_findings(VerifyReport& report, const class PlaybackRehearsal& rehearsal) const;
 

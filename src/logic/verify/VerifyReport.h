@@ -32,8 +32,8 @@ struct VerifyReport {
     // The board was taken to start where nobody knows, so the first move was judged only at
     // its end; a note, not a finding.
     bool start_unknown = false;
-    bool time_checked = false;    // a longest time was given
-    bool board_checked = false;   // the run went on the emulated board too
+    bool time_checked = false;  // a longest time was given
+    bool board_checked = false; // the run went on the emulated board too
     bool cancelled = false;
 
     bool passed() const { return findings.empty(); }

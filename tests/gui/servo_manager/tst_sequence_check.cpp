@@ -31,8 +31,11 @@ namespace {
 // The window with smooth motion off and no restart wait, as the rig keeps it, and the grip
 // held to 160°.
 struct CheckRig : WindowRig {
-    CheckRig() : WindowRig(Ports::Pty, kNoRestartWait + "servo4\\min=0\nservo4\\max=160\nservo4\\trim=0\n"
-                                                    "servo4\\reversed=false\nservo4\\home=90\n") {}
+    CheckRig()
+        : WindowRig(Ports::Pty, kNoRestartWait + "servo4\\min=0\nservo4\\max=160\nservo4\\trim=0\n"
+                                                 "servo4\\reversed=false\nservo4\\home=90\n")
+    {
+    }
 
     SequenceCheck& check() const { return *window->sequence_check; }
     // Runs the check as its menu entry does and waits for its end; QVERIFY it.
@@ -91,7 +94,8 @@ private slots:
         QVERIFY(rig.checked());
 
         VerifyResultsWindow* results = rig.check().results_window();
-        QVERIFY(results && results->isVisible() && !results->isModal());
+        QVERIFY(results);
+        QVERIFY(results->isVisible() && !results->isModal());
         QCOMPARE(results->windowTitle(), "Проверка последовательности");
         const QStringList rows = rig.result_rows();
         QVERIFY2(rows.size() == 2, qPrintable(rows.join(u'\n') + u'\n' + rig.entries().join(u'\n')));

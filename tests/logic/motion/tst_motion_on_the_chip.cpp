@@ -32,7 +32,8 @@ double width_of(int field)
 
 // Smooth motion on a stand-in board, its clock simulated: the column's lines, timed.
 struct PlannedRun {
-    explicit PlannedRun(const ArmSettings& settings) : pose(settings), channel(pose, ServoChannel::Policy::RefuseOnStall)
+    explicit PlannedRun(const ArmSettings& settings)
+        : pose(settings), channel(pose, ServoChannel::Policy::RefuseOnStall)
     {
         channel.set_stand_in_board(true);
         motion.set_enabled(true);
@@ -90,7 +91,9 @@ private slots:
         // Every frame once the first line took effect is the width of a line sent no later than
         // it: the latest one that has had its time, or one on its way since.
         std::size_t checked = 0;
-        for (const auto& [at_ms, microseconds] : column) {
+        for (const auto& frame : column) {
+            const double at_ms = frame.first;
+            const double microseconds = frame.second;
             if (at_ms < kTakesEffectMs)
                 continue;
             const auto settled = std::find_if(run.lines.rbegin(), run.lines.rend(), [&](const SentLine& line) {

@@ -1,7 +1,6 @@
 // The JUnit report as CI systems read it: the elements and attributes of the Jenkins/Ant layout.
 #include "logic/verify/JunitReport.h"
 
-
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,7 +125,8 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), junit_report::to_xml(QStringLiteral("poses.json"), sample()));
 
-        QVERIFY(!junit_report::save(folder.filePath("no/such/folder/report.xml"), QStringLiteral("x"), sample(), error));
+        QVERIFY(
+            !junit_report::save(folder.filePath("no/such/folder/report.xml"), QStringLiteral("x"), sample(), error));
         QVERIFY(!error.isEmpty());
     }
 };

@@ -54,14 +54,18 @@ const std::vector<Case>& cases()
          {exactly("Команда 2: «Захват» ограничен с 170° до 160°")},
          R"([{"angles":[90,90,90,90],"speeds":[50,50,50,50]},{"angles":[90,90,90,160],"speeds":[50,50,50,50]}])",
          {}},
-        {"an angle beyond 180°", [](ArmSettings&, ArmModel&, Options& options) { options = jumps(); },
+        {"an angle beyond 180°",
+         [](ArmSettings&, ArmModel&, Options& options) { options = jumps(); },
          R"([{"angles":[90,90,90,90],"speeds":[50,50,50,50]},{"angles":[90,90,90,190],"speeds":[50,50,50,50]}])",
          {exactly("Команда 2: «Захват»: угол 190° вне 0–180°")},
          R"([{"angles":[90,90,90,90],"speeds":[50,50,50,50]},{"angles":[90,90,90,180],"speeds":[50,50,50,50]}])",
          {}},
-        {"a fractional angle", [](ArmSettings&, ArmModel&, Options& options) { options = jumps(); },
-         R"([{"angles":[90.5,90,90,90],"speeds":[50,50,50,50]}])", {exactly("Команда 1: «Колонна»: дробный угол 90.5°")},
-         R"([{"angles":[90,90,90,90],"speeds":[50,50,50,50]}])", {}},
+        {"a fractional angle",
+         [](ArmSettings&, ArmModel&, Options& options) { options = jumps(); },
+         R"([{"angles":[90.5,90,90,90],"speeds":[50,50,50,50]}])",
+         {exactly("Команда 1: «Колонна»: дробный угол 90.5°")},
+         R"([{"angles":[90,90,90,90],"speeds":[50,50,50,50]}])",
+         {}},
         {"below the table at a jump",
          [](ArmSettings& settings, ArmModel& model, Options& options) {
              lower_arm_hangs(settings, model, options);
@@ -74,9 +78,11 @@ const std::vector<Case>& cases()
          {}},
         // Both ends clear the table; the left shoulder drops fast while the right one still
         // holds the upper arm pointing down. Arriving together, they never dip.
-        {"below the table on the way", [](ArmSettings&, ArmModel&, Options& options) { options.synchronized = false; },
+        {"below the table on the way",
+         [](ArmSettings&, ArmModel&, Options& options) { options.synchronized = false; },
          R"([{"angles":[90,90,5,0],"speeds":[50,50,50,50]},{"angles":[90,40,60,0],"speeds":[50,100,10,50]}])",
-         {"^Команда 2, 2,[89]\\d\\d с: захват ниже уровня стола на \\d+ мм$"}, {},
+         {"^Команда 2, 2,[89]\\d\\d с: захват ниже уровня стола на \\d+ мм$"},
+         {},
          [](Options& options) { options.synchronized = true; }},
         {"the shoulders apart at a jump",
          [](ArmSettings&, ArmModel& model, Options& options) {
@@ -92,7 +98,8 @@ const std::vector<Case>& cases()
          [](ArmSettings&, ArmModel& model, Options&) { model.shoulders_min_deg = -80; },
          R"([{"angles":[90,93,93,90],"speeds":[50,50,50,50]},{"angles":[90,93,163,90],"speeds":[50,50,50,50]},)"
          R"({"angles":[90,23,93,90],"speeds":[50,100,10,50]}])",
-         {"^Команда 3, [0-9,]+ с: плечи вне пределов: разность [-−]1[34]\\d° при пределе [-−]80°$"}, {},
+         {"^Команда 3, [0-9,]+ с: плечи вне пределов: разность [-−]1[34]\\d° при пределе [-−]80°$"},
+         {},
          [](Options& options) { options.synchronized = true; }},
         {"limits of speed without smooth motion",
          [](ArmSettings& settings, ArmModel&, Options& options) {
@@ -102,7 +109,8 @@ const std::vector<Case>& cases()
          R"([{"angles":[90,90,90,90],"speeds":[50,50,50,50]},{"angles":[30,90,90,90],"speeds":[50,50,50,50]}])",
          {exactly("Команда 1, 0,000 с: «Колонна»: без плавного движения пределы скорости не соблюдаются"),
           exactly("Команда 2, 0,500 с: «Колонна»: без плавного движения пределы скорости не соблюдаются")},
-         {}, [](Options& options) { options.smooth = true; }},
+         {},
+         [](Options& options) { options.smooth = true; }},
         // Four lines of eight bytes take 34 ms on the wire.
         {"a delay the line can't keep",
          [](ArmSettings&, ArmModel&, Options& options) {
@@ -110,22 +118,26 @@ const std::vector<Case>& cases()
              options.delay_ms = 5;
          },
          R"([{"angles":[90,90,90,90],"speeds":[50,50,50,50]},{"angles":[80,80,80,80],"speeds":[50,50,50,50]}])",
-         {exactly("Задержка была короче времени передачи команды (34 мс): команды шли с этой скоростью")}, {},
+         {exactly("Задержка была короче времени передачи команды (34 мс): команды шли с этой скоростью")},
+         {},
          [](Options& options) { options.delay_ms = 34; }},
         // Seventeen bytes a line, four a tick: 71 ms of the wire every 50 ms, and the motion's
         // lines take longer than the motion and its hold.
-        {"smooth lines the line can't carry", [](ArmSettings&, ArmModel&, Options&) {},
+        {"smooth lines the line can't carry",
+         [](ArmSettings&, ArmModel&, Options&) {},
          R"([{"angles":[10,10,170,10],"speeds":[20.123456,20.123456,20.123456,20.123456]}])",
          {"^Задержка была короче времени передачи команды \\(\\d+ мс\\): команды шли с этой скоростью$",
           "^Линия не успевает за движением: строки ждали отправки до \\d+ мс \\(команда 1, [0-9,]+ с\\)$"},
-         R"([{"angles":[10,10,170,10],"speeds":[20,20,20,20]}])", {}},
+         R"([{"angles":[10,10,170,10],"speeds":[20,20,20,20]}])",
+         {}},
         {"a run longer than allowed",
          [](ArmSettings&, ArmModel&, Options& options) {
              options = jumps();
              options.longest_ns = 900'000'000;
          },
          R"([{"angles":[90,90,90,90],"speeds":[50,50,50,50]},{"angles":[80,80,80,80],"speeds":[50,50,50,50]}])",
-         {exactly("Последовательность идёт 1,000 с, дольше предела 0,9 с")}, {},
+         {exactly("Последовательность идёт 1,000 с, дольше предела 0,9 с")},
+         {},
          [](Options& options) { options.longest_ns = 1'000'000'000; }},
     };
     return all;
@@ -228,8 +240,10 @@ private slots:
                     R"({"angles":[170,10,170,10],"speeds":[5,5,5,5]})";
         list += "]";
         int asked = 0;
-        const VerifyReport report = SequenceVerifier(ArmSettings{}, ArmModel{}, Options{})
-                                        .verify(command_file::parse(list), [&](double) { return ++asked < 3; });
+        const VerifyReport report =
+            SequenceVerifier(ArmSettings{}, ArmModel{}, Options{}).verify(command_file::parse(list), [&](double) {
+                return ++asked < 3;
+            });
         QVERIFY(report.cancelled);
         QCOMPARE(asked, 3);
     }

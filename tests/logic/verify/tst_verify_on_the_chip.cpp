@@ -35,7 +35,8 @@ private slots:
     {
         QTemporaryDir empty;
         VirtualBoardSession::set_module_folder(empty.path());
-        const VerifyReport report = verified(R"([{"angles":[90,90,90,90],"speeds":[50,50,50,50]}])", on_the_board(false));
+        const VerifyReport report =
+            verified(R"([{"angles":[90,90,90,90],"speeds":[50,50,50,50]}])", on_the_board(false));
         QCOMPARE(report.findings.size(), 1u);
         QCOMPARE(report.findings[0].check, VerifyFinding::Check::VirtualBoard);
         QVERIFY2(report.findings[0].what.startsWith("Виртуальная плата недоступна: "),
@@ -73,20 +74,19 @@ private slots:
         QCOMPARE(board.size(), 1u);
         QCOMPARE(board[0].command, 2);
         QVERIFY(board[0].at_ns && *board[0].at_ns >= 540'000'000 && *board[0].at_ns <= 600'000'000);
-        QVERIFY2(QRegularExpression("^Виртуальная плата, 0,5\\d\\d с, команда 2: «Колонна» 1472 мкс, по плану 1477 мкс$")
-                     .match(board[0].what)
-                     .hasMatch(),
-                 qPrintable(board[0].what));
+        QVERIFY2(
+            QRegularExpression("^Виртуальная плата, 0,5\\d\\d с, команда 2: «Колонна» 1472 мкс, по плану 1477 мкс$")
+                .match(board[0].what)
+                .hasMatch(),
+            qPrintable(board[0].what));
     }
 
     void a_cancel_ends_the_run_on_the_board()
     {
         int asked = 0;
-        const VerifyReport report =
-            SequenceVerifier(ArmSettings{}, ArmModel{}, on_the_board(true))
-                .verify(command_file::parse(R"([{"angles":[10,10,10,10],"speeds":[5,5,5,5]}])"), [&](double done) {
-                    return done < 0.1 || ++asked < 2;
-                });
+        const VerifyReport report = SequenceVerifier(ArmSettings{}, ArmModel{}, on_the_board(true))
+                                        .verify(command_file::parse(R"([{"angles":[10,10,10,10],"speeds":[5,5,5,5]}])"),
+                                                [&](double done) { return done < 0.1 || ++asked < 2; });
         QVERIFY(report.cancelled);
     }
 };
