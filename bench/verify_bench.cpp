@@ -5,6 +5,7 @@
 //   - the check on the emulated board of a minute of motion, against libsimavr alone running
 //     the same firmware for the same simulated time, fed the same bytes at the same times.
 // Prints the main benchmark's table; never fails on a time.
+#include "BareChip.h"
 #include "logic/commands/CommandFile.h"
 #include "logic/verify/PlaybackRehearsal.h"
 #include "logic/verify/SequenceVerifier.h"
@@ -79,15 +80,9 @@ double bare_emulator_ms(const QString& firmware_path, const std::vector<Playback
         return -1;
     QElapsedTimer timer;
     timer.start();
-    avr_t* avr = avr_make_mcu_by_name("atmega328p");
-    avr_init(avr);
-    avr->frequency = 16000000;
-    avr_load_firmware(avr, &firmware);
-    uint32_t flags = 0;
-    avr_ioctl(avr, AVR_IOCTL_UART_GET_FLAGS('0'), &flags);
-    flags &= ~(AVR_UART_FLAG_POLL_SLEEP | AVR_UART_FLAG_STDIO);
-    avr_ioctl(avr, AVR_IOCTL_UART_SET_FLAGS('0'), &flags);
-    avr_irq_t* input = avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT);
+    const BareChip chip = bare_chip(firmware);
+    avr_t* avr = chip.avr;
+    avr_irq_t* input = chip.input;
     // The session's clock starts at the restart; the sketch at the bootloader's end.
     const double sketch_ms = VirtualBoardSession::kRestartMs - VirtualBoard::kBootloaderMs;
     std::deque<Fed> fed;

@@ -5,6 +5,7 @@
 // emulator's thread. Last the first connect of a process, which loads the board's module,
 // against one with the module already loaded. Printed as the main benchmark's table.
 // Arguments pick the groups: "board" (all but the last) and "connect"; none measures both.
+#include "BareChip.h"
 #include "TestSupport.h"
 
 #include "gui/servo_manager/ArmViewWindow.h"
@@ -80,15 +81,9 @@ double bare_loop(const QString& firmware_path)
     elf_firmware_t firmware{};
     if (elf_read_firmware(firmware_path.toLocal8Bit().constData(), &firmware) != 0)
         return -1;
-    avr_t* avr = avr_make_mcu_by_name("atmega328p");
-    avr_init(avr);
-    avr->frequency = 16000000;
-    avr_load_firmware(avr, &firmware);
-    uint32_t flags = 0;
-    avr_ioctl(avr, AVR_IOCTL_UART_GET_FLAGS('0'), &flags);
-    flags &= ~(AVR_UART_FLAG_POLL_SLEEP | AVR_UART_FLAG_STDIO);
-    avr_ioctl(avr, AVR_IOCTL_UART_SET_FLAGS('0'), &flags);
-    avr_irq_t* input = avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT);
+    const BareChip chip = bare_chip(firmware);
+    avr_t* avr = chip.avr;
+    avr_irq_t* input = chip.input;
     const double percent = core_percent([&] {
         const auto start = Clock::now();
         QByteArray pending;

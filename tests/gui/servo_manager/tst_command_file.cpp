@@ -1,3 +1,4 @@
+#include "CommandFileExample.h"
 #include "TestSupport.h"
 
 #include "gui/servo_manager/CommandManager.h"
@@ -15,6 +16,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QSettings>
+
 #include <QTest>
 #include <QWindow>
 
@@ -31,22 +33,7 @@ using namespace test_support;
 
 namespace {
 
-const QByteArray kExample = "[\n"
-                            "    {\n"
-                            "        \"angles\": [\n"
-                            "            90,\n"
-                            "            45,\n"
-                            "            135,\n"
-                            "            0\n"
-                            "        ],\n"
-                            "        \"speeds\": [\n"
-                            "            50,\n"
-                            "            50,\n"
-                            "            20,\n"
-                            "            100\n"
-                            "        ]\n"
-                            "    }\n"
-                            "]";
+const QByteArray& kExample = test_support::kExampleCommandFile;
 
 // No port: command files need none.
 struct FilesRig : WindowRig {

@@ -1,5 +1,7 @@
 // The command file's format alone, with no window: the layouts it reads, the text it
 // writes, the members of other tools it keeps, and where a JSON error is said to be.
+#include "CommandFileExample.h"
+
 #include "logic/commands/CommandFile.h"
 
 #include <QTest>
@@ -8,22 +10,7 @@
 
 namespace {
 
-const QByteArray kExample = "[\n"
-                            "    {\n"
-                            "        \"angles\": [\n"
-                            "            90,\n"
-                            "            45,\n"
-                            "            135,\n"
-                            "            0\n"
-                            "        ],\n"
-                            "        \"speeds\": [\n"
-                            "            50,\n"
-                            "            50,\n"
-                            "            20,\n"
-                            "            100\n"
-                            "        ]\n"
-                            "    }\n"
-                            "]";
+const QByteArray& kExample = test_support::kExampleCommandFile;
 
 QStringList entries_of(const std::vector<Command>& commands)
 {
