@@ -86,10 +86,7 @@ ServoChannel::SendResult ServoChannel::send(int servo_num, const ServoValue& ang
     if (stand_in_board_ && !is_open()) {
         bytes_sent_ += bytes.size();
         emit went_out(bytes);
-        if (names_a_servo(servo_num)) {
-            pose_.set_told(servo_num - 1, angle);
-            emit told(servo_num, angle);
-        }
+        note_told(servo_num, angle);
         return {Outcome::Sent, Refusal::None, {}, bytes.size(), false};
     }
     if (!has_connection())
@@ -98,10 +95,7 @@ ServoChannel::SendResult ServoChannel::send(int servo_num, const ServoValue& ang
         return {Outcome::Refused, Refusal::PortClosed, {}, 0, false};
     if (board_restarting()) {
         hold({servo_num, bytes, angle});
-        if (names_a_servo(servo_num)) {
-            pose_.set_told(servo_num - 1, angle);
-            emit told(servo_num, angle);
-        }
+        note_told(servo_num, angle);
         return {Outcome::Held, Refusal::None, {}, 0, false};
     }
     // Said once, when the board stopped taking data; the line waits without a word.
@@ -110,6 +104,14 @@ ServoChannel::SendResult ServoChannel::send(int servo_num, const ServoValue& ang
         return {Outcome::Held, Refusal::None, {}, 0, true};
     }
     return write(servo_num, bytes, angle);
+}
+
+void ServoChannel::note_told(int servo_num, const ServoValue& angle)
+{
+    if (!names_a_servo(servo_num))
+        return;
+    pose_.set_told(servo_num - 1, angle);
+    emit told(servo_num, angle);
 }
 
 ServoChannel::SendResult ServoChannel::write(int servo_num, const QByteArray& bytes, const ServoValue& angle)
@@ -121,10 +123,7 @@ ServoChannel::SendResult ServoChannel::write(int servo_num, const QByteArray& by
     case SerialLink::WriteFailure::None:
         bytes_sent_ += bytes.size();
         emit went_out(bytes);
-        if (names_a_servo(servo_num)) {
-            pose_.set_told(servo_num - 1, angle);
-            emit told(servo_num, angle);
-        }
+        note_told(servo_num, angle);
         return {Outcome::Sent, Refusal::None, {}, bytes.size(), false};
     case SerialLink::WriteFailure::Stalled:
         // Nothing of it went: it is this servo's latest line until the board reads again.

@@ -140,6 +140,8 @@ private:
     };
 
     SendResult write(int servo_num, const QByteArray& bytes, const ServoValue& angle);
+    // What a servo was told, into the pose and told(); a line for no servo tells nothing.
+    void note_told(int servo_num, const ServoValue& angle);
     // Keeps `held` as its servo's latest, in place of an older one.
     void hold(Held held);
     // Writes the held lines in the order kept; false once one did not go, the rest kept.

@@ -79,8 +79,7 @@ VerifyReport SequenceVerifier::verify(const std::vector<Command>& commands, cons
     if (progress)
         hooks.progress = [&](double done) { return progress(done * share); };
 
-    PlaybackRehearsal rehearsal(settings_,
-                                {options_.delay_ms, options_.smooth, options_.synchronized, options_.restarting});
+    PlaybackRehearsal rehearsal(settings_, static_cast<const PlaybackRehearsal::Options&>(options_));
     if (!rehearsal.run(commands, hooks)) {
         report.cancelled = true;
         return report;

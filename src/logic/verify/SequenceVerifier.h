@@ -3,6 +3,7 @@
 #include "logic/arm/ArmGeometry.h"
 #include "logic/arm/ArmSettings.h"
 #include "logic/commands/Command.h"
+#include "logic/verify/PlaybackRehearsal.h"
 #include "logic/verify/VerifyReport.h"
 
 #include <QCoreApplication>
@@ -22,13 +23,9 @@ class SequenceVerifier {
     Q_DECLARE_TR_FUNCTIONS(SequenceVerifier)
 
 public:
-    struct Options {
-        int delay_ms = 500;
-        bool smooth = true;
-        bool synchronized = false;
-        // The board restarts when its port opens, so the first move starts from the pose its
-        // restart leaves; otherwise the start is unknown and the first move is judged at its end.
-        bool restarting = true;
+    // The playback it rehearses (with a board that doesn't restart the first move is judged
+    // only at its end), and what more it asks.
+    struct Options : PlaybackRehearsal::Options {
         std::optional<qint64> longest_ns; // the longest the whole run may take
         bool on_virtual_board = false;
     };
