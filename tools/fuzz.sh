@@ -8,12 +8,14 @@ seconds=${1:-60}
 
 tools/install-deps.sh clang-14 libclang-rt-14-dev
 
+targets=(command_file data_files delay servo_line)
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+# The targets alone: they need the logic library and nothing of the windows.
+cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
 mkdir -p build-fuzz/artifacts
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-for target in command_file data_files delay servo_line; do
+for target in "${targets[@]}"; do
     work=build-fuzz/corpus/$target
     mkdir -p "$work"
     echo "== fuzz_$target for ${seconds}s"

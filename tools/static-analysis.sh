@@ -11,7 +11,13 @@ echo "== clang-format"
 clang-format --dry-run -Werror "${sources[@]}"
 echo "== clang-tidy"
 tidy=$(command -v run-clang-tidy || command -v run-clang-tidy-14)
-"$tidy" -p build -quiet "$(pwd)/(src|tools|tests)/.*\.cpp$" >build/clang-tidy.log 2>&1 || {
+# The program's code gets every check; the tests all but the path-sensitive analyser, which
+# doubles the time of a Qt Test file (every check macro is a branch of its own): on a
+# two-core CI machine some ten minutes for code that never ships.
+{
+    "$tidy" -p build -quiet "$(pwd)/(src|tools)/.*\.cpp$" &&
+        "$tidy" -p build -quiet -checks='-clang-analyzer-*' "$(pwd)/tests/.*\.cpp$"
+} >build/clang-tidy.log 2>&1 || {
     grep -E 'warning:|error:' build/clang-tidy.log >&2 || tail -n 40 build/clang-tidy.log >&2
     exit 1
 }
