@@ -11,12 +11,14 @@ echo "== clang-format"
 clang-format --dry-run -Werror "${sources[@]}"
 echo "== clang-tidy"
 tidy=$(command -v run-clang-tidy || command -v run-clang-tidy-14)
-# The program's code gets every check; the tests all but the path-sensitive analyser, which
-# doubles the time of a Qt Test file (every check macro is a branch of its own): on a
-# two-core CI machine some ten minutes for code that never ships.
+# The widget-free logic (the parsers, the planner, the board's bytes) and the tools get every
+# check; the window, the command line and the tests all but the path-sensitive analyser. On
+# Qt code it doubles a file's time (every check macro and every parent-owned `new` is paths
+# of its own) and finds ownership it can't see, and on a two-core CI machine it cost a
+# quarter of an hour there.
 {
-    "$tidy" -p build -quiet "$(pwd)/(src|tools)/.*\.cpp$" &&
-        "$tidy" -p build -quiet -checks='-clang-analyzer-*' "$(pwd)/tests/.*\.cpp$"
+    "$tidy" -p build -quiet "$(pwd)/(src/logic|tools)/.*\.cpp$" &&
+        "$tidy" -p build -quiet -checks='-clang-analyzer-*' "$(pwd)/(src/(gui|cli|apps)|tests)/.*\.cpp$"
 } >build/clang-tidy.log 2>&1 || {
     grep -E 'warning:|error:' build/clang-tidy.log >&2 || tail -n 40 build/clang-tidy.log >&2
     exit 1
