@@ -8,7 +8,8 @@
 
 namespace {
 
-std::optional<double> number_of(const ServoValue& value)
+// Any number, infinite too: the pose keeps what it was told.
+std::optional<double> any_number_of(const ServoValue& value)
 {
     if (!value.is_number())
         return std::nullopt;
@@ -77,7 +78,7 @@ double ArmPose::target(int index) const
 
 void ArmPose::set_target(int index, const ServoValue& angle)
 {
-    const auto target = number_of(angle);
+    const auto target = any_number_of(angle);
     double& kept = targets_[at(index)];
     if (!target || *target == kept)
         return;
@@ -94,7 +95,7 @@ void ArmPose::set_told(int index, const ServoValue& angle)
 {
     // Where the line puts the servo, in the user's angles: the trim and the direction cancel
     // out on the way back from the wire, and what stays is the angle held to the limits.
-    told_[at(index)] = number_of(within_limits(index, angle));
+    told_[at(index)] = any_number_of(within_limits(index, angle));
     emit changed();
 }
 

@@ -1,5 +1,7 @@
 #include "logic/commands/Command.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 
 #include <climits>
@@ -109,6 +111,16 @@ Easing easing_of(const ServoValue& value)
         if (word == easing_word(way))
             return way;
     return Easing::Even;
+}
+
+std::optional<double> number_of(const ServoValue& value)
+{
+    if (!value.is_number())
+        return std::nullopt;
+    const double number = value.get<double>();
+    if (!std::isfinite(number))
+        return std::nullopt;
+    return number;
 }
 
 std::optional<int> hold_time_of(const ServoValue& value)

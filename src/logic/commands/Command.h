@@ -50,6 +50,8 @@ Easing easing_of(const ServoValue& value);
 
 // A loaded "delay" that is a hold time: a whole number from 1 to 2147483647.
 std::optional<int> hold_time_of(const ServoValue& value);
+// A value a motion can follow: a finite number; none for anything else.
+std::optional<double> number_of(const ServoValue& value);
 
 // The bytes the command takes in memory, its members' heap included.
 std::size_t in_memory_size(const Command& command);

@@ -8,16 +8,6 @@ namespace {
 
 constexpr double kTickSeconds = MotionPlanner::kTickMs / 1000.0;
 
-std::optional<double> number_of(const ServoValue& value)
-{
-    if (!value.is_number())
-        return std::nullopt;
-    const double number = value.get<double>();
-    if (!std::isfinite(number))
-        return std::nullopt;
-    return number;
-}
-
 // An angle on the way keeps the target's kind: whole numbers stay whole in the line.
 ServoValue angle_value(double angle)
 {

@@ -9,16 +9,6 @@
 
 namespace {
 
-std::optional<double> number_of(const ServoValue& value)
-{
-    if (!value.is_number())
-        return std::nullopt;
-    const double number = value.get<double>();
-    if (!std::isfinite(number))
-        return std::nullopt;
-    return number;
-}
-
 std::optional<double> limit_of(const std::optional<int>& limit)
 {
     return limit && *limit > 0 ? std::optional<double>(*limit) : std::nullopt;
